@@ -1,0 +1,118 @@
+#include "common/codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace penko::codec {
+namespace {
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv_open failed");
+    }
+    ~Iconv() { iconv_close(m_cd); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Converts as much as possible; returns the bytes consumed. On a stop
+    // (invalid or incomplete input) the caller decides what to do with the rest.
+    size_t run(std::string_view in, std::string& out, int& err) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t left = in.size();
+        char buf[1024];
+        err = 0;
+        while (left > 0) {
+            char* dst = buf;
+            size_t room = sizeof buf;
+            size_t r = iconv(m_cd, &src, &left, &dst, &room);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r == static_cast<size_t>(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                err = errno;
+                break;
+            }
+        }
+        return in.size() - left;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// Decodes one UTF-8 sequence at s[i]; returns its length (1 for a bad byte).
+size_t utf8Length(std::string_view s, size_t i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + n > s.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+std::string_view foldJis(std::string_view ch) {
+    // JIS-style code points -> the CP932 twins of the same glyph.
+    struct Fold { std::string_view from, to; };
+    static constexpr Fold folds[] = {
+        {"\u301C", "\uFF5E"}, {"\u2016", "\u2225"}, {"\u2212", "\uFF0D"}, {"\u00A2", "\uFFE0"},
+        {"\u00A3", "\uFFE1"}, {"\u00AC", "\uFFE2"}, {"\u2014", "\u2015"},
+    };
+    for (const auto& f : folds)
+        if (ch == f.from)
+            return f.to;
+    return ch;
+}
+
+} // namespace
+
+std::string toUtf8(std::string_view in) {
+    thread_local Iconv cd("UTF-8", "CP932");
+    std::string out;
+    out.reserve(in.size() * 3 / 2);
+    while (!in.empty()) {
+        int err = 0;
+        size_t used = cd.run(in, out, err);
+        in.remove_prefix(used);
+        if (err == 0)
+            break;
+        // A lone lead byte at the end or an invalid pair: one "?" for one byte.
+        out.push_back('?');
+        in.remove_prefix(1);
+    }
+    return out;
+}
+
+std::string fromUtf8(std::string_view in) {
+    thread_local Iconv cd("CP932", "UTF-8");
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    // Fast path for runs that need no folding; go character by character only
+    // where iconv stops or a folded code point appears.
+    while (i < in.size()) {
+        size_t n = utf8Length(in, i);
+        std::string_view ch = in.substr(i, n);
+        if (n == 1 && static_cast<unsigned char>(ch[0]) < 0x80) {
+            out.push_back(ch[0]);
+        } else {
+            std::string_view folded = foldJis(ch);
+            int err = 0;
+            std::string piece;
+            cd.run(folded, piece, err);
+            if (err != 0 || piece.empty())
+                out.push_back('?');
+            else
+                out += piece;
+        }
+        i += n;
+    }
+    return out;
+}
+
+} // namespace penko::codec

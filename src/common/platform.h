@@ -1,0 +1,83 @@
+#pragma once
+// The ports through which the procedures reach the platform. The Qt side in
+// src/qt/ and the fake platform of the tests implement them.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace penko {
+
+class PRINT_SURFACE;
+
+// One control of the form: an edit or a label. Texts are Shift-JIS bytes.
+class Control {
+public:
+    virtual ~Control() = default;
+    std::string text() const { return doText(); }
+    // A text box's text ends at its first NUL byte, whatever is set.
+    void setText(std::string_view text);
+    virtual void show() = 0;
+    virtual bool isVisible() const = 0;
+    // The edit's standard copy: its selection onto the clipboard; nothing
+    // when nothing is selected.
+    virtual void copySelection() = 0;
+    // The edit's standard paste: the clipboard's text at the caret,
+    // replacing the selection; nothing when the clipboard has no text.
+    virtual void paste() = 0;
+
+protected:
+    virtual std::string doText() const = 0;
+    virtual void doSetText(const std::string& text) = 0;
+};
+
+enum class Icon { Stop, Information };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+enum class Pointer { Arrow, Hourglass };
+
+// What an input box or the file-open dialog returns when cancelled.
+inline constexpr std::string_view ESC = "\x1b";
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) = 0;
+    // Returns the typed text, or ESC on Cancel, Escape or close.
+    virtual std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) = 0;
+    // Returns the chosen existing file's path (file-system bytes), or ESC.
+    // proposed is a path in file-system bytes, possibly empty.
+    virtual std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) = 0;
+    // The stop-icon report of an error: its number, text and where.
+    virtual void reportError(const Error& error) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Shift-JIS text, or empty when the clipboard holds no text.
+    virtual std::string text() = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual void clear() = 0;
+};
+
+struct Date {
+    int year = 2000, month = 1, day = 1;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // The control of that name, or nullptr when the layout has none.
+    virtual Control* control(std::string_view name) = 0;
+    virtual Dialogs& dialogs() = 0;
+    virtual Clipboard& clipboard() = 0;
+    virtual void setPointer(Pointer pointer) = 0;
+    virtual std::unique_ptr<PRINT_SURFACE> createPrintSurface() = 0;
+    virtual Date today() = 0;
+    // Ends the program with this exit code once the running event returns.
+    virtual void quit(int exitCode) = 0;
+};
+
+} // namespace penko

@@ -1,0 +1,28 @@
+#pragma once
+// The surface of one print action. Created per action and destroyed at its end;
+// destroying it while a document is open aborts that job.
+#include <string>
+#include <vector>
+
+namespace penko {
+
+class PRINT_SURFACE {
+public:
+    virtual ~PRINT_SURFACE() = default;
+    // The system print dialog; true when the user confirms.
+    virtual bool choosePrinter() = 0;
+    virtual void setUnitTwips() = 0;
+    // Size in whole points; the line height follows the size.
+    virtual void setFontSize(int points) = 0;
+    virtual void startDocument(const std::string& name) = 0;
+    virtual void startPage() = 0;
+    // Texts drawn one after the other from the current position; then X
+    // returns to 0 and Y moves down one line. A CR LF inside a text continues
+    // at X = 0 one line lower.
+    virtual void printLine(const std::vector<std::string>& texts) = 0;
+    virtual void printEmptyLine() = 0;
+    virtual void endPage() = 0;
+    virtual void endDocument() = 0;
+};
+
+} // namespace penko

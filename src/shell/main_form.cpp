@@ -1,0 +1,146 @@
+#include "shell/main_form.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "common/codec.h"
+#include "common/file_io.h"
+#include "entry/item_set.h"
+
+namespace penko {
+
+namespace {
+
+using Procedure = void (MainForm::*)();
+struct EventEntry {
+    std::string_view name;
+    Procedure procedure;
+};
+
+// Procedure names -> procedures: an event runs the one named after it.
+constexpr std::array<EventEntry, 20> kEvents = {{
+    {"MAINFORM_START", &MainForm::MAINFORM_START},
+    {"BUTTON1_ON", &MainForm::BUTTON1_ON},
+    {"BUTTON2_ON", &MainForm::BUTTON2_ON},
+    {"BUTTON8_ON", &MainForm::BUTTON8_ON},
+    {"BUTTON9_ON", &MainForm::BUTTON9_ON},
+    {"BUTTON10_ON", &MainForm::BUTTON10_ON},
+    {"BUTTON11_ON", &MainForm::BUTTON11_ON},
+    {"BUTTON12_ON", &MainForm::BUTTON12_ON},
+    {"BUTTON13_ON", &MainForm::BUTTON13_ON},
+    {"BUTTON14_ON", &MainForm::BUTTON14_ON},
+    {"BUTTON15_ON", &MainForm::BUTTON15_ON},
+    {"TEXT1_CLICK", &MainForm::TEXT1_CLICK},
+    {"TEXT3_CLICK", &MainForm::TEXT3_CLICK},
+    {"TEXT4_CLICK", &MainForm::TEXT4_CLICK},
+    {"TEXT6_CLICK", &MainForm::TEXT6_CLICK},
+    {"TEXT7_CLICK", &MainForm::TEXT7_CLICK},
+    {"TEXT8_CLICK", &MainForm::TEXT8_CLICK},
+    {"TEXT9_CLICK", &MainForm::TEXT9_CLICK},
+    {"TEXT10_CLICK", &MainForm::TEXT10_CLICK},
+    {"TEXT11_CLICK", &MainForm::TEXT11_CLICK},
+}};
+
+const EventEntry* findEvent(std::string_view name) {
+    auto it = std::find_if(kEvents.begin(), kEvents.end(), [&](const EventEntry& e) { return e.name == name; });
+    return it == kEvents.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+MainForm::MainForm(Platform& platform, std::filesystem::path folder)
+    : m_platform(platform), m_folder(std::move(folder)), MEDIT(bind("MEDIT")), YUBINEDIT(bind("YUBINEDIT")),
+      JUSYOEDIT(bind("JUSYOEDIT")), J1EDIT(bind("J1EDIT")), J2EDIT(bind("J2EDIT")), J3EDIT(bind("J3EDIT")),
+      EDIT7(bind("EDIT7")), EDIT8(bind("EDIT8")), EDIT9(bind("EDIT9")), EDIT10(bind("EDIT10")),
+      EDIT11(bind("EDIT11")), TEXT1(bind("TEXT1")), TEXT8(bind("TEXT8")), TEXT9(bind("TEXT9")),
+      TEXT10(bind("TEXT10")), TEXT11(bind("TEXT11")), TEXT3(bind("TEXT3")), TEXT4(bind("TEXT4")),
+      TEXT5(bind("TEXT5")), TEXT6(bind("TEXT6")) {
+    // PROFILE_REC starts with every field blank, SENDER_ADDR2 and _ADDR3 included.
+    DATA_END = 0;
+    AUTO_MODE = "0";
+    ITEM_SET = "1";
+    ANSWER_KIND = "1";
+}
+
+Control& MainForm::bind(const char* name) {
+    Control* c = m_platform.control(name);
+    if (c == nullptr)
+        throw Error(ErrSubscript, sj("コントロールが見つかりません。"), name);
+    return *c;
+}
+
+bool MainForm::hasProcedure(std::string_view procedure) { return findEvent(procedure) != nullptr; }
+
+bool MainForm::runEvent(std::string_view procedure) {
+    const EventEntry* entry = findEvent(procedure);
+    if (entry == nullptr)
+        return false;
+    const bool starting = procedure == "MAINFORM_START";
+    try {
+        (this->*entry->procedure)();
+    } catch (const Error& e) {
+        // A failed long action must not leave the hourglass behind.
+        m_platform.setPointer(Pointer::Arrow);
+        std::string where(procedure);
+        if (!e.where().empty())
+            where += ": " + e.where();
+        m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
+        if (starting)
+            m_platform.quit(1);
+    }
+    return true;
+}
+
+void MainForm::clearEntryFields() {
+    Control* fields[] = {&YUBINEDIT, &JUSYOEDIT, &J1EDIT, &J2EDIT, &J3EDIT, &EDIT7, &EDIT8, &EDIT9};
+    for (Control* c : fields)
+        c->setText("");
+    for (Control* c : fields)
+        c->show();
+}
+
+void MainForm::MAINFORM_START() {
+    clearEntryFields();
+    ITEM_SET = "1";
+    TEXT5.setText(itemSetTexts("1")->label);
+    m_platform.setPointer(Pointer::Hourglass);
+    MEDIT.setText(m_platform.clipboard().text());
+    // The profile is read before the clipboard is emptied, so a missing
+    // p.CFG does not throw away what the user had copied.
+    readProfile();
+    m_platform.clipboard().clear();
+    m_platform.setPointer(Pointer::Arrow);
+}
+
+void MainForm::readProfile() {
+    const std::filesystem::path path = m_folder / "p.CFG";
+    const std::string content = readWholeFile(path);
+    size_t items = 0;
+    PROFILE_REC_T rec = readProfileItems(content, items);
+    if (items < PROFILE_REC_T::fields.size())
+        throw Error(ErrInputPastEnd, sj("ファイルにこれ以上データがありません。"),
+                    "p.CFG" + sj("（項目が ") + std::to_string(items) + sj(" 個しかありません。24 個必要です）"));
+    PROFILE_REC = std::move(rec);
+}
+
+void MainForm::BUTTON2_ON() {
+    if (m_platform.dialogs().messageBox(sj("終了"), sj("終了しますか？"), Buttons::YesNo, Icon::Information) == Answer::Yes)
+        m_platform.quit(0);
+}
+
+void MainForm::BUTTON12_ON() {
+    ITEM_SET = "1";
+    TEXT5.setText(itemSetTexts("1")->label);
+    ANSWER_KIND = "2";
+    BUTTON14_ON();
+    clearEntryFields();
+}
+
+void MainForm::BUTTON13_ON() {
+    MEDIT.setText("");
+    MEDIT.setText(m_platform.clipboard().text());
+    AUTO_MODE = "0";
+}
+
+} // namespace penko

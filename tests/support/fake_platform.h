@@ -1,0 +1,172 @@
+#pragma once
+// The fake platform: in-memory controls, scripted dialog answers, a recorded
+// list of message boxes, a clipboard and a print surface that records every
+// operation. A dialog that was not scripted fails the test.
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "printing/print_surface.h"
+
+namespace penko::test {
+
+class FakePlatform;
+
+class FakeClipboard : public Clipboard {
+public:
+    std::string text() override { return m_text; }
+    void setText(const std::string& text) override { m_text = text; m_hasText = true; }
+    void clear() override { m_text.clear(); m_hasText = false; }
+    bool hasText() const { return m_hasText; }
+
+private:
+    std::string m_text;
+    bool m_hasText = false;
+};
+
+// An edit or label. Edits have a caret and a selection (byte offsets).
+class FakeControl : public Control {
+public:
+    FakeControl(std::string name, bool edit, bool visible, FakeClipboard& clipboard)
+        : m_name(std::move(name)), m_edit(edit), m_visible(visible), m_clipboard(clipboard) {}
+    void show() override { m_visible = true; }
+    bool isVisible() const override { return m_visible; }
+    void copySelection() override;
+    void paste() override;
+
+    // Test helpers.
+    void select(size_t start, size_t length) { m_selStart = start; m_selLength = length; m_caret = start + length; }
+    void setCaret(size_t pos) { m_caret = pos; m_selStart = pos; m_selLength = 0; }
+    size_t caret() const { return m_caret; }
+    void hide() { m_visible = false; }
+    const std::string& name() const { return m_name; }
+
+protected:
+    std::string doText() const override { return m_text; }
+    void doSetText(const std::string& text) override {
+        m_text = text;
+        setCaret(0);
+    }
+
+private:
+    std::string m_name;
+    bool m_edit;
+    bool m_visible;
+    FakeClipboard& m_clipboard;
+    std::string m_text;
+    size_t m_caret = 0, m_selStart = 0, m_selLength = 0;
+};
+
+struct MessageRecord {
+    std::string caption, text; // Shift-JIS bytes
+    Buttons buttons;
+    Icon icon;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
+    std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
+    std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
+    void reportError(const Error& error) override;
+
+    // Scripts: answers given in order; a question with none left fails the test.
+    std::deque<Answer> messageAnswers;    // only YesNo boxes take one; OK boxes answer Ok
+    std::deque<std::string> inputAnswers; // ESC for Cancel
+    std::deque<std::string> fileAnswers;  // ESC for Cancel
+
+    // What was asked.
+    std::vector<MessageRecord> messages;
+    struct InputRecord { std::string title, prompt, defaultText; };
+    std::vector<InputRecord> inputs;
+    struct FileRecord { std::string title, filter, proposed; };
+    std::vector<FileRecord> files;
+    struct ErrorRecord { int code; std::string text, where; };
+    std::vector<ErrorRecord> errors;
+};
+
+// One recorded operation of the fake print surface.
+struct PrintOp {
+    PrintOp(int kind, int size = 0, std::string text = {}, std::vector<std::string> parts = {})
+        : kind(static_cast<Kind>(kind)), size(size), text(std::move(text)), parts(std::move(parts)) {}
+    enum Kind { ChoosePrinter, SetUnitTwips, SetFontSize, StartDocument, StartPage, Line, EmptyLine, EndPage, EndDocument, Released };
+    Kind kind;
+    int size = 0;                   // SetFontSize
+    std::string text;               // StartDocument: the name; Line: the texts joined
+    std::vector<std::string> parts; // Line: the texts as given
+};
+
+class FakePrintSurface : public PRINT_SURFACE {
+public:
+    FakePrintSurface(FakePlatform& platform) : m_platform(platform) {}
+    ~FakePrintSurface() override;
+    bool choosePrinter() override;
+    void setUnitTwips() override;
+    void setFontSize(int points) override;
+    void startDocument(const std::string& name) override;
+    void startPage() override;
+    void printLine(const std::vector<std::string>& texts) override;
+    void printEmptyLine() override;
+    void endPage() override;
+    void endDocument() override;
+
+private:
+    void record(PrintOp op);
+    FakePlatform& m_platform;
+};
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform();
+    Control* control(std::string_view name) override;
+    Dialogs& dialogs() override { return m_dialogs; }
+    Clipboard& clipboard() override { return m_clipboard; }
+    void setPointer(Pointer pointer) override { pointerHistory.push_back(pointer); this->pointer = pointer; }
+    std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
+    Date today() override { return date; }
+    void quit(int exitCode) override { quitCodes.push_back(exitCode); }
+
+    FakeControl& get(std::string_view name); // fails the test when unknown
+    FakeDialogs& fakeDialogs() { return m_dialogs; }
+    FakeClipboard& fakeClipboard() { return m_clipboard; }
+
+    Pointer pointer = Pointer::Arrow;
+    std::vector<Pointer> pointerHistory;
+    std::vector<int> quitCodes;
+    Date date{2026, 12, 18};
+
+    // Print surface script and record.
+    std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test
+    // Operation kind that throws a printer error when reached (none by default).
+    int failAt = -1;
+    std::vector<PrintOp> printOps;
+    int surfacesCreated = 0;
+
+private:
+    FakeClipboard m_clipboard;
+    FakeDialogs m_dialogs;
+    std::map<std::string, std::unique_ptr<FakeControl>, std::less<>> m_controls;
+};
+
+// A fresh temporary folder, removed at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Lines joined with CR LF, the file format of p.CFG and the data files.
+std::string crlfJoin(const std::vector<std::string>& lines, bool finalBreak = true);
+
+} // namespace penko::test
