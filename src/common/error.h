@@ -9,7 +9,9 @@ namespace penko {
 // Error numbers follow the classic BASIC run-time numbers, which users of the
 // original program know from its error reports.
 enum ErrorCode : int {
+    ErrOutOfMemory = 7,
     ErrSubscript = 9,
+    ErrInternal = 51,
     ErrBadFileName = 52,
     ErrFileNotFound = 53,
     ErrDeviceIo = 57,

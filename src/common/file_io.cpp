@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,6 +64,7 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
@@ -79,8 +81,10 @@ private:
 
 } // namespace
 
-std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& content) {
-    content.clear();
+namespace {
+
+// Opens a regular file for reading; returns its size through size.
+Fd openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         fail(errno, path);
@@ -91,10 +95,12 @@ std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t ma
         fail(EISDIR, path);
     if (!S_ISREG(st.st_mode))
         fail(EINVAL, path); // a device or a pipe is no data file
-    auto size = static_cast<std::uintmax_t>(st.st_size);
-    if (size > maxBytes)
-        return size;
-    content.resize(static_cast<size_t>(size));
+    size = static_cast<std::uintmax_t>(st.st_size);
+    return fd;
+}
+
+// Reads up to content.size() bytes; content ends where the file did.
+void readInto(const Fd& fd, const std::filesystem::path& path, std::string& content) {
     size_t got = 0;
     while (got < content.size()) {
         ssize_t r = ::read(fd.get(), content.data() + got, content.size() - got);
@@ -108,6 +114,26 @@ std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t ma
         got += static_cast<size_t>(r);
     }
     content.resize(got);
+}
+
+} // namespace
+
+std::string readFileHead(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    std::uintmax_t size = 0;
+    Fd fd = openForReading(path, size);
+    std::string content(static_cast<size_t>(std::min(size, maxBytes)), '\0');
+    readInto(fd, path, content);
+    return content;
+}
+
+std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& content) {
+    content.clear();
+    std::uintmax_t size = 0;
+    Fd fd = openForReading(path, size);
+    if (size > maxBytes)
+        return size;
+    content.resize(static_cast<size_t>(size));
+    readInto(fd, path, content);
     return size;
 }
 

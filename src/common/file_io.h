@@ -13,6 +13,8 @@ std::string displayName(const std::filesystem::path& path);
 // Opens a file for reading and returns its size in bytes; reads its whole
 // content into content only when the size is at most maxBytes.
 std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& content);
+// The first maxBytes bytes of a file (all of it when shorter).
+std::string readFileHead(const std::filesystem::path& path, std::uintmax_t maxBytes);
 inline std::string readWholeFile(const std::filesystem::path& path) {
     std::string content;
     readFileUpTo(path, UINTMAX_MAX, content);

@@ -88,6 +88,16 @@ bool MainForm::runEvent(std::string_view procedure) {
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
         if (starting)
             m_platform.quit(1);
+    } catch (const std::exception& e) {
+        // Anything else (memory, a library's own exception) is reported the
+        // same way rather than ending the program from inside a slot.
+        m_platform.setPointer(Pointer::Arrow);
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
+                                               sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
+                                               std::string(procedure)));
+        if (starting)
+            m_platform.quit(1);
     }
     return true;
 }
@@ -115,7 +125,9 @@ void MainForm::MAINFORM_START() {
 
 void MainForm::readProfile() {
     const std::filesystem::path path = m_folder / "p.CFG";
-    const std::string content = readWholeFile(path);
+    // Only the first 24 items count; a profile is a few hundred bytes, so a
+    // huge file is read no further than this.
+    const std::string content = readFileHead(path, 1 << 20);
     size_t items = 0;
     PROFILE_REC_T rec = readProfileItems(content, items);
     if (items < PROFILE_REC_T::fields.size())
