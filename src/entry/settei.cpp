@@ -1,5 +1,8 @@
 #include "entry/settei.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "entry/item_set.h"
@@ -9,10 +12,17 @@ namespace penko {
 
 namespace {
 
+enum class Family { None, Answer, Destination, Requirements };
+
+// A double-byte character as one number, for quick comparison.
+constexpr uint16_t pairAt(std::string_view s, size_t i) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1]));
+}
+
 // The system's own texts, converted once.
 struct Texts {
-    std::string openers[4];
-    std::string answer[4], destination[4], requirements[4];
+    uint16_t openers[4];
+    uint16_t answer, destination, requirements;
     std::string work = sj("作品等.");
     std::string answerPrefix = sj("答え.");
     std::string prize = sj("希望賞品.");
@@ -24,12 +34,11 @@ struct Texts {
 
     Texts() {
         const char* open[] = {"【", "［", "●", "■"};
-        for (int i = 0; i < 4; ++i) {
-            openers[i] = sj(open[i]);
-            answer[i] = openers[i] + sj("答");
-            destination[i] = openers[i] + sj("応");
-            requirements[i] = openers[i] + sj("全");
-        }
+        for (int i = 0; i < 4; ++i)
+            openers[i] = pairAt(sj(open[i]), 0);
+        answer = pairAt(sj("答"), 0);
+        destination = pairAt(sj("応"), 0);
+        requirements = pairAt(sj("全"), 0);
     }
 };
 
@@ -38,11 +47,27 @@ const Texts& texts() {
     return t;
 }
 
-bool isOneOf(std::string_view s, const std::string (&set)[4]) {
-    for (const auto& m : set)
-        if (s == m)
+// Openers and family characters are double-byte characters, so "the first
+// character is an opener" is "the first two bytes are its pair", and the
+// second character then starts at byte 2.
+bool isOpenerLine(std::string_view line, const Texts& t) {
+    if (line.size() < 2)
+        return false;
+    const uint16_t first = pairAt(line, 0);
+    for (uint16_t o : t.openers)
+        if (first == o)
             return true;
     return false;
+}
+
+Family markerFamily(std::string_view line, const Texts& t) {
+    if (line.size() < 4 || !isOpenerLine(line, t))
+        return Family::None;
+    const uint16_t second = pairAt(line, 2);
+    return second == t.answer ? Family::Answer
+         : second == t.destination ? Family::Destination
+         : second == t.requirements ? Family::Requirements
+         : Family::None;
 }
 
 // Walks the lines forward, one at a time, with the text box's numbering:
@@ -64,16 +89,27 @@ public:
     }
 
 private:
+    // The next CR LF from m_start; a lone CR is part of the line.
     void find() {
-        size_t p = m_text.find(CRLF, m_start);
-        m_end = p == std::string_view::npos ? m_text.size() : p;
+        const char* data = m_text.data();
+        const size_t size = m_text.size();
+        for (size_t p = m_start; p < size;) {
+            const void* cr = std::memchr(data + p, '\r', size - p);
+            if (cr == nullptr)
+                break;
+            p = static_cast<size_t>(static_cast<const char*>(cr) - data);
+            if (p + 1 < size && data[p + 1] == '\n') {
+                m_end = p;
+                return;
+            }
+            ++p;
+        }
+        m_end = size;
     }
     std::string_view m_text;
     size_t m_start = 0, m_end = 0;
     bool m_pastEnd = false;
 };
-
-bool isOpenerLine(std::string_view line) { return isOneOf(leftChars(line, 1), texts().openers); }
 
 } // namespace
 
@@ -87,20 +123,20 @@ SetteiResult analyseEntry(std::string_view text) {
 
     LineCursor cur(text);
     while (!cur.pastEnd()) {
-        const std::string_view head = leftChars(cur.line(), 2);
-        if (isOneOf(head, t.answer)) {
+        const Family family = markerFamily(cur.line(), t);
+        if (family == Family::Answer) {
             cur.next();
-            if (isOpenerLine(cur.line()))
+            if (isOpenerLine(cur.line(), t))
                 continue; // examined again as a possible marker
             r.EDIT8 = cur.line();
-        } else if (isOneOf(head, t.destination)) {
+        } else if (family == Family::Destination) {
             cur.next();
             postalLine = cur.line();
             std::optional<std::string>* fields[] = {&r.JUSYOEDIT, &r.J1EDIT, &r.J2EDIT, &r.J3EDIT};
             bool ended = false;
             for (auto* field : fields) {
                 cur.next();
-                if (isOpenerLine(cur.line())) {
+                if (isOpenerLine(cur.line(), t)) {
                     ended = true;
                     break;
                 }
@@ -108,7 +144,7 @@ SetteiResult analyseEntry(std::string_view text) {
             }
             if (ended)
                 continue;
-        } else if (isOneOf(head, t.requirements)) {
+        } else if (family == Family::Requirements) {
             cur.next();
             const std::string_view code = cur.line();
             const std::string_view kind = midBytes(code, 1, 1), prize = midBytes(code, 2, 1),
