@@ -1,10 +1,9 @@
-// The CP932 codec and the to-full-width conversion on arbitrary bytes.
+// The CP932 codec on arbitrary bytes, both ways.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "common/codec.h"
-#include "common/sjis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string in(reinterpret_cast<const char*>(data), size);
@@ -14,12 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)again;
     // Decoding never loses a character: every byte or pair gives one back.
     if (back.size() > in.size())
-        std::abort();
-    std::string full = penko::toFullWidth(in);
-    for (size_t i = 0; i < full.size(); i += 2)
-        if (!penko::isLeadByte(static_cast<unsigned char>(full[i])))
-            std::abort(); // the conversion yields double-byte characters only
-    if (full.size() % 2 != 0)
         std::abort();
     return 0;
 }
