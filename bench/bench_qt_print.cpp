@@ -1,0 +1,63 @@
+// Each side laid out and written to a PDF file by the real print surface.
+#include <QDir>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+#include "common/codec.h"
+#include "common/file_io.h"
+#include "printing/side_lines.h"
+#include "qt/qt_print_pdf.h"
+
+namespace penko {
+namespace {
+
+PROFILE_REC_T sampleProfile() {
+    size_t items = 0;
+    return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
+}
+
+std::string outputPath(const char* name) {
+    const char* dir = std::getenv("PENKO_BENCH_PDF_DIR");
+    return (dir ? std::string(dir) : QDir::tempPath().toStdString()) + "/" + name;
+}
+
+void BM_AddressSidePdf(benchmark::State& state) {
+    const PROFILE_REC_T rec = sampleProfile();
+    const AddressFormState form{sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"), sj("ペンコ出版株式会社"),
+                                sj("夏のプレゼント係"), ""};
+    const std::string path = outputPath("penko-bench-address.pdf");
+    for (auto _ : state) {
+        auto surface = makeQtPdfSurface(path);
+        surface->choosePrinter();
+        const PAD_TABLE pad;
+        printSide(*surface, addressSide(form, readPrintAdjustments(rec), pad));
+    }
+}
+BENCHMARK(BM_AddressSidePdf)->Unit(benchmark::kMillisecond);
+
+void BM_MessageSidePdf(benchmark::State& state) {
+    const PROFILE_REC_T rec = sampleProfile();
+    const MessageFormState form{sj("Ａ賞～旅行券"), sj("ひまわり\r\n２行目"),
+                                sj("いつも楽しく読んでいます。\r\n―応援しています"), "3", "1"};
+    const std::string path = outputPath("penko-bench-message.pdf");
+    for (auto _ : state) {
+        auto surface = makeQtPdfSurface(path);
+        surface->choosePrinter();
+        printSide(*surface, messageSide(form, rec, readFontSize(rec.FONT_ADDR)));
+    }
+}
+BENCHMARK(BM_MessageSidePdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace penko
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "printing/history.h"
+
+#include <cstdio>
+
+namespace penko {
+
+std::string addresseeName(const HistoryFormState& form) {
+    if (!form.J3EDIT.empty())
+        return form.J2EDIT + form.J3EDIT;
+    if (!form.J2EDIT.empty())
+        return form.J1EDIT + form.J2EDIT;
+    if (!form.J1EDIT.empty())
+        return form.JUSYOEDIT + form.J1EDIT;
+    return form.JUSYOEDIT;
+}
+
+std::string historyRecord(const Date& today, const HistoryFormState& form) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", ((today.year % 100) + 100) % 100, today.month % 100,
+                  today.day % 100);
+    return std::string(date) + "," + addresseeName(form) + "," + form.EDIT7 + "," + form.EDIT8 + "\r\n";
+}
+
+} // namespace penko

@@ -1,0 +1,29 @@
+// "裏印字": the answer or work, the prize and the sender's particulars, then
+// one history record, also when the dialog was cancelled.
+#include "common/file_io.h"
+#include "printing/history.h"
+#include "printing/print_action.h"
+#include "shell/main_form.h"
+
+namespace penko {
+
+void MainForm::BUTTON9_ON() {
+    // A refused press prints nothing and so leaves no history record either.
+    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
+        return;
+    const int fontAddr = readFontSize(PROFILE_REC.FONT_ADDR);
+    runPrintAction(m_platform, [&] {
+        return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC, fontAddr);
+    });
+    appendHistory();
+}
+
+void MainForm::appendHistory() {
+    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text(), EDIT7.text(),
+                                EDIT8.text()};
+    const std::string record = historyRecord(m_platform.today(), form);
+    FILE_NAME = "RIREKI";
+    appendRecord(m_folder / FILE_NAME, record);
+}
+
+} // namespace penko

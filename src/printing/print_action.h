@@ -1,0 +1,21 @@
+#pragma once
+// The frame both print buttons share: the dialog, the hourglass while the job
+// is written, and the surface released at the end on every path.
+#include <functional>
+#include <optional>
+
+#include "common/platform.h"
+#include "printing/side_lines.h"
+
+namespace penko {
+
+// Shows a refusal with the stop icon; true when there was one.
+bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& problem);
+
+// Creates a surface and asks for the printer. On confirm, composes the side
+// (the form's texts are read at that moment) and prints it with the
+// hourglass shown. Returns false when the dialog was cancelled. A surface
+// error propagates; the surface's destructor then aborts the job.
+bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose);
+
+} // namespace penko

@@ -1,0 +1,54 @@
+#pragma once
+// What each side of the card prints, as plain values: the font size the page
+// starts with, then a list of steps. Computed from a plain copy of the form's
+// state, so it can be checked without a printer.
+#include <string>
+#include <vector>
+
+#include "printing/print_adjustments.h"
+#include "printing/print_surface.h"
+#include "shell/profile.h"
+
+namespace penko {
+
+struct PrintStep {
+    enum Kind { FontSize, Line, EmptyLine };
+    Kind kind = EmptyLine;
+    int size = 0;                   // FontSize
+    std::vector<std::string> texts; // Line: drawn one after the other
+
+    static PrintStep fontSize(int points) { return {FontSize, points, {}}; }
+    static PrintStep line(std::vector<std::string> texts) { return {Line, 0, std::move(texts)}; }
+    static PrintStep emptyLine() { return {EmptyLine, 0, {}}; }
+    bool operator==(const PrintStep&) const = default;
+};
+
+struct PrintSide {
+    int initialFontSize = 0;
+    std::vector<PrintStep> steps;
+    bool operator==(const PrintSide&) const = default;
+};
+
+// The organiser's side of the form.
+struct AddressFormState {
+    std::string YUBINEDIT, JUSYOEDIT, J1EDIT, J2EDIT, J3EDIT;
+};
+
+// The seven digit pieces of a postal code, cut by byte position; the
+// separator (bytes 7 and 8) is skipped whatever it holds.
+std::vector<std::string> zipDigits(const std::string& code);
+
+PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad);
+
+struct MessageFormState {
+    std::string EDIT7, EDIT8, EDIT9;
+    std::string ITEM_SET = "1", ANSWER_KIND = "1";
+};
+
+// FONT_ADDR is the one font size of the message side.
+PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr);
+
+// Runs a side on a surface: unit, first size, document "PENKO", one page.
+void printSide(PRINT_SURFACE& surface, const PrintSide& side);
+
+} // namespace penko

@@ -1,0 +1,224 @@
+#include "qt/qt_print_surface.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+#include <cmath>
+#include <vector>
+
+#include "common/codec.h"
+#include "common/error.h"
+#include "common/sjis.h"
+#include "qt/qt_print_pdf.h"
+
+namespace penko {
+
+namespace {
+
+QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
+
+// One character placed at its cell: the baseline point in twips.
+struct Cell {
+    int page;
+    int points;
+    QPointF baseline;
+    QString text;
+};
+
+// The surface of one print action on QPrinter. The page is composed in memory
+// and handed to the printer only when the document ends: the CUPS engine
+// cannot abort (ending its painter submits the job), so a surface destroyed
+// mid-way simply discards what it holds and no job reaches the spooler.
+class QtPrintSurface final : public PRINT_SURFACE {
+public:
+    QtPrintSurface(QWidget* owner, QString face) : m_owner(owner), m_dialog(true), m_face(std::move(face)) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    QtPrintSurface(const QString& pdfPath, QString face) : m_dialog(false), m_face(std::move(face)) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(pdfPath);
+        m_printer->setPageSize(QPageSize(QPageSize::Postcard));
+    }
+
+    bool choosePrinter() override {
+        // Checked before the dialog: without the face no card can come out right.
+        checkFace();
+        if (!m_dialog)
+            return true;
+        QPrintDialog dialog(m_printer.get(), m_owner);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true); // "Print to File (PDF)"
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // One card, once: whatever copies or range the dialog was given.
+        m_printer->setCopyCount(1);
+        m_printer->setCollateCopies(false);
+        m_printer->setPrintRange(QPrinter::AllPages);
+        return true;
+    }
+
+    void setUnitTwips() override { m_printer->setResolution(1440); }
+
+    void setFontSize(int points) override {
+        m_points = points;
+        QFontMetricsF fm(fontAt(points), m_printer.get());
+        m_ascent = fm.ascent();
+        m_lineHeight = fm.ascent() + fm.descent();
+        m_advance = fm.horizontalAdvance(QLatin1Char(' '));
+    }
+
+    void startDocument(const std::string& name) override {
+        m_docName = qs(name);
+        m_pages = 0;
+        m_cells.clear();
+    }
+
+    void startPage() override {
+        ++m_pages;
+        m_x = m_y = 0;
+    }
+
+    void printLine(const std::vector<std::string>& texts) override {
+        for (const std::string& t : texts)
+            place(t);
+        newLine();
+    }
+
+    void printEmptyLine() override { newLine(); }
+
+    void endPage() override {}
+
+    void endDocument() override {
+        m_printer->setDocName(m_docName);
+        QPainter painter;
+        if (!painter.begin(m_printer.get()))
+            throw Error(ErrPrinter, sj("印刷を始められません。"), where());
+        int page = 1, points = -1;
+        for (const Cell& c : m_cells) {
+            while (c.page > page) {
+                ++page;
+                if (!m_printer->newPage())
+                    fail(painter, sj("次のページを始められません。"));
+            }
+            if (c.points != points) {
+                points = c.points;
+                painter.setFont(fontAt(points));
+            }
+            painter.drawText(c.baseline, c.text);
+        }
+        while (page < m_pages) {
+            ++page;
+            if (!m_printer->newPage())
+                fail(painter, sj("次のページを始められません。"));
+        }
+        m_cells.clear();
+        if (!painter.end())
+            throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
+    }
+
+private:
+    QFont fontAt(int points) const {
+        QFont f(m_face);
+        f.setPointSize(points);
+        f.setWeight(QFont::Normal);
+        f.setItalic(false);
+        f.setUnderline(false);
+        f.setStrikeOut(false);
+        f.setKerning(false);
+        return f;
+    }
+
+    void checkFace() const {
+        QFont f(m_face);
+        f.setPixelSize(200);
+        if (QFontInfo(f).family().compare(m_face, Qt::CaseInsensitive) != 0)
+            throw Error(ErrPrinter,
+                        sj("印字用のフォント ") + codec::fromUtf8(m_face.toStdString()) +
+                            sj(" が見つかりません。fonts-ipafont-gothic をインストールしてください。"),
+                        codec::fromUtf8(m_face.toStdString()));
+        // Every position on the card is counted in half-width cells, so each
+        // CP932 character must advance exactly one cell per byte.
+        QFontMetricsF fm(f);
+        const qreal cell = fm.horizontalAdvance(QLatin1Char('A'));
+        const struct {
+            const char* utf8;
+            int bytes;
+        } samples[] = {{"A", 1}, {" ", 1}, {"ｱ", 1}, {"漢", 2}, {"■", 2}};
+        for (const auto& s : samples)
+            if (std::abs(fm.horizontalAdvance(QString::fromUtf8(s.utf8)) - s.bytes * cell) > 0.01)
+                throw Error(ErrPrinter,
+                            sj("印字用のフォント ") + codec::fromUtf8(m_face.toStdString()) +
+                                sj(" は等幅ではありません。fonts-ipafont-gothic の IPAGothic が必要です。"),
+                            codec::fromUtf8(m_face.toStdString()));
+    }
+
+    // Each character at its own cell, so a glyph drawn from a fallback font
+    // cannot shift the rest of the line. A CR LF continues one line lower.
+    void place(std::string_view t) {
+        for (size_t i = 0; i < t.size();) {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+                newLine();
+                i += 2;
+                continue;
+            }
+            const size_t len = charLength(t, i);
+            const auto b = static_cast<unsigned char>(t[i]);
+            if (b > 0x20 && b != 0x7F)
+                m_cells.push_back({m_pages, m_points, QPointF(m_x, m_y + m_ascent), qs(t.substr(i, len))});
+            m_x += static_cast<qreal>(len) * m_advance;
+            i += len;
+        }
+    }
+
+    void newLine() {
+        m_x = 0;
+        m_y += m_lineHeight;
+    }
+
+    std::string where() const {
+        const QString target = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
+        return codec::fromUtf8(target.toStdString());
+    }
+
+    [[noreturn]] void fail(QPainter& painter, const std::string& text) {
+        // Neither engine can abort; at least a file output is not left half-written.
+        if (!m_printer->abort()) {
+            painter.end();
+            if (!m_printer->outputFileName().isEmpty())
+                QFile::remove(m_printer->outputFileName());
+        }
+        throw Error(ErrPrinter, text, where());
+    }
+
+    QWidget* m_owner = nullptr;
+    bool m_dialog;
+    QString m_face;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_docName;
+    std::vector<Cell> m_cells;
+    int m_pages = 0;
+    int m_points = 12;
+    qreal m_ascent = 0, m_lineHeight = 0, m_advance = 0;
+    qreal m_x = 0, m_y = 0;
+};
+
+} // namespace
+
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner) {
+    return std::make_unique<QtPrintSurface>(owner, QStringLiteral("IPAGothic"));
+}
+
+std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face) {
+    return std::make_unique<QtPrintSurface>(QString::fromStdString(path), QString::fromStdString(face));
+}
+
+} // namespace penko

@@ -1,0 +1,61 @@
+#pragma once
+// Shared helpers of the printing tests: a profile with given adjustments and
+// readable dumps of print steps for failure messages.
+#include <ostream>
+#include <string>
+
+#include "common/codec.h"
+#include "common/sjis.h"
+#include "printing/side_lines.h"
+#include "shell/profile.h"
+
+namespace penko::test {
+
+// Sets a field of the record by name, stored at the field's width.
+inline void setField(PROFILE_REC_T& rec, std::string_view name, std::string_view value) {
+    for (const auto& f : PROFILE_REC_T::fields)
+        if (name == f.name)
+            rec.*f.member = fixedWidth(value, f.width);
+}
+
+// The sample sender and the adjustments the examples use, field by field.
+inline PROFILE_REC_T sampleProfile() {
+    PROFILE_REC_T rec;
+    setField(rec, "SENDER_NAME", sj("山田　太郎"));
+    setField(rec, "SENDER_ZIP", "123-4567");
+    setField(rec, "SENDER_ADDR1", sj("東京都千代田区１－２－３"));
+    setField(rec, "SENDER_TEL", "03-1234-5678");
+    setField(rec, "SENDER_SEX", sj("男"));
+    setField(rec, "SENDER_AGE", "34");
+    setField(rec, "SENDER_JOB", sj("会社員"));
+    setField(rec, "SENDER_NATION", sj("日本"));
+    const char* adj[][2] = {{"FONT_TOP", "14"}, {"FONT_ZIP", "10"},  {"FONT_ADDR", "11"}, {"LINES_TOP", "1"},
+                            {"LINES_GAP", "2"}, {"ADDR_INDENT", "4"}, {"ZIP_GAP2", "2"},   {"ZIP_GAP3", "3"},
+                            {"ZIP_GAP4", "4"},  {"ZIP_GAP5", "5"},   {"ZIP_INDENT", "24"}, {"ZIP_GAP6", "6"},
+                            {"ZIP_GAP7", "7"}};
+    for (auto& a : adj)
+        setField(rec, a[0], a[1]);
+    return rec;
+}
+
+inline std::string visible(const std::string& s) { return codec::toUtf8(s); }
+
+} // namespace penko::test
+
+namespace penko {
+inline void PrintTo(const PrintStep& s, std::ostream* os) {
+    switch (s.kind) {
+    case PrintStep::FontSize:
+        *os << "size " << s.size;
+        break;
+    case PrintStep::EmptyLine:
+        *os << "empty";
+        break;
+    case PrintStep::Line:
+        *os << "line";
+        for (const auto& t : s.texts)
+            *os << " [" << codec::toUtf8(t) << "]";
+        break;
+    }
+}
+} // namespace penko

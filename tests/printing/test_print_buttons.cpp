@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "print_fixture.h"
+#include "printing/history.h"
+#include "shell/main_form.h"
+#include "support/fake_platform.h"
+
+namespace penko {
+namespace {
+
+using test::FakePlatform;
+using test::PrintOp;
+using test::setField;
+
+class PrintButtons : public ::testing::Test {
+protected:
+    PrintButtons() : form(platform, folder.path()) {
+        form.PROFILE_REC = test::sampleProfile();
+        platform.get("YUBINEDIT").setText(sj("１２３－４５６７"));
+        platform.get("JUSYOEDIT").setText(sj("東京都港区１－１"));
+        platform.get("J1EDIT").setText(sj("ペンコ株式会社"));
+        platform.get("J2EDIT").setText(sj("懸賞係"));
+        platform.get("J3EDIT").setText("");
+        platform.get("EDIT7").setText(sj("Ａ賞"));
+        platform.get("EDIT8").setText(sj("ひまわり"));
+        platform.get("EDIT9").setText("");
+        platform.pointerHistory.clear();
+    }
+    std::vector<PrintOp::Kind> kinds() const {
+        std::vector<PrintOp::Kind> k;
+        for (const auto& op : platform.printOps)
+            k.push_back(op.kind);
+        return k;
+    }
+    std::string history() const { return folder.read("RIREKI"); }
+    std::string record() const {
+        return "26/12/18," + sj("ペンコ株式会社懸賞係") + "," + sj("Ａ賞") + "," + sj("ひまわり") + "\r\n";
+    }
+
+    test::TempFolder folder;
+    FakePlatform platform;
+    MainForm form;
+};
+
+TEST_F(PrintButtons, AddressSideRunsTheFrameAndPrintsTheFormsTexts) {
+    platform.printerAnswers = {true};
+    ASSERT_TRUE(form.runEvent("BUTTON8_ON"));
+    const auto k = kinds();
+    ASSERT_GE(k.size(), 7u);
+    EXPECT_EQ(std::vector(k.begin(), k.begin() + 5),
+              (std::vector{PrintOp::ChoosePrinter, PrintOp::SetUnitTwips, PrintOp::SetFontSize, PrintOp::StartDocument,
+                           PrintOp::StartPage}));
+    EXPECT_EQ(std::vector(k.end() - 3, k.end()), (std::vector{PrintOp::EndPage, PrintOp::EndDocument, PrintOp::Released}));
+    EXPECT_EQ(platform.printOps[2].size, 14);
+    EXPECT_EQ(platform.printOps[3].text, "PENKO");
+    std::vector<std::string> lines;
+    for (const auto& op : platform.printOps)
+        if (op.kind == PrintOp::Line)
+            lines.push_back(op.text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].find('\x81' + std::string("\x7c")), std::string::npos) << "the separator is never printed";
+    EXPECT_EQ(lines[3], std::string(4, ' ') + sj("懸賞係  御中"));
+    EXPECT_EQ(platform.pointerHistory, (std::vector{Pointer::Hourglass, Pointer::Arrow}));
+    EXPECT_TRUE(platform.fakeDialogs().messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "the address side writes no history";
+}
+
+TEST_F(PrintButtons, CancelPrintsNothingAndLeavesThePointer) {
+    platform.printerAnswers = {false};
+    form.runEvent("BUTTON8_ON");
+    EXPECT_EQ(kinds(), (std::vector{PrintOp::ChoosePrinter, PrintOp::Released}));
+    EXPECT_TRUE(platform.pointerHistory.empty());
+
+    platform.printOps.clear();
+    platform.printerAnswers = {false};
+    form.runEvent("BUTTON9_ON");
+    EXPECT_EQ(kinds(), (std::vector{PrintOp::ChoosePrinter, PrintOp::Released}));
+    EXPECT_TRUE(platform.pointerHistory.empty());
+    EXPECT_EQ(history(), record()) << "a cancelled dialog still writes the record";
+    EXPECT_EQ(form.FILE_NAME, "RIREKI");
+}
+
+TEST_F(PrintButtons, OutOfRangeAdjustmentRefusesBeforeTheDialog) {
+    struct Case { const char* procedure; const char* field; const char* value; };
+    const Case cases[] = {
+        {"BUTTON8_ON", "ZIP_GAP3", "31"},
+        {"BUTTON8_ON", "FONT_TOP", "0"},
+        {"BUTTON9_ON", "FONT_ADDR", "    "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure + std::string(" ") + c.field);
+        form.PROFILE_REC = test::sampleProfile();
+        setField(form.PROFILE_REC, c.field, c.value);
+        platform.fakeDialogs().messages.clear();
+        form.runEvent(c.procedure);
+        EXPECT_EQ(platform.surfacesCreated, 0);
+        EXPECT_TRUE(platform.printOps.empty());
+        EXPECT_TRUE(platform.pointerHistory.empty());
+        ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
+        const auto& m = platform.fakeDialogs().messages[0];
+        EXPECT_EQ(m.caption, sj("失敗！"));
+        EXPECT_EQ(m.icon, Icon::Stop);
+        EXPECT_EQ(m.buttons, Buttons::Ok);
+        EXPECT_NE(m.text.find(c.field), std::string::npos);
+        EXPECT_NE(m.text.find(sj("「") + std::string(c.value).substr(0, std::string(c.value).find(' ')) + sj("」")),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a refused press writes no history";
+    EXPECT_TRUE(platform.fakeDialogs().errors.empty());
+}
+
+TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
+    setField(form.PROFILE_REC, "ZIP_GAP3", "99");
+    platform.printerAnswers = {true};
+    form.runEvent("BUTTON9_ON");
+    EXPECT_TRUE(platform.fakeDialogs().messages.empty());
+    EXPECT_EQ(platform.printOps[2].size, 11); // FONT_ADDR
+    const auto k = kinds();
+    EXPECT_EQ(std::count(k.begin(), k.end(), PrintOp::SetFontSize), 1) << "one size for the whole side";
+    EXPECT_EQ(platform.pointerHistory, (std::vector{Pointer::Hourglass, Pointer::Arrow}));
+    EXPECT_EQ(history(), record());
+}
+
+TEST_F(PrintButtons, PrinterErrorAbortsTheJobAndPutsThePointerBack) {
+    const int failures[] = {PrintOp::StartDocument, PrintOp::EndPage, PrintOp::EndDocument};
+    for (int at : failures) {
+        SCOPED_TRACE(at);
+        platform.printOps.clear();
+        platform.fakeDialogs().errors.clear();
+        platform.failAt = at;
+        platform.printerAnswers = {true};
+        const std::string before = platform.get("EDIT8").text();
+        form.runEvent("BUTTON9_ON");
+        ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+        EXPECT_EQ(platform.fakeDialogs().errors[0].code, ErrPrinter);
+        EXPECT_EQ(platform.printOps.back().kind, PrintOp::Released);
+        EXPECT_EQ(platform.pointer, Pointer::Arrow);
+        EXPECT_EQ(platform.get("EDIT8").text(), before);
+        EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "the failed print is not logged";
+    }
+}
+
+TEST_F(PrintButtons, HistoryAppendsAfterExistingRecordsAndOverAnEndMark) {
+    folder.write("RIREKI", "old\r\n\x1a");
+    platform.printerAnswers = {true, false};
+    form.runEvent("BUTTON9_ON");
+    platform.get("EDIT8").setText("a\r\nb\r\nc");
+    form.runEvent("BUTTON9_ON");
+    const std::string work = "26/12/18," + sj("ペンコ株式会社懸賞係") + "," + sj("Ａ賞") + ",a\r\nb\r\nc\r\n";
+    EXPECT_EQ(history(), "old\r\n" + record() + work);
+}
+
+TEST_F(PrintButtons, UnwritableHistoryIsReportedAndTheFormStays) {
+    // A folder in RIREKI's place fails even for root.
+    std::filesystem::create_directory(folder / "RIREKI");
+    platform.printerAnswers = {false};
+    ASSERT_TRUE(form.runEvent("BUTTON9_ON"));
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    const auto& e = platform.fakeDialogs().errors[0];
+    EXPECT_NE(e.where.find("BUTTON9_ON"), std::string::npos);
+    EXPECT_NE(e.where.find("RIREKI"), std::string::npos);
+    EXPECT_EQ(platform.get("EDIT8").text(), sj("ひまわり"));
+    EXPECT_EQ(platform.get("JUSYOEDIT").text(), sj("東京都港区１－１"));
+    EXPECT_TRUE(platform.quitCodes.empty());
+}
+
+TEST(History, AddresseeNameAndRecordBytes) {
+    struct Case { HistoryFormState form; std::string name; };
+    const Case cases[] = {
+        {{"L1", "L2", "L3", "L4", "", ""}, "L3L4"},
+        {{"L1", "L2", "L3", "", "", ""}, "L2L3"},
+        {{"L1", "L2", "", "", "", ""}, "L1L2"},
+        {{"L1", "", "", "", "", ""}, "L1"},
+        {{"", "", "", "", "", ""}, ""},
+        {{"L1", "L2", "", "L4", "", ""}, "L4"}, // line 3 empty: line 4 follows it
+        {{"L1", " ", "", "", "", ""}, "L1 "},   // blanks count as filled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addresseeName(c.form), c.name);
+    }
+    EXPECT_EQ(historyRecord({2005, 1, 9}, {"", "", "", "", "", ""}), "05/01/09,,,\r\n");
+    EXPECT_EQ(historyRecord({2026, 12, 18}, {"A", "B", "", "", "p,q", "\"x\""}), "26/12/18,AB,p,q,\"x\"\r\n");
+    EXPECT_EQ(historyRecord({2100, 10, 31}, {"A", "", "", "", "", "w1\r\nw2"}), "00/10/31,A,,w1\r\nw2\r\n");
+}
+
+} // namespace
+} // namespace penko

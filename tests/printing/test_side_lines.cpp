@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "print_fixture.h"
+
+namespace penko {
+namespace {
+
+using test::sampleProfile;
+using test::setField;
+
+TEST(Adjustments, NumbersAreReadAndRoundedByKind) {
+    struct Case { const char* text; int font; int spacing; int emptyLines; };
+    const Case cases[] = {
+        {"10.5", 10, 11, 11}, // sizes: halves to even; spacings: halves away from zero
+        {"11.5", 12, 12, 12},
+        {"2.5 ", 2, 3, 3},
+        {"    ", 0, 0, 1},    // blank reads as 0: one empty line
+        {"1.5 ", 2, 2, 2},    // a fraction counts down: two empty lines
+        {"-3  ", -3, -3, 1},  // a negative count still gives one empty line
+        {"-2.5", -2, -3, 1},
+        {"&H1E", 30, 30, 31},
+        {"&O12", 10, 10, 11},
+        {"abc ", 0, 0, 1},
+        {" 7x ", 7, 7, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readFontSize(c.text), c.font);
+        EXPECT_EQ(readSpacing(c.text), c.spacing);
+        EXPECT_EQ(emptyLineCount(readLineCount(c.text)), c.emptyLines);
+    }
+}
+
+TEST(Adjustments, PadTableHoldsZeroToThirtySpaces) {
+    const PAD_TABLE pad;
+    EXPECT_EQ(pad[0], "");
+    EXPECT_EQ(pad[1], " ");
+    EXPECT_EQ(pad[30], std::string(30, ' '));
+}
+
+TEST(Adjustments, OutOfRangeValuesAreNamedInRecordOrder) {
+    struct Case { const char* field; const char* value; bool addressRefused; bool messageRefused; };
+    const Case cases[] = {
+        {"ZIP_GAP3", "31", true, false},
+        {"ZIP_GAP3", "30.4", false, false}, // rounds to 30
+        {"ZIP_GAP3", "30.5", true, false},
+        {"ADDR_INDENT", "-1", true, false},
+        {"ADDR_INDENT", "-0.4", false, false},
+        {"ZIP_INDENT", "&HFF", true, false},
+        {"FONT_TOP", "0", true, false},
+        {"FONT_ZIP", "0.5", true, false},   // halves to even: 0
+        {"FONT_ZIP", "1.5", false, false},  // 2
+        {"FONT_ADDR", "", true, true},      // blank reads as 0
+        {"FONT_ADDR", "-12", true, true},
+        {"LINES_TOP", "-3", false, false},  // a count has no range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        PROFILE_REC_T rec = sampleProfile();
+        setField(rec, c.field, c.value);
+        auto a = checkAddressAdjustments(rec);
+        auto m = checkMessageAdjustments(rec);
+        ASSERT_EQ(a.has_value(), c.addressRefused);
+        ASSERT_EQ(m.has_value(), c.messageRefused);
+        if (a) {
+            EXPECT_EQ(a->field, c.field);
+            EXPECT_EQ(a->stored, fixedWidth(c.value, 4));
+        }
+    }
+    // Two bad fields: the first in record order is named.
+    PROFILE_REC_T rec = sampleProfile();
+    setField(rec, "ZIP_GAP7", "99");
+    setField(rec, "ZIP_GAP2", "40");
+    EXPECT_EQ(checkAddressAdjustments(rec)->field, "ZIP_GAP2");
+}
+
+TEST(Adjustments, RefusalNamesFieldAndValue) {
+    const Refusal r = refusalFor({"ZIP_GAP3", "31  ", false});
+    EXPECT_EQ(r.caption, sj("失敗！"));
+    EXPECT_NE(r.text.find("ZIP_GAP3"), std::string::npos);
+    EXPECT_NE(r.text.find(sj("「31」")), std::string::npos);
+    EXPECT_NE(r.text.find(sj("0 から 30")), std::string::npos);
+    const Refusal f = refusalFor({"FONT_ADDR", "    ", true});
+    EXPECT_NE(f.text.find(sj("FONT_ADDR の値「」")), std::string::npos);
+    EXPECT_NE(f.text.find(sj("1 以上")), std::string::npos);
+}
+
+TEST(AddressSide, PostalCodeIsCutIntoSevenBytePairs) {
+    struct Case { std::string code; std::vector<std::string> digits; };
+    const std::string fw = sj("１２３－４５６７");
+    const Case cases[] = {
+        {fw, {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
+        // seven full-width digits without separator: the fourth is lost, box 7 empty
+        {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
+        // half-width: byte pairs of digits and hyphen; nothing from byte 9 on
+        {"123-4567", {"12", "3-", "45", "", "", "", ""}},
+        {"1234567890123456", {"12", "34", "56", "90", "12", "34", "56"}},
+        {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
+        {"", {"", "", "", "", "", "", ""}},
+        {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::visible(c.code));
+        EXPECT_EQ(zipDigits(c.code), c.digits);
+    }
+}
+
+TEST(AddressSide, WholePageForAFullWidthCode) {
+    const PAD_TABLE pad;
+    const PrintAdjustments adj = readPrintAdjustments(sampleProfile());
+    const AddressFormState form{sj("１２３－４５６７"), sj("東京都港区１－１"), sj("株式会社ペンコ"), "", ""};
+    const std::string sp2(2, ' '), sp3(3, ' '), sp4(4, ' ');
+    const PrintSide expected{14,
+                             {PrintStep::emptyLine(), PrintStep::emptyLine(), // LINES_TOP 1
+                              PrintStep::fontSize(10),
+                              PrintStep::line({std::string(24, ' '), sj("１"), sp2, sj("２"), sp3, sj("３"), sp4,
+                                               sj("４"), std::string(5, ' '), sj("５"), std::string(6, ' '), sj("６"),
+                                               std::string(7, ' '), sj("７")}),
+                              PrintStep::fontSize(11), PrintStep::emptyLine(), PrintStep::emptyLine(),
+                              PrintStep::emptyLine(), // LINES_GAP 2
+                              PrintStep::line({sp4, sj("東京都港区１－１")}), PrintStep::emptyLine(),
+                              PrintStep::line({sp4, sj("株式会社ペンコ"), sj("  御中")})}};
+    EXPECT_EQ(addressSide(form, adj, pad), expected);
+}
+
+TEST(AddressSide, AddresseeLinesFollowTheLastFilledLine) {
+    const PAD_TABLE pad;
+    PROFILE_REC_T rec = sampleProfile();
+    setField(rec, "ADDR_INDENT", "0");
+    const PrintAdjustments adj = readPrintAdjustments(rec);
+    const std::string onchu = sj("  御中");
+    using L = std::vector<std::vector<std::string>>; // lines after address line 1; {} = empty line
+    struct Case { std::string j1, j2, j3; L lines; };
+    const Case cases[] = {
+        {"A", "", "", {{"", "A", onchu}}},
+        {"", "", "", {{"", "", onchu}}},
+        {"A", "B", "", {{"", "A"}, {}, {"", "B", onchu}}},
+        {"A", "B", "C", {{"", "A"}, {}, {"", "B"}, {}, {"", "C", onchu}}},
+        {"A", "", "C", {{"", "A"}, {}, {"", ""}, {}, {"", "C", onchu}}}, // line 3 keeps its place
+        {"A", " ", "", {{"", "A"}, {}, {"", " ", onchu}}},               // blanks count as text
+        {"", "", " ", {{"", ""}, {}, {"", ""}, {}, {"", " ", onchu}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.j1 + "|" + c.j2 + "|" + c.j3);
+        const PrintSide side = addressSide({"", "X", c.j1, c.j2, c.j3}, adj, pad);
+        std::vector<PrintStep> tail;
+        bool after = false;
+        for (const auto& s : side.steps) {
+            if (after)
+                tail.push_back(s);
+            if (s.kind == PrintStep::Line && s.texts == std::vector<std::string>{"", "X"})
+                after = true;
+        }
+        ASSERT_FALSE(tail.empty());
+        EXPECT_EQ(tail.front(), PrintStep::emptyLine());
+        std::vector<PrintStep> expected{PrintStep::emptyLine()};
+        for (const auto& l : c.lines)
+            expected.push_back(l.empty() ? PrintStep::emptyLine() : PrintStep::line(l));
+        EXPECT_EQ(tail, expected);
+    }
+}
+
+TEST(AddressSide, MarginAndGapFollowTheirCounts) {
+    const PAD_TABLE pad;
+    struct Case { const char* top; const char* gap; int topLines; int gapLines; };
+    const Case cases[] = {{"-3", "0", 1, 1}, {"1.5", "    ", 2, 1}, {"0", "2", 1, 3}};
+    for (const auto& c : cases) {
+        PROFILE_REC_T rec = sampleProfile();
+        setField(rec, "LINES_TOP", c.top);
+        setField(rec, "LINES_GAP", c.gap);
+        const PrintSide side = addressSide({}, readPrintAdjustments(rec), pad);
+        size_t i = 0;
+        int top = 0, gap = 0;
+        for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
+            ++top;
+        i += 3; // size, code line, size
+        for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
+            ++gap;
+        EXPECT_EQ(top, c.topLines) << c.top;
+        EXPECT_EQ(gap, c.gapLines) << c.gap;
+        // An empty code prints a line of spaces only; all spacings 0 would be empty texts.
+        EXPECT_EQ(side.steps[static_cast<size_t>(top) + 1].texts[0], std::string(24, ' '));
+    }
+}
+
+// Lines of the message side, without the four margin lines, as joined texts;
+// "" stands for an empty line.
+std::vector<std::string> body(const PrintSide& side) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < side.steps.size(); ++i) {
+        const PrintStep& s = side.steps[i];
+        if (i < 4) {
+            EXPECT_EQ(s.kind, PrintStep::EmptyLine);
+            continue;
+        }
+        EXPECT_NE(s.kind, PrintStep::FontSize); // one size for the whole side
+        std::string joined = s.kind == PrintStep::Line ? std::string("|") : std::string();
+        for (const auto& t : s.texts)
+            joined += t;
+        out.push_back(joined);
+    }
+    return out;
+}
+
+TEST(MessageSide, LinesForEachFormState) {
+    PROFILE_REC_T rec = sampleProfile();
+    const std::string zip = "|" + sj("    郵便番号：") + rec.SENDER_ZIP;
+    const std::string addr = "|" + sj("      住所　：") + rec.SENDER_ADDR1;
+    const std::string name = "|" + sj("      氏名　：") + rec.SENDER_NAME;
+    const std::string age = "|" + sj("      年齢　：") + "34  " + sj("歳");
+    const std::string job = "|" + sj("      職業　：") + rec.SENDER_JOB;
+    const std::string sex = "|" + sj("      性別  ：") + rec.SENDER_SEX;
+    const std::string nation = "|" + sj("      国籍  ：") + rec.SENDER_NATION;
+    const std::string tel = "|" + sj("    電話番号：") + rec.SENDER_TEL;
+    const std::string ans = "|" + sj("    答え　：");
+    const std::string prize = "|" + sj("    希望賞品：");
+    const std::string in = "|" + sj("　　");
+    using V = std::vector<std::string>;
+    struct Case { const char* what; MessageFormState form; V lines; };
+    const Case cases[] = {
+        {"set 1 answer", {"A賞", "42", "", "1", "1"}, {ans + "42", "", prize + "A賞", zip, addr, name, age, job, tel, ""}},
+        {"set 2", {"", "", "", "2", "1"}, {"", zip, addr, name, age, job, sex, tel, ""}},
+        {"set 3", {"", "", "", "3", "1"}, {"", zip, addr, name, age, job, sex, nation, tel, ""}},
+        {"set 4", {"", "", "", "4", "1"}, {"", zip, addr, name, age, tel, ""}},
+        {"set 5", {"", "", "", "5", "1"}, {"", zip, addr, name, tel, ""}},
+        {"two-line answer", {"", "a\r\nb", "", "1", "1"}, {ans + "a\r\nb", "", zip, addr, name, age, job, tel, ""}},
+        {"answer ending in a break", {"", "a\r\n", "", "1", "1"}, {ans + "a\r\n", "", zip, addr, name, age, job, tel, ""}},
+        {"work of three lines", {"", "x\r\ny\r\nz", "", "1", "2"},
+         {in + "x", in + "y", in + "z", "", zip, addr, name, age, job, tel, ""}},
+        {"work ending in a break", {"", "x\r\n", "", "1", "2"}, {in + "x", in, "", zip, addr, name, age, job, tel, ""}},
+        {"remarks with an empty line", {"", "", "r1\r\n\r\nr3", "5", "1"},
+         {"", zip, addr, name, tel, "", in + "r1", in, in + "r3"}},
+        {"remarks ending in a break", {"", "", "r\r\n", "5", "1"}, {"", zip, addr, name, tel, "", in + "r", in}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(body(messageSide(c.form, rec, 11)), c.lines);
+    }
+    const PrintSide side = messageSide({}, rec, 9);
+    EXPECT_EQ(side.initialFontSize, 9);
+}
+
+TEST(MessageSide, ContinuationLinesByTheirFirstByte) {
+    struct Case { const char* addr2; const char* addr3; bool line2; bool line3; };
+    const Case cases[] = {
+        {"", "", false, false},          // blanks sort before both
+        {"B101", "C", true, true},
+        {"%x", "%x", false, true},       // '%' sorts between "$H20" and "&H20"
+        {"&1", "&1", false, true},
+        {"&x", "&x", true, true},        // 'x' comes after 'H'
+        {"&H20", "$H20", true, true},    // the stored field is longer, so it sorts after
+        {"#1", "#1", false, false},
+        {"\x82\xa0", "1", true, true},   // a double-byte character or a digit is printed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.addr2) + "|" + c.addr3);
+        PROFILE_REC_T rec = sampleProfile();
+        setField(rec, "SENDER_ADDR2", c.addr2);
+        setField(rec, "SENDER_ADDR3", c.addr3);
+        std::vector<std::string> expected, got;
+        if (c.line2)
+            expected.push_back(rec.SENDER_ADDR2);
+        if (c.line3)
+            expected.push_back(rec.SENDER_ADDR3);
+        for (const auto& s : messageSide({}, rec, 11).steps)
+            if (s.kind == PrintStep::Line && s.texts[0] == std::string(14, ' '))
+                got.push_back(s.texts[1]);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+} // namespace
+} // namespace penko
