@@ -1,5 +1,7 @@
 #include "datafiles/entry_cutter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "common/sjis.h"
@@ -10,26 +12,57 @@ namespace {
 
 constexpr std::string_view kStar = "\x81\x99"; // ☆
 
+// Byte offset at which line n (from 1) starts, or npos beyond the line count.
+// Breaks are counted a block at a time, so seeking to the far end of a text
+// of many short lines stays a quick pass. CR LF pairs cannot overlap, so
+// counting them gives the same breaks as searching for one after another.
+size_t lineStart(std::string_view text, size_t n) {
+    constexpr size_t kBlock = 64;
+    size_t breaks = n - 1;
+    size_t pos = 0;
+    const char* data = text.data();
+    const size_t size = text.size();
+    // Whole blocks, while a block and the byte after it lie inside the text:
+    // a fixed count that the compiler turns into vector compares.
+    while (breaks > 0 && pos + kBlock < size) {
+        unsigned found = 0;
+        for (size_t i = 0; i < kBlock; ++i)
+            found += static_cast<unsigned>((data[pos + i] == '\r') & (data[pos + i + 1] == '\n'));
+        if (found >= breaks)
+            break;
+        breaks -= found;
+        pos += kBlock;
+    }
+    for (size_t i = pos; breaks > 0; ++i) {
+        if (i + 1 >= size)
+            return std::string_view::npos;
+        if (data[i] == '\r' && data[i + 1] == '\n' && --breaks == 0)
+            return i + 2;
+    }
+    return pos;
+}
+
 // Walks the lines of a text forward, numbered as lineAt and lineCount number
 // them, without going back to the start for each line.
 class LineCursor {
 public:
-    LineCursor(std::string_view text, int32_t number) : m_text(text) {
+    LineCursor(std::string_view text, int32_t number) : m_text(text), m_number(number) {
         if (number < 1) {
             // Line 0 and below do not exist: they read as empty and are not
             // the last line; stepping on from them reaches line 1.
-            m_number = number;
             m_start = std::string_view::npos;
             return;
         }
-        m_number = 1;
-        m_start = 0;
-        locateEnd();
-        while (m_number < number)
-            advance();
+        m_start = lineStart(text, static_cast<size_t>(number));
+        if (m_start != std::string_view::npos)
+            locateEnd();
     }
 
     int32_t number() const { return m_number; }
+    // Whether the current line lies within the text, and its byte span.
+    bool exists() const { return m_start != std::string_view::npos; }
+    size_t start() const { return m_start; }
+    size_t end() const { return m_end == std::string_view::npos ? m_text.size() : m_end; }
     std::string_view line() const {
         if (m_start == std::string_view::npos)
             return {};
@@ -51,7 +84,27 @@ public:
     }
 
 private:
-    void locateEnd() { m_end = m_text.find(CRLF, m_start); }
+    // The CR LF after m_start; found by its LF, which memchr finds fast.
+    void locateEnd() {
+        const char* data = m_text.data();
+        size_t from = m_start + 1;
+        if (from < m_text.size() && data[from] == '\n' && data[m_start] == '\r') {
+            m_end = m_start; // an empty line, the common case in runs of breaks
+            return;
+        }
+        while (from < m_text.size()) {
+            const void* hit = std::memchr(data + from, '\n', m_text.size() - from);
+            if (hit == nullptr)
+                break;
+            size_t lf = static_cast<size_t>(static_cast<const char*>(hit) - data);
+            if (data[lf - 1] == '\r') {
+                m_end = lf - 1;
+                return;
+            }
+            from = lf + 1;
+        }
+        m_end = std::string_view::npos;
+    }
 
     std::string_view m_text;
     int32_t m_number = 0;
@@ -65,14 +118,52 @@ int16_t toLineNumber(int32_t n) {
     return static_cast<int16_t>(n > std::numeric_limits<int16_t>::max() ? std::numeric_limits<int16_t>::max() : n);
 }
 
-void appendLine(std::string& entry, std::string_view line) {
-    entry += CRLF;
-    entry += line;
-}
+// Collects the lines of an entry, CR LF before each. Lines that follow one
+// another in the text are joined by their own CR LF already, so a run of them
+// is copied as one slice instead of line by line.
+class EntryBuilder {
+public:
+    explicit EntryBuilder(std::string_view text) : m_text(text) {}
+    void take(const LineCursor& at) {
+        if (!at.exists()) {
+            flush();
+            m_out += CRLF; // a line beyond the count is empty
+            return;
+        }
+        if (m_pending && at.start() == m_end + 2) {
+            m_end = at.end();
+            return;
+        }
+        flush();
+        m_pending = true;
+        m_start = at.start();
+        m_end = at.end();
+    }
+    std::string finish() {
+        flush();
+        return std::move(m_out);
+    }
+
+private:
+    void flush() {
+        if (!m_pending)
+            return;
+        m_out += CRLF;
+        m_out.append(m_text.substr(m_start, m_end - m_start));
+        m_pending = false;
+    }
+
+    std::string_view m_text;
+    std::string m_out;
+    bool m_pending = false;
+    size_t m_start = 0, m_end = 0;
+};
 
 } // namespace
 
 bool isHeadLine(std::string_view line) {
+    if (line.empty() || (line[0] != '\x81' && line[0] != '=' && line[0] != '+'))
+        return false; // the usual case, decided by the first byte
     if (leftChars(line, 1) == kStar)
         return true;
     std::string_view three = leftBytes(line, 3);
@@ -81,10 +172,11 @@ bool isHeadLine(std::string_view line) {
 
 EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
     EntryCut cut;
+    EntryBuilder entry(text);
     LineCursor at(text, startLine);
     for (;;) {
         if (!at.line().empty())
-            appendLine(cut.text, at.line());
+            entry.take(at);
         at.advance();
         bool stop = false;
         if (at.atOrPastLast()) {
@@ -96,15 +188,17 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
         if (stop)
             break;
     }
+    cut.text = entry.finish();
     cut.line = toLineNumber(at.number());
     return cut;
 }
 
 EntryCut stepEntry(std::string_view text, int16_t startLine) {
     EntryCut cut;
+    EntryBuilder entry(text);
     LineCursor at(text, startLine);
     for (;;) {
-        appendLine(cut.text, at.line());
+        entry.take(at);
         at.advance();
         bool stop = false;
         if (at.atOrPastLast()) {
@@ -118,6 +212,7 @@ EntryCut stepEntry(std::string_view text, int16_t startLine) {
         if (stop)
             break;
     }
+    cut.text = entry.finish();
     cut.line = toLineNumber(at.number());
     return cut;
 }

@@ -170,23 +170,37 @@ TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
     const std::vector<std::string> pieces = {"\r\n", "\r\n", "\r\n", "a", kStar, "===", "+++", "==", "=", "+",
                                              "\n", "\r", " ", "\x81", "\x99", sj("答")};
     std::mt19937 rng(20240601);
-    for (int round = 0; round < 3000; ++round) {
+    auto check = [&](const std::string& text, int start) {
+        SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text) << " start " << start);
+        for (bool first : {true, false}) {
+            EntryCut want = walkByLineNumbers(text, start, first);
+            EntryCut got = first ? cutFirstEntry(text, static_cast<int16_t>(start))
+                                 : stepEntry(text, static_cast<int16_t>(start));
+            ASSERT_EQ(got.text, want.text);
+            ASSERT_EQ(got.line, want.line);
+            ASSERT_EQ(got.end, want.end);
+        }
+    };
+    auto randomText = [&](int maxPieces) {
         std::string text;
-        const int length = static_cast<int>(rng() % 24);
+        const int length = static_cast<int>(rng() % static_cast<unsigned>(maxPieces));
         for (int i = 0; i < length; ++i)
             text += pieces[rng() % pieces.size()];
+        return text;
+    };
+    // Short texts from every start line.
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = randomText(24);
         const int count = static_cast<int>(lineCount(text));
-        for (int start = 1; start <= count + 2; ++start) {
-            SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text) << " start " << start);
-            for (bool first : {true, false}) {
-                EntryCut want = walkByLineNumbers(text, start, first);
-                EntryCut got = first ? cutFirstEntry(text, static_cast<int16_t>(start))
-                                     : stepEntry(text, static_cast<int16_t>(start));
-                ASSERT_EQ(got.text, want.text);
-                ASSERT_EQ(got.line, want.line);
-                ASSERT_EQ(got.end, want.end);
-            }
-        }
+        for (int start = 1; start <= count + 2; ++start)
+            check(text, start);
+    }
+    // Texts of a few hundred bytes, so the seek goes over whole blocks.
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = randomText(240);
+        const int count = static_cast<int>(lineCount(text));
+        for (int k = 0; k < 12; ++k)
+            check(text, 1 + static_cast<int>(rng() % static_cast<unsigned>(count + 2)));
     }
 }
 
