@@ -42,6 +42,15 @@ size_t lineStart(std::string_view text, size_t n) {
     return pos;
 }
 
+inline bool headLine(std::string_view line) {
+    if (line.empty() || (line[0] != '\x81' && line[0] != '=' && line[0] != '+'))
+        return false; // the usual case, decided by the first byte
+    if (leftChars(line, 1) == kStar)
+        return true;
+    std::string_view three = leftBytes(line, 3);
+    return three == "===" || three == "+++";
+}
+
 // Walks the lines of a text forward, numbered as lineAt and lineCount number
 // them, without going back to the start for each line.
 class LineCursor {
@@ -66,7 +75,7 @@ public:
     std::string_view line() const {
         if (m_start == std::string_view::npos)
             return {};
-        return m_text.substr(m_start, m_end == std::string_view::npos ? std::string_view::npos : m_end - m_start);
+        return std::string_view(m_text.data() + m_start, end() - m_start);
     }
     // At the last counted line or beyond it.
     bool atOrPastLast() const { return m_number >= 1 && (m_start == std::string_view::npos || m_end == std::string_view::npos); }
@@ -161,14 +170,7 @@ private:
 
 } // namespace
 
-bool isHeadLine(std::string_view line) {
-    if (line.empty() || (line[0] != '\x81' && line[0] != '=' && line[0] != '+'))
-        return false; // the usual case, decided by the first byte
-    if (leftChars(line, 1) == kStar)
-        return true;
-    std::string_view three = leftBytes(line, 3);
-    return three == "===" || three == "+++";
-}
+bool isHeadLine(std::string_view line) { return headLine(line); }
 
 EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
     EntryCut cut;
@@ -183,7 +185,7 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
             cut.end = 1;
             stop = true;
         }
-        if (isHeadLine(at.line()))
+        if (headLine(at.line()))
             stop = true;
         if (stop)
             break;
@@ -193,7 +195,10 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
     return cut;
 }
 
-EntryCut stepEntry(std::string_view text, int16_t startLine) {
+namespace {
+
+// The walk of stepEntry line by line, for any start line, also 0 and below.
+EntryCut stepEntryLineByLine(std::string_view text, int16_t startLine) {
     EntryCut cut;
     EntryBuilder entry(text);
     LineCursor at(text, startLine);
@@ -205,7 +210,7 @@ EntryCut stepEntry(std::string_view text, int16_t startLine) {
             cut.end = 1;
             stop = true;
         }
-        if (isHeadLine(at.line())) {
+        if (headLine(at.line())) {
             cut.end = 0;
             stop = true;
         }
@@ -214,6 +219,92 @@ EntryCut stepEntry(std::string_view text, int16_t startLine) {
     }
     cut.text = entry.finish();
     cut.line = toLineNumber(at.number());
+    return cut;
+}
+
+inline bool crlfAt(const char* data, size_t i) { return data[i] == '\r' && data[i + 1] == '\n'; }
+inline bool mayStartHead(char c) { return c == '\x81' || c == '=' || c == '+'; }
+
+// The first bytes (at most three) of the line that starts at offset start.
+std::string_view lineHead(std::string_view text, size_t start) {
+    size_t k = 0;
+    while (k < 3 && start + k < text.size() && !(start + k + 1 < text.size() && crlfAt(text.data(), start + k)))
+        ++k;
+    return text.substr(start, k);
+}
+
+// The first CR LF at or after from, or npos.
+size_t nextBreak(std::string_view text, size_t from) {
+    const char* data = text.data();
+    if (from + 1 < text.size() && crlfAt(data, from))
+        return from; // an empty line
+    for (size_t i = from + 1; i < text.size();) {
+        const void* hit = std::memchr(data + i, '\n', text.size() - i);
+        if (hit == nullptr)
+            break;
+        size_t lf = static_cast<size_t>(static_cast<const char*>(hit) - data);
+        if (data[lf - 1] == '\r')
+            return lf - 1;
+        i = lf + 1;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+// Every line from the start line on is taken, so the entry is one slice of
+// the text. Runs of lines that cannot stop the walk (no head-line byte after
+// their break, not the last line) are passed a block at a time.
+EntryCut stepEntry(std::string_view text, int16_t startLine) {
+    if (startLine < 1)
+        return stepEntryLineByLine(text, startLine);
+    EntryCut cut;
+    const size_t first = lineStart(text, static_cast<size_t>(startLine));
+    if (first == std::string_view::npos) {
+        cut.text = CRLF; // beyond the count: one empty line, and the end
+        cut.line = toLineNumber(int32_t{startLine} + 1);
+        cut.end = 1;
+        return cut;
+    }
+    constexpr size_t kBlock = 64;
+    const char* data = text.data();
+    const size_t last = text.rfind(CRLF); // the break before the last line
+    int32_t n = startLine;
+    size_t scan = first; // every break before scan has been counted in n
+    size_t sliceEnd = text.size();
+    for (;;) {
+        while (last != std::string_view::npos && scan + kBlock <= last) {
+            unsigned breaks = 0, stops = 0;
+            for (size_t k = 0; k < kBlock; ++k) {
+                const unsigned pair = static_cast<unsigned>((data[scan + k] == '\r') & (data[scan + k + 1] == '\n'));
+                const char c = data[scan + k + 2];
+                breaks += pair;
+                stops |= pair & static_cast<unsigned>((c == '\x81') | (c == '=') | (c == '+'));
+            }
+            if (stops != 0)
+                break;
+            n += static_cast<int32_t>(breaks);
+            scan += kBlock;
+        }
+        const size_t brk = nextBreak(text, scan);
+        ++n;
+        if (brk == std::string_view::npos) {
+            cut.end = 1; // the start line was the last: the walk passes it
+            break;
+        }
+        scan = brk + 2;
+        sliceEnd = brk;
+        if (brk == last) {
+            cut.end = headLine(lineHead(text, scan)) ? 0 : 1;
+            break;
+        }
+        if (mayStartHead(data[scan]) && headLine(lineHead(text, scan)))
+            break;
+    }
+    cut.text.reserve(sliceEnd - first + 2);
+    cut.text = CRLF;
+    cut.text.append(text.substr(first, sliceEnd - first));
+    cut.line = toLineNumber(n);
     return cut;
 }
 

@@ -192,7 +192,7 @@ TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
     for (int round = 0; round < 3000; ++round) {
         const std::string text = randomText(24);
         const int count = static_cast<int>(lineCount(text));
-        for (int start = 1; start <= count + 2; ++start)
+        for (int start = -1; start <= count + 2; ++start)
             check(text, start);
     }
     // Texts of a few hundred bytes, so the seek goes over whole blocks.
