@@ -1,0 +1,62 @@
+// Full-auto data files: loading ("自動読込") and stepping through their
+// entries ("次ﾃﾞｰﾀ", "先頭").
+#include "common/sjis.h"
+#include "datafiles/entry_cutter.h"
+#include "datafiles/texts.h"
+#include "shell/main_form.h"
+
+namespace penko {
+
+namespace {
+// Shorter files cannot hold an entry worth the name; they are refused whole.
+constexpr size_t kMinFullAutoBytes = 50;
+const std::string kAutomatic = "1";
+} // namespace
+
+void MainForm::BUTTON10_ON() {
+    const auto& t = datafiles::texts();
+    std::string content;
+    if (!chooseAndReadDataFile(t.fullAutoTitle, content))
+        return;
+    // The file's own size decides, before NULs and line breaks are looked at.
+    if (content.size() < kMinFullAutoBytes) {
+        m_platform.dialogs().messageBox(t.notFullAutoCaption, t.notFullAutoText, Buttons::Ok, Icon::Stop);
+        m_platform.setPointer(Pointer::Arrow);
+        return;
+    }
+    m_platform.setPointer(Pointer::Arrow);
+    EDIT11.setText(lfToCrlf(untilNul(content)));
+    DATA_END = 0;
+    AUTO_MODE = kAutomatic;
+    // The hidden box is the one store the stepping reads, so cut from its text.
+    EntryCut cut = cutFirstEntry(EDIT11.text(), 1);
+    DATA_END = cut.end;
+    ENTRY_LINE = cut.line;
+    MEDIT.setText(cut.text);
+    JIDOUSAKUSEI();
+}
+
+void MainForm::BUTTON15_ON() {
+    const auto& t = datafiles::texts();
+    if (AUTO_MODE != kAutomatic) {
+        m_platform.dialogs().messageBox(t.manualCaption, t.manualText, Buttons::Ok, Icon::Information);
+        return;
+    }
+    if (DATA_END == 1) {
+        m_platform.dialogs().messageBox(t.endCaption, t.endText, Buttons::Ok, Icon::Information);
+        DATA_END = 0;
+        return;
+    }
+    EntryCut cut = stepEntry(EDIT11.text(), ENTRY_LINE);
+    DATA_END = cut.end;
+    ENTRY_LINE = cut.line;
+    MEDIT.setText(cut.text);
+    JIDOUSAKUSEI();
+}
+
+void MainForm::BUTTON11_ON() {
+    ENTRY_LINE = 1;
+    BUTTON15_ON();
+}
+
+} // namespace penko
