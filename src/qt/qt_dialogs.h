@@ -23,6 +23,7 @@ private:
 
 // Title, one prompt line, a pre-filled field of at most 64 bytes, OK and Cancel.
 class InputBox : public QDialog {
+    Q_OBJECT
 public:
     static constexpr size_t kMaxBytes = 64;
     InputBox(QWidget* owner, const QString& title, const QString& prompt, const QString& text);
