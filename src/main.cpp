@@ -1,2 +1,40 @@
-// TEMPORARY: the Qt platform and the window land next.
-int main() { return 0; }
+// PENKO: builds the window from its layout, binds the procedures, runs the
+// start event and then the event loop until "終了" or a fatal start.
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+#include <optional>
+
+#include "qt/qt_main_window.h"
+#include "qt/qt_platform.h"
+#include "shell/main_form.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("penko"));
+    QApplication::setWindowIcon(penko::appIcon());
+    penko::installFontSubstitutions();
+
+    penko::QtPlatform platform;
+    std::optional<penko::MainForm> form;
+    try {
+        form.emplace(platform, std::filesystem::current_path());
+    } catch (const penko::Error& e) {
+        platform.dialogs().reportError(e);
+        return 1;
+    }
+    platform.bind(*form);
+    platform.setQuitHandler([](int code) { QCoreApplication::exit(code); });
+
+    // PENKO_EXIT_AFTER_START=1 ends the program as soon as the start event
+    // has returned: the start-up benchmark times exactly that.
+    const bool exitAfterStart = qEnvironmentVariable("PENKO_EXIT_AFTER_START") == QLatin1String("1");
+    platform.window().show();
+    QTimer::singleShot(0, &platform.window(), [&platform, exitAfterStart] {
+        platform.runEvent("MAINFORM_START");
+        if (exitAfterStart && !platform.exitCode())
+            QCoreApplication::exit(0);
+    });
+    const int loopResult = QApplication::exec();
+    return platform.exitCode().value_or(loopResult);
+}

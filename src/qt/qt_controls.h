@@ -1,0 +1,74 @@
+#pragma once
+// The controls of the form as the procedures see them: the ports of
+// common/platform.h on Qt widgets.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <optional>
+#include <string>
+
+#include "common/platform.h"
+
+namespace penko {
+
+// A label that acts when the left button goes down. The second press of a
+// double click arrives as a double click and does nothing, so a double click
+// acts once.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void pressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// An edit: a QLineEdit or a QPlainTextEdit. The bytes the program set are
+// kept beside the widget and returned until the user edits, so a text read
+// back is the very text set, whatever CP932 round trips would change.
+class QtEditControl : public Control {
+public:
+    QtEditControl(QLineEdit* line, bool storeOnly);
+    QtEditControl(QPlainTextEdit* multi, bool storeOnly);
+    void show() override;
+    bool isVisible() const override;
+    void copySelection() override;
+    void paste() override;
+    QWidget* widget() const;
+
+protected:
+    std::string doText() const override;
+    void doSetText(const std::string& text) override;
+
+private:
+    void userEdited();
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_multi = nullptr;
+    bool m_storeOnly; // EDIT10, EDIT11: text stores that never appear
+    bool m_setting = false;
+    std::optional<std::string> m_bytes;
+};
+
+class QtLabelControl : public Control {
+public:
+    explicit QtLabelControl(QLabel* label) : m_label(label) {}
+    void show() override;
+    bool isVisible() const override;
+    // Labels have no selection and take no paste.
+    void copySelection() override {}
+    void paste() override {}
+
+protected:
+    std::string doText() const override { return m_bytes; }
+    void doSetText(const std::string& text) override;
+
+private:
+    QLabel* m_label;
+    std::string m_bytes;
+};
+
+} // namespace penko

@@ -1,0 +1,112 @@
+#include "qt/qt_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "qt/qt_text.h"
+
+namespace penko {
+
+QValidator::State Cp932LengthValidator::validate(QString& input, int&) const {
+    return cp932Length(input) <= m_max ? Acceptable : Invalid;
+}
+
+InputBox::InputBox(QWidget* owner, const QString& title, const QString& prompt, const QString& text)
+    : QDialog(owner) {
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(prompt, this);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    m_field = new QLineEdit(this);
+    m_field->setValidator(new Cp932LengthValidator(kMaxBytes, m_field));
+    m_field->setText(text);
+    m_field->selectAll();
+    layout->addWidget(m_field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    m_field->setFocus();
+}
+
+QtDialogs::QtDialogs(QWidget* owner) : m_owner(owner) {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PENKO_TEST_AUTOCLOSE_MS", &ok);
+    if (ok && ms > 0)
+        m_autoCloseMs = ms;
+}
+
+Answer QtDialogs::messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) {
+    QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Information, toQString(caption),
+                    toQString(text), buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    m_owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    if (m_autoCloseMs > 0) {
+        std::fprintf(stderr, "penko: message box \"%s\": %s\n", box.windowTitle().toLocal8Bit().constData(),
+                     box.text().toLocal8Bit().constData());
+        QTimer::singleShot(m_autoCloseMs, &box, [&box] { box.defaultButton()->click(); });
+    }
+    const int result = box.exec();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    // Closing the box through its frame counts as No.
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::string QtDialogs::inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) {
+    InputBox box(m_owner, toQString(title), toQString(prompt), toQString(defaultText));
+    if (box.exec() != QDialog::Accepted)
+        return std::string(ESC);
+    return fromQString(box.field()->text());
+}
+
+std::string QtDialogs::openFile(const std::string& title, const std::string& filterText, const std::string& proposed) {
+    QFileDialog dialog(m_owner, toQString(title));
+    // Qt's own dialog everywhere, so the filter below behaves alike on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(toQString(filterText));
+    // "*.*" is the Windows way of saying every file; here it would hide names
+    // without a dot (RIREKI), so the model lists everything whatever the
+    // filter text says.
+    auto listAll = [&dialog] {
+        if (auto* model = dialog.findChild<QFileSystemModel*>())
+            model->setNameFilters({});
+    };
+    listAll();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, listAll);
+    if (!proposed.empty()) {
+        const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(proposed)));
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string(ESC);
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+QString QtDialogs::errorReportText(const Error& error) {
+    return QString::fromUtf8("実行時エラー '%1':\n\n%2\n\n場所: %3")
+        .arg(error.code())
+        .arg(toQString(error.text()), toQString(error.where()));
+}
+
+void QtDialogs::reportError(const Error& error) {
+    messageBox("PENKO", fromQString(errorReportText(error)), Buttons::Ok, Icon::Stop);
+}
+
+} // namespace penko

@@ -1,0 +1,146 @@
+#include "qt/qt_main_window.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPushButton>
+
+#include "qt/qt_controls.h"
+#include "common/codec.h"
+#include "qt/qt_text.h"
+
+namespace penko {
+
+void installFontSubstitutions() {
+    QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    // "System" is whatever the desktop uses for its own texts.
+    static const QString uiFamily = QApplication::font().family();
+    QFont::insertSubstitution(QStringLiteral("System"), uiFamily);
+}
+
+namespace {
+
+QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+void applyColours(QWidget* w, QPalette::ColorRole backgroundRole, uint32_t background) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, backgroundRole, rgb(background));
+        p.setColor(group, QPalette::Text, Qt::black);
+        p.setColor(group, QPalette::WindowText, Qt::black);
+        p.setColor(group, QPalette::ButtonText, Qt::black);
+    }
+    w->setPalette(p);
+}
+
+} // namespace
+
+QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
+    installFontSubstitutions();
+    const FormLayout& form = MAINFORM_LAYOUT;
+    setObjectName(QString::fromLatin1(form.name));
+    setWindowTitle(QString::fromUtf8(form.caption));
+    setWindowIcon(appIcon());
+    setFont(QFont(QString::fromUtf8(form.fontFace), form.fontPoints));
+    const int frame = form.px.width - form.clientWidth;
+    setFixedSize(form.clientWidth, form.px.height - frame - kCaptionHeight);
+    move(form.px.left, form.px.top);
+
+    for (const ControlLayout& row : CONTROL_LAYOUT)
+        build(row);
+    // Creation order is the focus chain already; say it, so no later
+    // reparenting can change it.
+    QWidget* previous = nullptr;
+    for (const ControlLayout& row : CONTROL_LAYOUT) {
+        QWidget* w = m_widgets.at(row.name);
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+void QtMainWindow::build(const ControlLayout& row) {
+    QWidget* w = nullptr;
+    const std::string name = row.name;
+    const QString caption = QString::fromUtf8(row.caption);
+    switch (row.kind) {
+    case ControlKind::Button: {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        applyColours(b, QPalette::Button, row.background);
+        connect(b, &QPushButton::clicked, this, [this, name] { fire(name + "_ON"); });
+        w = b;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* l = new ClickLabel(this);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        // Static texts keep to the top; only the horizontal alignment varies.
+        l->setAlignment(Qt::AlignTop | ((row.flags & Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+        if (row.flags & Border) {
+            l->setFrameShape(QFrame::Box);
+            l->setFrameShadow(QFrame::Plain);
+            l->setLineWidth(1);
+        }
+        l->setAutoFillBackground(true);
+        applyColours(l, QPalette::Window, row.background);
+        l->setFocusPolicy(Qt::NoFocus);
+        auto control = std::make_unique<QtLabelControl>(l);
+        control->setText(sj(row.caption));
+        m_controls[name] = std::move(control);
+        connect(l, &ClickLabel::pressed, this, [this, name] { fire(name + "_CLICK"); });
+        w = l;
+        break;
+    }
+    case ControlKind::Edit: {
+        const bool store = row.flags & Hidden;
+        if (row.flags & MultiLine) {
+            auto* e = new QPlainTextEdit(this);
+            e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            e->setTabChangesFocus(true);
+            const auto bars = (row.flags & ScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+            e->setHorizontalScrollBarPolicy(bars);
+            e->setVerticalScrollBarPolicy(bars);
+            m_controls[name] = std::make_unique<QtEditControl>(e, store);
+            w = e;
+        } else {
+            auto* e = new QLineEdit(this);
+            m_controls[name] = std::make_unique<QtEditControl>(e, store);
+            w = e;
+        }
+        applyColours(w, QPalette::Base, row.background);
+        if (store)
+            w->setFocusPolicy(Qt::NoFocus);
+        break;
+    }
+    }
+    w->setObjectName(QString::fromLatin1(row.name));
+    if (row.fontFace)
+        w->setFont(QFont(QString::fromUtf8(row.fontFace), row.fontPoints));
+    w->setGeometry(row.px.left, row.px.top, row.px.width, row.px.height);
+    if (row.flags & Hidden)
+        w->setVisible(false);
+    m_widgets[name] = w;
+}
+
+void QtMainWindow::fire(const std::string& procedure) {
+    if (m_sink)
+        m_sink(procedure);
+}
+
+Control* QtMainWindow::control(std::string_view name) const {
+    auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second.get();
+}
+
+QWidget* QtMainWindow::widget(std::string_view name) const {
+    auto it = m_widgets.find(name);
+    return it == m_widgets.end() ? nullptr : it->second;
+}
+
+} // namespace penko

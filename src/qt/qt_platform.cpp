@@ -1,0 +1,82 @@
+#include "qt/qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+
+#include "common/sjis.h"
+#include "qt/qt_print_surface.h"
+#include "qt/qt_text.h"
+#include "shell/main_form.h"
+
+namespace penko {
+
+std::string QtClipboard::text() {
+    const QString t = QApplication::clipboard()->text(QClipboard::Clipboard);
+    if (t.isEmpty())
+        return {};
+    return fromQString(t);
+}
+
+void QtClipboard::setText(const std::string& text) {
+    QApplication::clipboard()->setText(toQString(text), QClipboard::Clipboard);
+}
+
+void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
+
+QtPlatform::QtPlatform() : m_dialogs(&m_window) {}
+
+QtPlatform::~QtPlatform() {
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::setPointer(Pointer pointer) {
+    const bool wait = pointer == Pointer::Hourglass;
+    if (wait == m_waitCursor)
+        return;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = wait;
+}
+
+std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
+
+Date QtPlatform::today() {
+    const QDate d = QDate::currentDate();
+    return {d.year(), d.month(), d.day()};
+}
+
+void QtPlatform::quit(int exitCode) {
+    if (!m_exitCode)
+        m_exitCode = exitCode;
+}
+
+void QtPlatform::bind(MainForm& form) {
+    m_form = &form;
+    m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
+}
+
+void QtPlatform::runEvent(const std::string& procedure) {
+    if (!m_form || m_exitCode || !MainForm::hasProcedure(procedure))
+        return;
+    if (m_running) {
+        m_pending.push_back(procedure);
+        return;
+    }
+    m_running = true;
+    m_form->runEvent(procedure);
+    while (!m_pending.empty() && !m_exitCode) {
+        const std::string next = m_pending.front();
+        m_pending.pop_front();
+        m_form->runEvent(next);
+    }
+    m_pending.clear();
+    m_running = false;
+    if (m_exitCode && m_quitHandler)
+        m_quitHandler(*m_exitCode);
+}
+
+} // namespace penko

@@ -1,0 +1,162 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "common/codec.h"
+#include "qt/modal.h"
+#include "qt/qt_platform.h"
+#include "shell/main_form.h"
+#include "support/fake_platform.h"
+
+namespace penko {
+namespace {
+
+using test::onModal;
+
+std::string sampleProfile() {
+    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/p.CFG", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The real window and platform with the form's procedures bound, in a
+// temporary folder.
+class Running : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
+    }
+    void start() {
+        form = std::make_unique<MainForm>(platform, folder.path());
+        platform.bind(*form);
+        platform.runEvent("MAINFORM_START");
+    }
+    void press(const char* button) {
+        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
+    }
+    test::TempFolder folder;
+    QtPlatform platform;
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(Running, StartTakesTheClipboardIntoMeditAndEmptiesIt) {
+    folder.write("p.CFG", sampleProfile());
+    QApplication::clipboard()->setText(QString::fromUtf8("【懸賞】\n〒100-0001\n"));
+    start();
+    EXPECT_EQ(platform.window().control("MEDIT")->text(), sj("【懸賞】\r\n〒100-0001\r\n"));
+    auto* medit = qobject_cast<QPlainTextEdit*>(platform.window().widget("MEDIT"));
+    EXPECT_EQ(medit->document()->blockCount(), 3);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(platform.window().control("TEXT5")->text(), sj("住所.氏名.年令.職業.電話"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(platform.exitCode());
+    EXPECT_EQ(form->PROFILE_REC.SENDER_NAME.substr(0, 4), sj("山田"));
+
+    // "ｺﾋﾟｰ" right after: the clipboard is empty now.
+    press("BUTTON13");
+    EXPECT_EQ(platform.window().control("MEDIT")->text(), "");
+    // A picture on the clipboard: no text, and start-up throws it away.
+    QImage picture(2, 2, QImage::Format_RGB32);
+    QApplication::clipboard()->setImage(picture);
+    start();
+    EXPECT_EQ(platform.window().control("MEDIT")->text(), "");
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data == nullptr || !data->hasImage());
+}
+
+TEST_F(Running, ButtonsRunTheirProcedures) {
+    folder.write("p.CFG", sampleProfile());
+    start();
+    press("BUTTON14");
+    EXPECT_EQ(form->ANSWER_KIND, "2");
+    EXPECT_EQ(platform.window().control("TEXT4")->text(), sj("作品"));
+    platform.window().control("EDIT8")->setText("x");
+    press("BUTTON12");
+    EXPECT_EQ(form->ANSWER_KIND, "1");
+    EXPECT_EQ(platform.window().control("EDIT8")->text(), "");
+    QApplication::clipboard()->setText("abc");
+    press("BUTTON13");
+    EXPECT_EQ(platform.window().control("MEDIT")->text(), "abc");
+}
+
+TEST_F(Running, EndAsksAndQuitsOnlyOnYes) {
+    folder.write("p.CFG", sampleProfile());
+    start();
+    platform.window().control("EDIT7")->setText(sj("賞品"));
+    for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        onModal<QMessageBox>([answer](QMessageBox* box) {
+            EXPECT_EQ(box->windowTitle(), QString::fromUtf8("終了"));
+            EXPECT_EQ(box->text(), QString::fromUtf8("終了しますか？"));
+            EXPECT_EQ(box->icon(), QMessageBox::Information);
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        });
+        press("BUTTON2");
+        if (answer == QMessageBox::No) {
+            EXPECT_FALSE(platform.exitCode());
+            EXPECT_EQ(platform.window().control("EDIT7")->text(), sj("賞品"));
+        } else {
+            EXPECT_EQ(platform.exitCode(), 0);
+        }
+    }
+}
+
+TEST_F(Running, MissingProfileIsReportedAndEndsTheStart) {
+    QApplication::clipboard()->setText("keep me");
+    onModal<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_TRUE(box->text().contains("53")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(QString::fromUtf8("ファイルが見つかりません")));
+        EXPECT_TRUE(box->text().contains("MAINFORM_START")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("p.CFG"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    start();
+    EXPECT_EQ(platform.exitCode(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), "keep me"); // what the user copied survives
+}
+
+// The real program, as a child process under the offscreen platform.
+struct ChildRun { int exitCode; QString stderrText; };
+ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& kv : env)
+        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    p.start(PENKO_BINARY, {});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST(Program, WithoutProfileReportsAndExitsNonZero) {
+    test::TempFolder folder;
+    const ChildRun run = runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.stderrText.contains("53")) << run.stderrText.toStdString();
+    EXPECT_TRUE(run.stderrText.contains("p.CFG")) << run.stderrText.toStdString();
+
+    folder.write("p.CFG", "too\r\nshort\r\n");
+    EXPECT_NE(runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50"}).exitCode, 0);
+}
+
+TEST(Program, WithProfileStartsAndEndsCleanly) {
+    test::TempFolder folder;
+    folder.write("p.CFG", sampleProfile());
+    const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.stderrText.contains("message box")) << run.stderrText.toStdString();
+}
+
+} // namespace
+} // namespace penko
