@@ -181,8 +181,12 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
     std::vector<QStringList> jobs;
     for (int i = 0; i < 200; ++i) {
         jobs = cups.jobs();
-        if (jobs.size() == 2 && jobs[0].value(2) != "pending" && jobs[0].value(2) != "processing" &&
-            jobs[1].value(2) != "pending" && jobs[1].value(2) != "processing")
+        // The scheduler can answer for a just-finished job before it has
+        // loaded the job's attributes again, so wait for the name as well.
+        auto settled = [](const QStringList& j) {
+            return j.value(2) != "pending" && j.value(2) != "processing" && !j.value(1).isEmpty();
+        };
+        if (jobs.size() == 2 && settled(jobs[0]) && settled(jobs[1]))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
