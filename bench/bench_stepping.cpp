@@ -29,20 +29,19 @@ std::string makeFile(size_t bytes, int entries) {
     return out;
 }
 
-// The whole walk: the first entry, then the next one until the end. Each
-// step copies the text first, as reading the hidden text box does.
+// The whole walk: the first entry, then the next one until the end, as the
+// procedures do it: on the hidden box's text in place, each step starting
+// where the last one stopped.
 void walkToTheEnd(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
     const int entries = static_cast<int>(state.range(1));
     const std::string file = makeFile(bytes, entries);
     int steps = 0;
     for (auto _ : state) {
-        std::string edit11 = file;
-        penko::EntryCut cut = penko::cutFirstEntry(edit11, 1);
+        penko::EntryCut cut = penko::cutFirstEntry(file, 1);
         steps = 1;
         while (cut.end == 0) {
-            edit11 = file;
-            cut = penko::stepEntry(edit11, cut.line);
+            cut = penko::stepEntry(file, cut.line, cut.offset);
             ++steps;
         }
         benchmark::DoNotOptimize(cut);

@@ -16,6 +16,11 @@ class Control {
 public:
     virtual ~Control() = default;
     std::string text() const { return doText(); }
+    // The same text without a copy; valid until the control's text changes.
+    virtual std::string_view textView() const {
+        m_viewCache = doText();
+        return m_viewCache;
+    }
     // A text box's text ends at its first NUL byte, whatever is set.
     void setText(std::string_view text);
     virtual void show() = 0;
@@ -30,6 +35,9 @@ public:
 protected:
     virtual std::string doText() const = 0;
     virtual void doSetText(const std::string& text) = 0;
+
+private:
+    mutable std::string m_viewCache;
 };
 
 enum class Icon { Stop, Information };

@@ -192,6 +192,7 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
     }
     cut.text = entry.finish();
     cut.line = toLineNumber(at.number());
+    cut.offset = at.exists() ? at.start() : std::string_view::npos;
     return cut;
 }
 
@@ -219,6 +220,7 @@ EntryCut stepEntryLineByLine(std::string_view text, int16_t startLine) {
     }
     cut.text = entry.finish();
     cut.line = toLineNumber(at.number());
+    cut.offset = at.exists() ? at.start() : std::string_view::npos;
     return cut;
 }
 
@@ -255,11 +257,11 @@ size_t nextBreak(std::string_view text, size_t from) {
 // Every line from the start line on is taken, so the entry is one slice of
 // the text. Runs of lines that cannot stop the walk (no head-line byte after
 // their break, not the last line) are passed a block at a time.
-EntryCut stepEntry(std::string_view text, int16_t startLine) {
+EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset) {
     if (startLine < 1)
         return stepEntryLineByLine(text, startLine);
     EntryCut cut;
-    const size_t first = lineStart(text, static_cast<size_t>(startLine));
+    const size_t first = startOffset <= text.size() ? startOffset : lineStart(text, static_cast<size_t>(startLine));
     if (first == std::string_view::npos) {
         cut.text = CRLF; // beyond the count: one empty line, and the end
         cut.line = toLineNumber(int32_t{startLine} + 1);
@@ -296,10 +298,13 @@ EntryCut stepEntry(std::string_view text, int16_t startLine) {
         sliceEnd = brk;
         if (brk == last) {
             cut.end = headLine(lineHead(text, scan)) ? 0 : 1;
+            cut.offset = scan;
             break;
         }
-        if (mayStartHead(data[scan]) && headLine(lineHead(text, scan)))
+        if (mayStartHead(data[scan]) && headLine(lineHead(text, scan))) {
+            cut.offset = scan;
             break;
+        }
     }
     cut.text.reserve(sliceEnd - first + 2);
     cut.text = CRLF;

@@ -16,6 +16,8 @@ struct EntryCut {
     std::string text;  // CR LF before every line taken; no break at the end
     int16_t line = 0;  // line number reached: where the next entry begins
     int16_t end = 0;   // 1 when the walk reached the text's last counted line
+    // Byte offset at which line `line` starts, or npos beyond the text.
+    size_t offset = std::string_view::npos;
 };
 
 // The first entry from startLine on (normally 1): empty lines are left out,
@@ -24,6 +26,8 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine = 1);
 
 // The entry from startLine on: every line is kept, and stopping at a head line
 // clears end again, also on the last line.
-EntryCut stepEntry(std::string_view text, int16_t startLine);
+// startOffset, when known, is where startLine begins (a cut's offset), so
+// the walk need not count the lines before it again.
+EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset = std::string_view::npos);
 
 } // namespace penko

@@ -29,9 +29,10 @@ void MainForm::BUTTON10_ON() {
     DATA_END = 0;
     AUTO_MODE = kAutomatic;
     // The hidden box is the one store the stepping reads, so cut from its text.
-    EntryCut cut = cutFirstEntry(EDIT11.text(), 1);
+    EntryCut cut = cutFirstEntry(EDIT11.textView(), 1);
     DATA_END = cut.end;
     ENTRY_LINE = cut.line;
+    rememberEntryStart(cut.line, cut.offset);
     MEDIT.setText(cut.text);
     JIDOUSAKUSEI();
 }
@@ -47,11 +48,26 @@ void MainForm::BUTTON15_ON() {
         DATA_END = 0;
         return;
     }
-    EntryCut cut = stepEntry(EDIT11.text(), ENTRY_LINE);
+    EntryCut cut = stepEntry(EDIT11.textView(), ENTRY_LINE, entryStartHint());
     DATA_END = cut.end;
     ENTRY_LINE = cut.line;
+    rememberEntryStart(cut.line, cut.offset);
     MEDIT.setText(cut.text);
     JIDOUSAKUSEI();
+}
+
+void MainForm::rememberEntryStart(int16_t line, size_t offset) {
+    m_hintLine = line;
+    m_hintOffset = offset;
+}
+
+size_t MainForm::entryStartHint() const {
+    // Only good while ENTRY_LINE is still the line it was taken for ("先頭"
+    // moves it) and it still starts a line of the text.
+    const std::string_view text = EDIT11.textView();
+    const bool lineStart = m_hintOffset == 0 || (m_hintOffset >= 2 && m_hintOffset <= text.size() &&
+                                                 text.substr(m_hintOffset - 2, 2) == CRLF);
+    return m_hintLine == ENTRY_LINE && lineStart ? m_hintOffset : std::string_view::npos;
 }
 
 void MainForm::BUTTON11_ON() {

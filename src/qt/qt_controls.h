@@ -39,6 +39,7 @@ public:
     void copySelection() override;
     void paste() override;
     QWidget* widget() const;
+    std::string_view textView() const override { return m_bytes ? std::string_view(*m_bytes) : Control::textView(); }
 
 protected:
     std::string doText() const override;

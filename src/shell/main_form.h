@@ -72,8 +72,15 @@ private:
     void pasteSelectionInto(Control& target);
     void appendHistory();
 
+    // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
+    // so each step walks only its own entry instead of counting from line 1.
+    void rememberEntryStart(int16_t line, size_t offset);
+    size_t entryStartHint() const;
+
     Platform& m_platform;
     std::filesystem::path m_folder;
+    int16_t m_hintLine = 0;
+    size_t m_hintOffset = std::string_view::npos;
 
 public:
     // Control handles, bound by name at start-up.

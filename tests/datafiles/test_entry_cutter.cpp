@@ -166,6 +166,16 @@ EntryCut walkByLineNumbers(std::string_view text, int start, bool first) {
     return cut;
 }
 
+// Where line n starts, from the lines themselves; npos outside 1..count.
+size_t lineOffset(std::string_view text, int n) {
+    if (n < 1 || static_cast<size_t>(n) > lineCount(text))
+        return std::string_view::npos;
+    size_t offset = 0;
+    for (int k = 1; k < n; ++k)
+        offset += lineAt(text, static_cast<size_t>(k)).size() + 2;
+    return offset;
+}
+
 TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
     const std::vector<std::string> pieces = {"\r\n", "\r\n", "\r\n", "a", kStar, "===", "+++", "==", "=", "+",
                                              "\n", "\r", " ", "\x81", "\x99", sj("答")};
@@ -179,6 +189,16 @@ TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
             ASSERT_EQ(got.text, want.text);
             ASSERT_EQ(got.line, want.line);
             ASSERT_EQ(got.end, want.end);
+            ASSERT_EQ(got.offset, lineOffset(text, got.line));
+        }
+        // Stepping from a remembered offset gives the same cut as counting.
+        if (start >= 1) {
+            EntryCut counted = stepEntry(text, static_cast<int16_t>(start));
+            EntryCut hinted = stepEntry(text, static_cast<int16_t>(start), lineOffset(text, start));
+            ASSERT_EQ(hinted.text, counted.text);
+            ASSERT_EQ(hinted.line, counted.line);
+            ASSERT_EQ(hinted.end, counted.end);
+            ASSERT_EQ(hinted.offset, counted.offset);
         }
     };
     auto randomText = [&](int maxPieces) {

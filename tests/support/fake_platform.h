@@ -37,6 +37,7 @@ public:
     bool isVisible() const override { return m_visible; }
     void copySelection() override;
     void paste() override;
+    std::string_view textView() const override { return m_text; }
 
     // Test helpers.
     void select(size_t start, size_t length) { m_selStart = start; m_selLength = length; m_caret = start + length; }
