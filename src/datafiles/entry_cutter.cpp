@@ -172,12 +172,19 @@ private:
 
 bool isHeadLine(std::string_view line) { return headLine(line); }
 
-EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
+namespace {
+
+// The walk line by line. The first entry leaves empty lines out and keeps
+// the end flag at a head line on the last line; stepping keeps every line
+// and a head line clears the flag again.
+enum class Walk { FirstEntry, Step };
+
+EntryCut walkLineByLine(std::string_view text, int16_t startLine, Walk walk) {
     EntryCut cut;
     EntryBuilder entry(text);
     LineCursor at(text, startLine);
     for (;;) {
-        if (!at.line().empty())
+        if (walk == Walk::Step || !at.line().empty())
             entry.take(at);
         at.advance();
         bool stop = false;
@@ -185,8 +192,11 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
             cut.end = 1;
             stop = true;
         }
-        if (headLine(at.line()))
+        if (headLine(at.line())) {
+            if (walk == Walk::Step)
+                cut.end = 0;
             stop = true;
+        }
         if (stop)
             break;
     }
@@ -195,34 +205,12 @@ EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
     cut.offset = at.exists() ? at.start() : std::string_view::npos;
     return cut;
 }
+
+} // namespace
+
+EntryCut cutFirstEntry(std::string_view text, int16_t startLine) { return walkLineByLine(text, startLine, Walk::FirstEntry); }
 
 namespace {
-
-// The walk of stepEntry line by line, for any start line, also 0 and below.
-EntryCut stepEntryLineByLine(std::string_view text, int16_t startLine) {
-    EntryCut cut;
-    EntryBuilder entry(text);
-    LineCursor at(text, startLine);
-    for (;;) {
-        entry.take(at);
-        at.advance();
-        bool stop = false;
-        if (at.atOrPastLast()) {
-            cut.end = 1;
-            stop = true;
-        }
-        if (headLine(at.line())) {
-            cut.end = 0;
-            stop = true;
-        }
-        if (stop)
-            break;
-    }
-    cut.text = entry.finish();
-    cut.line = toLineNumber(at.number());
-    cut.offset = at.exists() ? at.start() : std::string_view::npos;
-    return cut;
-}
 
 inline bool crlfAt(const char* data, size_t i) { return data[i] == '\r' && data[i + 1] == '\n'; }
 inline bool mayStartHead(char c) { return c == '\x81' || c == '=' || c == '+'; }
@@ -259,7 +247,7 @@ size_t nextBreak(std::string_view text, size_t from) {
 // their break, not the last line) are passed a block at a time.
 EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset) {
     if (startLine < 1)
-        return stepEntryLineByLine(text, startLine);
+        return walkLineByLine(text, startLine, Walk::Step);
     EntryCut cut;
     const size_t first = startOffset <= text.size() ? startOffset : lineStart(text, static_cast<size_t>(startLine));
     if (first == std::string_view::npos) {
