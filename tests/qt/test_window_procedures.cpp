@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -376,6 +378,34 @@ TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, u("データの終りです"));
     EXPECT_EQ(c("YUBINEDIT").text(), sj("８１２－００９９")); // the form stays on the last entry
+}
+
+// The longest item list the analysis composes (work, prize, set 3 and the
+// comment note) wraps inside TEXT5's 184 x 64 box with nothing cut off.
+TEST_F(Procedures, LongestItemListFitsItsBox) {
+    MessageBoxes boxes;
+    c("MEDIT").setText(sj("\r\n☆見本\r\n【全】\r\n2232\r\n"));
+    form->JIDOUSAKUSEI();
+    EXPECT_EQ(c("TEXT5").text(), sj("作品等.希望賞品.住所.氏名.年令.職業.電話.性別.国籍.コメント等"));
+    auto* text5 = qobject_cast<QLabel*>(window().widget("TEXT5"));
+    EXPECT_TRUE(text5->wordWrap());
+    EXPECT_LE(text5->heightForWidth(text5->width()), text5->height());
+}
+
+// A long address set by the analysis shows from its beginning: the field
+// looks exactly as with only the part that fits.
+TEST_F(Procedures, LongAddressShowsFromItsBeginning) {
+    const std::string head = sj("北海道見本郡例示町大字");
+    const std::string whole = head + sj("試作字見本一丁目二番三号見本ビルディング新館十階北側受付窓口気付");
+    c("JUSYOEDIT").setText(head);
+    const QImage fits = window().widget("JUSYOEDIT")->grab().toImage();
+    c("JUSYOEDIT").setText(whole);
+    const QImage longer = window().widget("JUSYOEDIT")->grab().toImage();
+    // The frame, the margin and the first six characters.
+    const QWidget* field = window().widget("JUSYOEDIT");
+    const QRect left(0, 0, 8 + QFontMetrics(field->font()).horizontalAdvance(u("北海道見本郡")), fits.height());
+    EXPECT_EQ(fits.copy(left), longer.copy(left));
+    EXPECT_EQ(c("JUSYOEDIT").text(), whole);
 }
 
 TEST_F(Procedures, AnErrorInALaterEventIsReportedAndTheProgramGoesOn) {
