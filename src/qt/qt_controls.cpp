@@ -49,9 +49,12 @@ std::string QtEditControl::doText() const {
 
 void QtEditControl::doSetText(const std::string& text) {
     m_setting = true;
-    if (m_line)
+    if (m_line) {
         m_line->setText(toQString(text));
-    else
+        // A text set by the program shows from its beginning, as a long
+        // address must; Qt would leave the caret, and the view, at its end.
+        m_line->setCursorPosition(0);
+    } else
         m_multi->setPlainText(toQString(text));
     m_setting = false;
     m_bytes = text;

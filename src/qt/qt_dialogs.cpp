@@ -90,9 +90,15 @@ std::string QtDialogs::openFile(const std::string& title, const std::string& fil
     listAll();
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, listAll);
     if (!proposed.empty()) {
+        // A folder alone (no file chosen yet) is where the dialog starts,
+        // not a name to propose inside its parent.
         const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(proposed)));
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+        if (info.isDir()) {
+            dialog.setDirectory(info.absoluteFilePath());
+        } else {
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string(ESC);
