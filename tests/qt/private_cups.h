@@ -167,6 +167,20 @@ public:
         return rows;
     }
 
+    // The name of one job, asked for by itself: the scheduler loads a
+    // finished job's attributes for that, where a busy one may answer a
+    // job list with the name left empty.
+    QString jobName(const QString& jobId, const QString& queue = kCupsQueue) const {
+        const QString test = m_root + "/get-job.test";
+        write(test, "{\n NAME \"job\"\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+                    " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+                    " ATTR uri printer-uri $uri\n ATTR integer job-id " + jobId + "\n"
+                    " ATTR keyword requested-attributes job-name\n STATUS successful-ok\n DISPLAY job-name\n}\n");
+        const QString uri = "ipp://" + QString::fromUtf8(QUrl::toPercentEncoding(m_socket)) + "/printers/" + queue;
+        const QStringList lines = runTool("/usr/bin/ipptool", {"-c", uri, test}, env()).out.split('\n', Qt::SkipEmptyParts);
+        return lines.size() >= 2 ? lines[1].trimmed() : QString();
+    }
+
     // Waits until the queue holds count jobs whose state is one of states and
     // whose name the scheduler has loaded (it can answer for a just-finished
     // job before it has read the job's attributes again).
@@ -175,6 +189,9 @@ public:
         std::vector<QStringList> rows;
         for (int i = 0; i < 200; ++i) {
             rows = jobs(queue);
+            for (QStringList& j : rows)
+                if (j.size() == 3 && j[1].isEmpty() && !j[2].startsWith("p"))
+                    j[1] = jobName(j[0], queue);
             bool settled = rows.size() == count;
             for (const QStringList& j : rows)
                 settled = settled && states.contains(j.value(2)) && !j.value(1).isEmpty();
