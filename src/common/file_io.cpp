@@ -150,32 +150,40 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes) {
     // end-mark test and our write.
     if (::flock(fd.get(), LOCK_EX) != 0)
         fail(errno, path);
-    off_t end = ::lseek(fd.get(), 0, SEEK_END);
-    if (end < 0)
+    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
+    if (size < 0)
         fail(errno, path);
+    off_t end = size;
     bool hadMark = false;
-    if (end > 0) {
+    if (size > 0) {
         char last = 0;
-        hadMark = ::pread(fd.get(), &last, 1, end - 1) == 1 && last == '\x1a';
+        hadMark = ::pread(fd.get(), &last, 1, size - 1) == 1 && last == '\x1a';
         if (hadMark)
             end -= 1;
     }
+    // Puts the history back as it was: the part of the record written goes,
+    // and the end mark returns if the record had begun to cover it. Never
+    // cut below the old size: a write refused at the first byte (a file at
+    // its size limit) has touched nothing.
+    auto rollBack = [&](size_t written, int err) {
+        (void)::ftruncate(fd.get(), size);
+        if (hadMark && written > 0)
+            (void)::pwrite(fd.get(), "\x1a", 1, end);
+        fail(err, path);
+    };
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, end + static_cast<off_t>(done));
-        if (w < 0) {
-            if (errno == EINTR)
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR)
                 continue;
-            int err = errno;
-            // Keep the history as it was: drop the part of the record written.
-            if (::ftruncate(fd.get(), end) == 0 && hadMark)
-                (void)::pwrite(fd.get(), "\x1a", 1, end);
-            fail(err, path);
+            rollBack(done, w < 0 ? errno : ENOSPC); // throws
         }
         done += static_cast<size_t>(w);
     }
+    // A record the disk may not hold is reported, so it must not stay either.
     if (::fsync(fd.get()) != 0 && errno != EINVAL)
-        fail(errno, path);
+        rollBack(done, errno);
     if (fd.release() != 0)
         fail(errno, path);
 }

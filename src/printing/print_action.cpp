@@ -1,5 +1,7 @@
 #include "printing/print_action.h"
 
+#include "common/codec.h"
+
 namespace penko {
 
 bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& problem) {
@@ -11,14 +13,18 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
 }
 
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
+    std::string notice;
     {
         std::unique_ptr<PRINT_SURFACE> surface = platform.createPrintSurface();
         if (!surface->choosePrinter())
             return false;
         platform.setPointer(Pointer::Hourglass);
         printSide(*surface, compose());
+        notice = surface->notice();
     }
     platform.setPointer(Pointer::Arrow);
+    if (!notice.empty())
+        platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
     return true;
 }
 

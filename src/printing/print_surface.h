@@ -23,6 +23,9 @@ public:
     virtual void printEmptyLine() = 0;
     virtual void endPage() = 0;
     virtual void endDocument() = 0;
+    // After endDocument: a notice for the user about a job that was handed
+    // over but will not come out at once (Shift-JIS), else empty.
+    virtual std::string notice() const { return {}; }
 };
 
 } // namespace penko

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <cmath>
+#include <cups/cups.h>
 #include <vector>
 
 #include "common/codec.h"
@@ -22,6 +23,44 @@ namespace penko {
 namespace {
 
 QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
+
+// Qt's CUPS engine submits the job when its painter ends and ignores
+// cupsPrintFile's result. It runs on this thread in the same libcups, so
+// cupsLastError() read right after the painter ended is that call's status.
+// Asking for the queue first replaces any older status, and tells whether
+// the queue is stopped (it then accepts the job and holds it).
+struct CupsQueue {
+    std::string name;      // without the instance
+    bool found = false;
+    bool stopped = false;
+};
+
+CupsQueue askCups(const QString& printerName) {
+    CupsQueue q;
+    const QByteArray full = printerName.toLocal8Bit();
+    const qsizetype slash = full.indexOf('/');
+    const QByteArray name = slash < 0 ? full : full.left(slash);
+    const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
+    q.name = name.toStdString();
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                             instance.isEmpty() ? nullptr : instance.constData())) {
+        q.found = true;
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        q.stopped = state != nullptr && std::string_view(state) == "5"; // IPP_PSTATE_STOPPED
+        cupsFreeDests(1, dest);
+    }
+    return q;
+}
+
+// CUPS's status name and its message, e.g. "client-error-not-accepting-jobs:
+// Destination ... is not accepting jobs."
+std::string cupsReason() {
+    std::string reason = ippErrorString(cupsLastError());
+    const char* text = cupsLastErrorString();
+    if (text != nullptr && *text != '\0' && reason != text)
+        reason += std::string(": ") + text;
+    return codec::fromUtf8(reason);
+}
 
 // One character placed at its cell: the baseline point in twips.
 struct Cell {
@@ -99,6 +138,9 @@ public:
 
     void endDocument() override {
         m_printer->setDocName(m_docName);
+        m_notice.clear();
+        const bool spooled = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty();
+        const CupsQueue queue = spooled ? askCups(m_printer->printerName()) : CupsQueue{};
         QPainter painter;
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
@@ -123,7 +165,25 @@ public:
         m_cells.clear();
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
+        if (spooled) {
+            const ipp_status_t status = cupsLastError();
+            if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
+                throw Error(ErrPrinter,
+                            sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" が見つかりません。削除されたか、名前が変わりました。（") +
+                                cupsReason() + sj("）"),
+                            where());
+            if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+                throw Error(ErrPrinter,
+                            sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" は印刷ジョブを受け付けませんでした。（") +
+                                cupsReason() + sj("）"),
+                            where());
+            if (queue.stopped)
+                m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
+                           sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
+        }
     }
+
+    std::string notice() const override { return m_notice; }
 
 private:
     QFont fontAt(int points) const {
@@ -204,6 +264,7 @@ private:
     QString m_face;
     std::unique_ptr<QPrinter> m_printer;
     QString m_docName;
+    std::string m_notice;
     std::vector<Cell> m_cells;
     int m_pages = 0;
     int m_points = 12;

@@ -233,16 +233,23 @@ TEST_F(SingleFile, FailedProfileReadIsReportedKeepsTheRecordAndSkipsTheDialog) {
     const std::string before = form->PROFILE_REC.bytes();
     ASSERT_EQ(form->PROFILE_REC.SENDER_NAME, fixedWidth(sj("見本太郎"), 40));
 
-    struct Case { const char* what; bool remove; int code; };
-    for (const Case c : {Case{"p.CFG deleted", true, ErrFileNotFound}, Case{"p.CFG cut short", false, ErrInputPastEnd}}) {
+    // The address side's three font sizes, as the old profile gives them.
+    const std::vector<int> oldSizes{10, 14, 12};
+    struct Case { const char* what; int keepLines; int code; }; // keepLines -1: deleted
+    for (const Case c : {Case{"p.CFG deleted", -1, ErrFileNotFound}, Case{"p.CFG cut short", 12, ErrInputPastEnd},
+                         Case{"p.CFG emptied", 0, ErrInputPastEnd}}) {
         SCOPED_TRACE(c.what);
         dialogs().errors.clear();
-        if (c.remove) {
+        if (c.keepLines < 0) {
             std::filesystem::remove(dir / "p.CFG");
         } else {
+            // New font sizes in the part that survives: a reader that took
+            // the items it found would print with them.
             auto lines = profileLines(sj("途中まで"));
-            lines.resize(10);
-            dir.write("p.CFG", crlfJoin(lines));
+            lines[10] = "20";
+            lines[11] = "30";
+            lines.resize(static_cast<size_t>(c.keepLines));
+            dir.write("p.CFG", c.keepLines == 0 ? "" : crlfJoin(lines));
         }
         const size_t dialogsAsked = dialogs().files.size();
         press("BUTTON1_ON");
@@ -251,6 +258,17 @@ TEST_F(SingleFile, FailedProfileReadIsReportedKeepsTheRecordAndSkipsTheDialog) {
         EXPECT_EQ(form->PROFILE_REC.bytes(), before);
         EXPECT_EQ(dialogs().files.size(), dialogsAsked);
         EXPECT_TRUE(platform.quitCodes.empty());
+
+        // The next "表印字" prints with the profile read before.
+        platform.printOps.clear();
+        platform.printerAnswers = {true};
+        press("BUTTON8_ON");
+        EXPECT_EQ(dialogs().errors.size(), 1u) << "the print itself succeeds";
+        std::vector<int> sizes;
+        for (const auto& op : platform.printOps)
+            if (op.kind == PrintOp::SetFontSize)
+                sizes.push_back(op.size);
+        EXPECT_EQ(sizes, oldSizes);
     }
     // The program goes on: with p.CFG back, the next press loads.
     dir.write("p.CFG", crlfJoin(profileLines(sj("復活"))));
