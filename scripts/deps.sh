@@ -8,7 +8,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf
+  poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
   xvfb xauth xdotool xclip imagemagick
 )
 missing=()
