@@ -3,6 +3,7 @@
 // widget of type T to appear. A dialog that act leaves open is closed after
 // a few seconds and fails the test, so no test can hang on it.
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ void onModal(std::function<void(T*)> act) {
         }
     });
     timer->start(10);
+}
+
+// Types like a user: Latin-1 as key clicks, everything else as key events
+// carrying their text, as an input method hands it over (QTest::keyClicks
+// aborts on text beyond Latin-1).
+inline void type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x100)
+            QTest::keyClicks(w, QString(ch));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 } // namespace penko::test

@@ -18,6 +18,8 @@
 namespace penko {
 namespace {
 
+using test::type;
+
 using test::onModal;
 
 class Dialog : public ::testing::Test {
@@ -56,17 +58,6 @@ TEST_F(Dialog, ErrorReportNamesNumberTextAndPlace) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.reportError(Error(ErrFileNotFound, sj("ファイルが見つかりません。"), "MAINFORM_START: p.CFG"));
-}
-
-// Types into the input box like a user: Latin-1 through keyClicks, the rest
-// as key events carrying their text.
-void type(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        if (ch.unicode() < 0x100)
-            QTest::keyClicks(w, QString(ch));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
 }
 
 TEST_F(Dialog, InputBoxReturnsWhatWasTypedOrEscWhenCancelled) {

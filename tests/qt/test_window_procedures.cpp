@@ -30,6 +30,8 @@
 namespace penko {
 namespace {
 
+using test::type;
+
 using test::onModal;
 
 std::string example(const char* name) {
@@ -62,17 +64,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// Types like a user: Latin-1 as key clicks, everything else as key events
-// carrying their text (what an input method hands over per character).
-void type(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        if (ch.unicode() < 0x100)
-            QTest::keyClicks(w, QString(ch));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 // In the open file dialog: waits until the folder lists name, types it into
 // the name field and presses Return.
