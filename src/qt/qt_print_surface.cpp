@@ -10,12 +10,12 @@
 #include <QPrinter>
 #include <QWidget>
 #include <cmath>
-#include <cups/cups.h>
 #include <vector>
 
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/sjis.h"
+#include "qt/qt_cups.h"
 #include "qt/qt_print_pdf.h"
 
 namespace penko {
@@ -35,28 +35,28 @@ struct CupsQueue {
     bool stopped = false;
 };
 
-CupsQueue askCups(const QString& printerName) {
+CupsQueue askCups(const CupsLibrary& cups, const QString& printerName) {
     CupsQueue q;
     const QByteArray full = printerName.toLocal8Bit();
     const qsizetype slash = full.indexOf('/');
     const QByteArray name = slash < 0 ? full : full.left(slash);
     const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
     q.name = name.toStdString();
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+    if (cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
                                              instance.isEmpty() ? nullptr : instance.constData())) {
         q.found = true;
-        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
         q.stopped = state != nullptr && std::string_view(state) == "5"; // IPP_PSTATE_STOPPED
-        cupsFreeDests(1, dest);
+        cups.freeDests(1, dest);
     }
     return q;
 }
 
 // CUPS's status name and its message, e.g. "client-error-not-accepting-jobs:
 // Destination ... is not accepting jobs."
-std::string cupsReason() {
-    std::string reason = ippErrorString(cupsLastError());
-    const char* text = cupsLastErrorString();
+std::string cupsReason(const CupsLibrary& cups) {
+    std::string reason = cups.errorString(cups.lastError());
+    const char* text = cups.lastErrorString();
     if (text != nullptr && *text != '\0' && reason != text)
         reason += std::string(": ") + text;
     return codec::fromUtf8(reason);
@@ -139,8 +139,11 @@ public:
     void endDocument() override {
         m_printer->setDocName(m_docName);
         m_notice.clear();
-        const bool spooled = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty();
-        const CupsQueue queue = spooled ? askCups(m_printer->printerName()) : CupsQueue{};
+        const CupsLibrary* cups = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty()
+                                      ? cupsLibrary()
+                                      : nullptr;
+        const bool spooled = cups != nullptr;
+        const CupsQueue queue = spooled ? askCups(*cups, m_printer->printerName()) : CupsQueue{};
         QPainter painter;
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
@@ -166,16 +169,16 @@ public:
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
         if (spooled) {
-            const ipp_status_t status = cupsLastError();
+            const ipp_status_t status = cups->lastError();
             if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
                 throw Error(ErrPrinter,
                             sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" が見つかりません。削除されたか、名前が変わりました。（") +
-                                cupsReason() + sj("）"),
+                                cupsReason(*cups) + sj("）"),
                             where());
             if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
                 throw Error(ErrPrinter,
                             sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" は印刷ジョブを受け付けませんでした。（") +
-                                cupsReason() + sj("）"),
+                                cupsReason(*cups) + sj("）"),
                             where());
             if (queue.stopped)
                 m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
