@@ -13,12 +13,22 @@ namespace penko {
 void installFontSubstitutions() {
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    // "System" is whatever the desktop uses for its own texts.
-    static const QString uiFamily = QApplication::font().family();
-    QFont::insertSubstitution(QStringLiteral("System"), uiFamily);
+    // "System" was the Japanese system face of the desktop the layout was
+    // drawn on; the UI font here usually has no Japanese, so IPAPGothic.
+    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
 }
 
+
 namespace {
+
+// Every face of the form holds all of CP932, the only text the program keeps,
+// so no fallback face is ever needed; looking fallbacks up costs a tenth of
+// the start-up.
+QFont layoutFont(const char* face, int points) {
+    QFont f(QString::fromUtf8(face), points);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
 
 QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
@@ -41,7 +51,7 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     setWindowIcon(appIcon());
-    setFont(QFont(QString::fromUtf8(form.fontFace), form.fontPoints));
+    setFont(layoutFont(form.fontFace, form.fontPoints));
     const int frame = form.px.width - form.clientWidth;
     setFixedSize(form.clientWidth, form.px.height - frame - kCaptionHeight);
     move(form.px.left, form.px.top);
@@ -121,7 +131,7 @@ void QtMainWindow::build(const ControlLayout& row) {
     }
     w->setObjectName(QString::fromLatin1(row.name));
     if (row.fontFace)
-        w->setFont(QFont(QString::fromUtf8(row.fontFace), row.fontPoints));
+        w->setFont(layoutFont(row.fontFace, row.fontPoints));
     w->setGeometry(row.px.left, row.px.top, row.px.width, row.px.height);
     if (row.flags & Hidden)
         w->setVisible(false);

@@ -46,15 +46,15 @@ TEST_F(Window, EveryControlSitsWhereTheLayoutPutsIt) {
         EXPECT_EQ(w->palette().color(role).rgb() & 0xFFFFFF, row.background);
         EXPECT_EQ(w->palette().color(row.kind == ControlKind::Edit ? QPalette::Text : QPalette::WindowText),
                   QColor(Qt::black));
-        // The layout's face names resolve to the IPA fonts, at their sizes.
+        // The layout's face names resolve to the IPA fonts, at their sizes,
+        // and no face falls back to another for a missing glyph.
         const char* face = row.fontFace ? row.fontFace : MAINFORM_LAYOUT.fontFace;
         const int points = row.fontFace ? row.fontPoints : MAINFORM_LAYOUT.fontPoints;
         EXPECT_EQ(w->font().pointSize(), points);
         const std::string f = face;
-        const QString expectedFamily = f == "ＭＳ ゴシック"     ? QStringLiteral("IPAGothic")
-                                       : f == "ＭＳ Ｐゴシック" ? QStringLiteral("IPAPGothic")
-                                                                : QFontInfo(QApplication::font()).family();
+        const QString expectedFamily = f == "ＭＳ ゴシック" ? QStringLiteral("IPAGothic") : QStringLiteral("IPAPGothic");
         EXPECT_EQ(QFontInfo(w->font()).family(), expectedFamily);
+        EXPECT_EQ(w->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
         if (row.kind == ControlKind::Label) {
             auto* l = static_cast<QLabel*>(w);
             EXPECT_EQ(l->text().toStdString(), row.caption);
