@@ -1,13 +1,21 @@
-// Both print buttons through a private CUPS spooler with a cups-pdf queue:
-// two jobs named "PENKO", one page each.
+// Both print buttons of the real window through a private CUPS spooler with
+// a cups-pdf queue: two jobs named "PENKO", one page each.
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
 #include "private_cups.h"
+#include "qt/modal.h"
+#include "qt/qt_platform.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -53,29 +61,41 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
                 QFile::remove(f.filePath());
 }
 
-// Runs in the child: presses both buttons; each print dialog is accepted as
-// it opens, onto the spooler's default queue.
+// Runs in the child: presses 表印字 and 裏印字 on the real window; each
+// print dialog is accepted as it opens, on the spooler's default queue.
 TEST(PrintCupsChild, PressBothPrintButtons) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PrintCups.BothSidesArriveAsOnePagePenkoJobs";
     test::TempFolder folder;
-    test::DialogAcceptingPlatform platform;
-    MainForm form(platform, folder.path());
-    size_t items = 0;
     std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    form.PROFILE_REC = readProfileItems(content, items);
-    platform.get("YUBINEDIT").setText(sj("１０２－８５７８"));
-    platform.get("JUSYOEDIT").setText(sj("東京都千代田区飯田橋９－９－９"));
-    platform.get("J1EDIT").setText(sj("ペンコ出版株式会社"));
-    platform.get("EDIT8").setText(sj("ひまわり"));
-    form.runEvent("BUTTON8_ON");
-    form.runEvent("BUTTON9_ON");
-    for (const auto& e : platform.fakeDialogs().errors)
-        ADD_FAILURE() << codec::toUtf8(e.text) << " at " << codec::toUtf8(e.where);
-    EXPECT_EQ(platform.printerNames, QStringList({kCupsQueue, kCupsQueue}));
-    EXPECT_EQ(platform.pointer, Pointer::Arrow);
-    EXPECT_EQ(folder.read("RIREKI").substr(0, 9), "26/12/18,");
+    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    QtPlatform platform;
+    MainForm form(platform, folder.path());
+    platform.bind(form);
+    platform.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
+    platform.runEvent("MAINFORM_START");
+    ASSERT_FALSE(platform.exitCode());
+    platform.window().control("YUBINEDIT")->setText(sj("１０２－８５７８"));
+    platform.window().control("JUSYOEDIT")->setText(sj("東京都千代田区飯田橋９－９－９"));
+    platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
+    platform.window().control("EDIT8")->setText(sj("ひまわり"));
+
+    for (const char* button : {"BUTTON8", "BUTTON9"}) {
+        SCOPED_TRACE(button);
+        QString chosen;
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            chosen = d->printer()->printerName();
+            d->accept();
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
+        EXPECT_EQ(chosen, kCupsQueue);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    const Date today = platform.today();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d,", today.year % 100, today.month, today.day);
+    EXPECT_EQ(folder.read("RIREKI").substr(0, 9), date);
 }
 
 } // namespace
