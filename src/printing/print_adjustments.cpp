@@ -59,7 +59,7 @@ enum class Kind { FontSize, LineCount, Spacing };
 std::optional<AdjustmentProblem> checkField(const char* name, const std::string& stored, Kind kind) {
     bool bad = false;
     if (kind == Kind::FontSize)
-        bad = readFontSize(stored) < 1;
+        bad = readFontSize(stored) < 1 || readFontSize(stored) > kMaxFontPoints;
     else if (kind == Kind::Spacing)
         bad = readSpacing(stored) < 0 || readSpacing(stored) > PAD_TABLE::kLast;
     if (!bad)
@@ -98,7 +98,7 @@ Refusal refusalFor(const AdjustmentProblem& problem) {
     while (!shown.empty() && shown.back() == ' ')
         shown.pop_back();
     std::string text = sj("p.CFG の印字調整 ") + problem.field + sj(" の値「") + shown + sj("」では印字できません。");
-    text += problem.isFontSize ? sj("\r\n文字の大きさは 1 以上にしてください。")
+    text += problem.isFontSize ? sj("\r\n文字の大きさは 1 から ") + std::to_string(kMaxFontPoints) + sj(" までにしてください。")
                                : sj("\r\n空白の数は 0 から 30 までにしてください。");
     return {sj("失敗！"), text};
 }

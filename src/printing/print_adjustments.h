@@ -10,6 +10,10 @@
 
 namespace penko {
 
+// The largest font size printed: a card is 148 mm (420 points) tall, and a
+// larger glyph would only make the rasteriser build an image of it.
+inline constexpr int kMaxFontPoints = 420;
+
 // A font size in whole points: halves go to the even neighbour.
 int readFontSize(std::string_view field);
 // A spacing in half-width cells: halves go away from zero. Values far outside

@@ -78,13 +78,9 @@ private:
         if (m_i >= m_s.size())
             return;
         if (m_s[m_i] == ',' || m_s[m_i] == ':') {
+            // The next item starts right after it; at a line's end that
+            // item is empty and runs up to the line end.
             ++m_i;
-            // A separator at the end of a line leaves no empty item behind it.
-            skipBlanks();
-            if (m_i < m_s.size() && m_s[m_i] == '\r')
-                ++m_i;
-            if (m_i < m_s.size() && m_s[m_i] == '\n')
-                ++m_i;
             return;
         }
         if (m_s[m_i] == '\r')

@@ -52,6 +52,11 @@ TEST(Adjustments, OutOfRangeValuesAreNamedInRecordOrder) {
         {"FONT_ZIP", "1.5", false, false},  // 2
         {"FONT_ADDR", "", true, true},      // blank reads as 0
         {"FONT_ADDR", "-12", true, true},
+        {"FONT_ADDR", "420", false, false},
+        {"FONT_ADDR", "421", true, true},
+        {"FONT_TOP", "9999", true, false},
+        {"FONT_ZIP", "&HFF", false, false}, // 255 points still fits a card
+        {"FONT_ZIP", "999", true, false},
         {"LINES_TOP", "-3", false, false},  // a count has no range
     };
     for (const auto& c : cases) {
@@ -82,7 +87,7 @@ TEST(Adjustments, RefusalNamesFieldAndValue) {
     EXPECT_NE(r.text.find(sj("0 から 30")), std::string::npos);
     const Refusal f = refusalFor({"FONT_ADDR", "    ", true});
     EXPECT_NE(f.text.find(sj("FONT_ADDR の値「」")), std::string::npos);
-    EXPECT_NE(f.text.find(sj("1 以上")), std::string::npos);
+    EXPECT_NE(f.text.find(sj("1 から 420")), std::string::npos);
 }
 
 TEST(AddressSide, PostalCodeIsCutIntoSevenBytePairs) {

@@ -97,11 +97,15 @@ TEST(ProfileReader, ItemRules) {
              EXPECT_EQ(f[0], std::string(40, 'x'));
              EXPECT_EQ(f[6], sj("女"));
          }},
-        {"comma at line end does not add an item",
-         [](auto& l) { l[1] = "123-4567,"; },
+        {"comma or colon at a line's end leaves an empty item",
+         [](auto& l) { l[1] = "123-4567,"; l[5] = "10:"; },
          [](const auto& f) {
              EXPECT_EQ(f[1], "123-4567");
-             EXPECT_EQ(f[2], "v3");
+             EXPECT_EQ(f[2], "");
+             EXPECT_EQ(f[3], "v3");
+             EXPECT_EQ(f[6], "10");
+             EXPECT_EQ(f[7], "");
+             EXPECT_EQ(f[8], "v7");
          }},
     };
     for (const auto& c : cases) {
