@@ -66,7 +66,6 @@ public:
     virtual ~Clipboard() = default;
     // Shift-JIS text, or empty when the clipboard holds no text.
     virtual std::string text() = 0;
-    virtual void setText(const std::string& text) = 0;
     virtual void clear() = 0;
 };
 

@@ -39,20 +39,6 @@ std::string_view lineAt(std::string_view text, size_t n) {
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find(CRLF, start);
-        if (p == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, p - start));
-        start = p + 2;
-    }
-}
-
 std::string lfToCrlf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);

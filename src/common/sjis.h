@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace penko {
 
@@ -35,7 +34,6 @@ inline bool textLess(std::string_view a, std::string_view b) {
 size_t lineCount(std::string_view text);
 // Line n (1-based) without its break; empty beyond the count.
 std::string_view lineAt(std::string_view text, size_t n);
-std::vector<std::string_view> splitLines(std::string_view text);
 
 // A lone LF (as Linux editors and the clipboard write) becomes CR LF.
 std::string lfToCrlf(std::string_view text);

@@ -18,10 +18,6 @@ std::string QtClipboard::text() {
     return fromQString(t);
 }
 
-void QtClipboard::setText(const std::string& text) {
-    QApplication::clipboard()->setText(toQString(text), QClipboard::Clipboard);
-}
-
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
 QtPlatform::QtPlatform() : m_dialogs(&m_window) {}

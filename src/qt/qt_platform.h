@@ -19,7 +19,6 @@ class QtClipboard : public Clipboard {
 public:
     // CP932, every lone LF made CR LF; empty when the clipboard has no text.
     std::string text() override;
-    void setText(const std::string& text) override;
     // Empties the clipboard whatever it held.
     void clear() override;
 };

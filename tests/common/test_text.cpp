@@ -25,8 +25,6 @@ TEST(Lines, CountAndAccessFollowTheTextBoxRules) {
             EXPECT_EQ(lineAt(c.text, i + 1), c.lines[i]);
         EXPECT_EQ(lineAt(c.text, c.count + 1), "");
         EXPECT_EQ(lineAt(c.text, 0), "");
-        auto split = splitLines(c.text);
-        ASSERT_EQ(split.size(), c.count);
     }
 }
 

@@ -50,8 +50,8 @@ TEST(Samples, FullAutoFileStepsThroughItsCompetitions) {
         for (const char* family : {"答", "応", "全"}) {
             const std::string marker = sj(opener) + sj(family);
             bool found = false;
-            for (std::string_view line : splitLines(text))
-                found = found || line.starts_with(marker);
+            for (size_t n = 1; n <= lineCount(text); ++n)
+                found = found || lineAt(text, n).starts_with(marker);
             EXPECT_TRUE(found) << opener << family;
         }
     }
@@ -60,8 +60,8 @@ TEST(Samples, FullAutoFileStepsThroughItsCompetitions) {
 TEST(Samples, SingleNoticeIsPlainText) {
     const std::string text = sample("kenshou.txt");
     expectCp932WithCrLf(text);
-    for (std::string_view line : splitLines(text))
-        EXPECT_FALSE(isHeadLine(line));
+    for (size_t n = 1; n <= lineCount(text); ++n)
+        EXPECT_FALSE(isHeadLine(lineAt(text, n)));
 }
 
 } // namespace

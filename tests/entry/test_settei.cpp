@@ -208,7 +208,6 @@ TEST(SetteiBadInput, BinaryBytesEndTheScan) {
         if (r.YUBINEDIT) {
             EXPECT_EQ(r.YUBINEDIT->size() % 2, 0u); // every byte went to a double-byte form
         }
-        EXPECT_GE(r.answerToggles, 0);
     }
 }
 

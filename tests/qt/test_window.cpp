@@ -195,8 +195,6 @@ TEST(Clipboard, TextComesAsCp932WithCrLfAndClearEmptiesAnyFormat) {
     QtClipboard clipboard;
     QApplication::clipboard()->setText(QString::fromUtf8("懸賞〜\n二行目\r\n三"));
     EXPECT_EQ(clipboard.text(), sj("懸賞～\r\n二行目\r\n三"));
-    clipboard.setText(sj("あ\r\nい"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("あ\nい"));
     clipboard.clear();
     EXPECT_EQ(clipboard.text(), "");
 

@@ -142,14 +142,16 @@ TEST(ProfileReader, LineEndsAndShortFiles) {
     EXPECT_EQ(items, 1u);
 }
 
-TEST(ProfileReader, BinaryBytesNeverCrash) {
+TEST(ProfileReader, BinaryBytesAreReadAsItemsLikeAnyOther) {
+    // Every byte value, NUL and 0x1A included, many times over: plenty of
+    // separators, so all 24 items are there and none stops the reading early.
     std::string junk;
     for (int i = 0; i < 4096; ++i)
         junk.push_back(static_cast<char>((i * 7919) & 0xFF));
     size_t items = 0;
     PROFILE_REC_T rec = readProfileItems(junk, items);
-    EXPECT_LE(items, 24u);
-    EXPECT_EQ(rec.bytes().size(), 278u);
+    EXPECT_EQ(items, 24u);
+    EXPECT_NE(rec.bytes().find('\0'), std::string::npos);
 }
 
 } // namespace

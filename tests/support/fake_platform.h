@@ -19,7 +19,8 @@ class FakePlatform;
 class FakeClipboard : public Clipboard {
 public:
     std::string text() override { return m_text; }
-    void setText(const std::string& text) override { m_text = text; m_hasText = true; }
+    // What another program (or a copy) put on the clipboard.
+    void setText(const std::string& text) { m_text = text; m_hasText = true; }
     void clear() override { m_text.clear(); m_hasText = false; }
     bool hasText() const { return m_hasText; }
 
