@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());
-    penko::installFontSubstitutions();
 
     penko::QtPlatform platform;
     std::optional<penko::MainForm> form;

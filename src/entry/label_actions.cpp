@@ -1,7 +1,6 @@
 // The item-set box and the labels that lift a selection of MEDIT into a field.
 #include "common/codec.h"
 #include "common/sjis.h"
-#include "entry/item_set.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -16,8 +15,7 @@ void MainForm::TEXT6_CLICK() {
     for (char d = '1'; d <= '5'; ++d) {
         const std::string digit(1, d);
         if (typed == fullWidthDigits[d - '1'] || typed == digit) {
-            ITEM_SET = digit;
-            TEXT5.setText(itemSetTexts(digit)->label);
+            selectItemSet(digit);
             return;
         }
     }

@@ -10,6 +10,9 @@
 
 namespace penko {
 
+namespace {
+
+// The face names of the layout table resolved to the fonts installed here.
 void installFontSubstitutions() {
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
@@ -17,9 +20,6 @@ void installFontSubstitutions() {
     // drawn on; the UI font here usually has no Japanese, so IPAPGothic.
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
 }
-
-
-namespace {
 
 // Every face of the form holds all of CP932, the only text the program keeps,
 // so no fallback face is ever needed; looking fallbacks up costs a tenth of

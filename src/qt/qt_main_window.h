@@ -13,8 +13,6 @@
 
 namespace penko {
 
-// The face names of the layout table resolved to the fonts installed here.
-void installFontSubstitutions();
 // The program's own 32 x 32 icon.
 QIcon appIcon();
 

@@ -6,7 +6,6 @@
 
 #include "common/codec.h"
 #include "common/file_io.h"
-#include "entry/item_set.h"
 
 namespace penko {
 
@@ -112,8 +111,7 @@ void MainForm::clearEntryFields() {
 
 void MainForm::MAINFORM_START() {
     clearEntryFields();
-    ITEM_SET = "1";
-    TEXT5.setText(itemSetTexts("1")->label);
+    selectItemSet("1");
     m_platform.setPointer(Pointer::Hourglass);
     MEDIT.setText(m_platform.clipboard().text());
     // The profile is read before the clipboard is emptied, so a missing
@@ -142,8 +140,7 @@ void MainForm::BUTTON2_ON() {
 }
 
 void MainForm::BUTTON12_ON() {
-    ITEM_SET = "1";
-    TEXT5.setText(itemSetTexts("1")->label);
+    selectItemSet("1");
     ANSWER_KIND = "2";
     BUTTON14_ON();
     clearEntryFields();

@@ -64,6 +64,8 @@ private:
     Control& bind(const char* name);
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
+    // ITEM_SET to the set "1".."5" and TEXT5 to its label.
+    void selectItemSet(const std::string& code);
     // Clears and shows the eight entry fields, in their order.
     void clearEntryFields();
     // The file-open dialog and the raw read shared by both loaders; false
