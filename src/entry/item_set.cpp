@@ -23,7 +23,7 @@ const ItemSetTexts* itemSetTexts(std::string_view code) {
     return &sets[static_cast<size_t>(code[0] - '1')];
 }
 
-void MainForm::selectItemSet(const std::string& code) {
+void MainForm::selectItemSet(std::string_view code) {
     ITEM_SET = code;
     TEXT5.setText(itemSetTexts(code)->label);
 }

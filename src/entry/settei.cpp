@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/codec.h"
+#include "common/globals.h"
 #include "common/sjis.h"
 #include "entry/item_set.h"
 #include "shell/main_form.h"
@@ -13,6 +14,10 @@ namespace penko {
 namespace {
 
 enum class Family { None, Answer, Destination, Requirements };
+
+// The prize and comment bytes of a requirements code ask for their field with
+// "2"; the kind byte uses ANSWER_KIND's own values.
+constexpr std::string_view kAsked = "2";
 
 // A double-byte character as one number, for quick comparison.
 constexpr uint16_t pairAt(std::string_view s, size_t i) {
@@ -149,22 +154,22 @@ SetteiResult analyseEntry(std::string_view text) {
             const std::string_view code = cur.line();
             const std::string_view kind = midBytes(code, 1, 1), prize = midBytes(code, 2, 1),
                                    items = midBytes(code, 3, 1), comments = midBytes(code, 4, 1);
-            if (kind == "2") {
+            if (kind == kAnswerKindWork) {
                 ++r.answerToggles;
                 labelPrefix = t.work;
                 writeIn = t.work;
-            } else if (kind == "1") {
+            } else if (kind == kAnswerKindAnswer) {
                 labelPrefix = t.answerPrefix;
             } else {
                 labelPrefix.clear();
             }
-            if (prize == "2") {
+            if (prize == kAsked) {
                 labelPrefix += t.prize;
                 writeIn += t.prize;
                 r.EDIT7 = t.prizePlaceholder;
             }
             // The comment note must be known before TEXT5 is composed.
-            if (comments == "2") {
+            if (comments == kAsked) {
                 commentNote = t.comment;
                 r.EDIT9 = t.commentPlaceholder;
             }

@@ -57,9 +57,9 @@ MainForm::MainForm(Platform& platform, std::filesystem::path folder)
       TEXT5(bind("TEXT5")), TEXT6(bind("TEXT6")) {
     // PROFILE_REC starts with every field blank, SENDER_ADDR2 and _ADDR3 included.
     DATA_END = 0;
-    AUTO_MODE = "0";
-    ITEM_SET = "1";
-    ANSWER_KIND = "1";
+    AUTO_MODE = kAutoModeManual;
+    ITEM_SET = kItemSetStandard;
+    ANSWER_KIND = kAnswerKindAnswer;
 }
 
 Control& MainForm::bind(const char* name) {
@@ -111,7 +111,7 @@ void MainForm::clearEntryFields() {
 
 void MainForm::MAINFORM_START() {
     clearEntryFields();
-    selectItemSet("1");
+    selectItemSet(kItemSetStandard);
     m_platform.setPointer(Pointer::Hourglass);
     MEDIT.setText(m_platform.clipboard().text());
     // The profile is read before the clipboard is emptied, so a missing
@@ -140,8 +140,9 @@ void MainForm::BUTTON2_ON() {
 }
 
 void MainForm::BUTTON12_ON() {
-    selectItemSet("1");
-    ANSWER_KIND = "2";
+    selectItemSet(kItemSetStandard);
+    // The toggle turns work into answer, so this lands on answer with "答" shown.
+    ANSWER_KIND = kAnswerKindWork;
     BUTTON14_ON();
     clearEntryFields();
 }
@@ -149,7 +150,7 @@ void MainForm::BUTTON12_ON() {
 void MainForm::BUTTON13_ON() {
     MEDIT.setText("");
     MEDIT.setText(m_platform.clipboard().text());
-    AUTO_MODE = "0";
+    AUTO_MODE = kAutoModeManual;
 }
 
 } // namespace penko

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/globals.h"
 #include "common/platform.h"
 #include "shell/profile.h"
 
@@ -25,9 +26,9 @@ public:
     static bool hasProcedure(std::string_view procedure);
 
     // Shared globals.
-    std::string ITEM_SET = "1";
-    std::string ANSWER_KIND = "1";
-    std::string AUTO_MODE = "0";
+    std::string ITEM_SET{kItemSetStandard};
+    std::string ANSWER_KIND{kAnswerKindAnswer};
+    std::string AUTO_MODE{kAutoModeManual};
     int16_t DATA_END = 0;
     int16_t ENTRY_LINE = 0;
     std::string FILE_NAME; // file-system bytes
@@ -65,7 +66,7 @@ private:
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
     // ITEM_SET to the set "1".."5" and TEXT5 to its label.
-    void selectItemSet(const std::string& code);
+    void selectItemSet(std::string_view code);
     // Clears and shows the eight entry fields, in their order.
     void clearEntryFields();
     // The file-open dialog and the raw read shared by both loaders; false

@@ -1,0 +1,22 @@
+#pragma once
+// The values the shared one-character globals take. The globals themselves
+// live on MainForm; their values live here, where the pure functions that
+// never see the form (text analysis, the message side) can name them too.
+namespace penko {
+
+// ANSWER_KIND: what EDIT8 holds, shown by TEXT4.
+inline constexpr char kAnswerKindAnswer[] = "1"; // 答: one answer, printed after "答え："
+inline constexpr char kAnswerKindWork[] = "2";   // 作品: a work, printed line by line, indented
+
+// AUTO_MODE: whether "次ﾃﾞｰﾀ" and "先頭" may step through EDIT11.
+inline constexpr char kAutoModeManual[] = "0";   // a single file or a paste in MEDIT
+inline constexpr char kAutoModeFullAuto[] = "1"; // a full-auto file loaded into EDIT11
+
+// ITEM_SET: which of the sender's particulars the message side carries.
+inline constexpr char kItemSetStandard[] = "1";      // address, name, age, job, telephone
+inline constexpr char kItemSetWithSex[] = "2";       // as standard, plus sex
+inline constexpr char kItemSetWithNation[] = "3";    // as standard, plus sex and nationality
+inline constexpr char kItemSetWithoutJob[] = "4";    // no occupation
+inline constexpr char kItemSetWithoutJobAge[] = "5"; // no occupation, no age
+
+} // namespace penko
