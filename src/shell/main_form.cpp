@@ -75,18 +75,22 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    const bool starting = procedure == "MAINFORM_START";
+    if (!runAction(procedure, [&] { (this->*entry->procedure)(); }) && procedure == "MAINFORM_START")
+        m_platform.quit(1);
+    return true;
+}
+
+bool MainForm::runAction(std::string_view name, const std::function<void()>& action) {
     try {
-        (this->*entry->procedure)();
+        action();
+        return true;
     } catch (const Error& e) {
         // A failed long action must not leave the hourglass behind.
         m_platform.setPointer(Pointer::Arrow);
-        std::string where(procedure);
+        std::string where(name);
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
-        if (starting)
-            m_platform.quit(1);
     } catch (const std::exception& e) {
         // Anything else (memory, a library's own exception) is reported the
         // same way rather than ending the program from inside a slot.
@@ -94,11 +98,9 @@ bool MainForm::runEvent(std::string_view procedure) {
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
-                                               std::string(procedure)));
-        if (starting)
-            m_platform.quit(1);
+                                               std::string(name)));
     }
-    return true;
+    return false;
 }
 
 void MainForm::clearEntryFields() {

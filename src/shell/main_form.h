@@ -4,6 +4,8 @@
 // defined in its own subsystem's folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,15 @@ public:
     // program with a non-zero code, later the event is abandoned.
     bool runEvent(std::string_view procedure);
     static bool hasProcedure(std::string_view procedure);
+    // Runs an action that is not one of the form's procedures (a dialog's
+    // button, say) the way an event runs: an error is reported, naming where,
+    // and the action abandoned. False when it failed.
+    bool runAction(std::string_view where, const std::function<void()>& action);
+
+    // Writes changed items into p.CFG (field index -> new value), keeping a
+    // backup and every other line, then reads the profile again as "ﾌｧｲﾙ"
+    // does. Throws Error, with p.CFG and the record as they were.
+    void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
     // Shared globals.
     std::string ITEM_SET = "1";
