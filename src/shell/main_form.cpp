@@ -75,12 +75,12 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    if (!runAction(procedure, [&] { (this->*entry->procedure)(); }) && procedure == "MAINFORM_START")
-        m_platform.quit(1);
+    runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
     return true;
 }
 
 bool MainForm::runAction(std::string_view name, const std::function<void()>& action) {
+    const bool starting = name == "MAINFORM_START";
     try {
         action();
         return true;
@@ -91,6 +91,8 @@ bool MainForm::runAction(std::string_view name, const std::function<void()>& act
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
+        if (starting)
+            m_platform.quit(1);
     } catch (const std::exception& e) {
         // Anything else (memory, a library's own exception) is reported the
         // same way rather than ending the program from inside a slot.
@@ -99,6 +101,8 @@ bool MainForm::runAction(std::string_view name, const std::function<void()>& act
         m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
                                                std::string(name)));
+        if (starting)
+            m_platform.quit(1);
     }
     return false;
 }
