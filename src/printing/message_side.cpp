@@ -11,11 +11,13 @@ void MainForm::BUTTON9_ON() {
     // A refused press prints nothing and so leaves no history record either.
     if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
         return;
-    const int fontAddr = readFontSize(PROFILE_REC.FONT_ADDR);
-    runPrintAction(m_platform, [&] {
-        return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC, fontAddr);
-    });
+    runPrintAction(m_platform, [this] { return messageSideLines(); });
     appendHistory();
+}
+
+PrintSide MainForm::messageSideLines() const {
+    return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC,
+                       readFontSize(PROFILE_REC.FONT_ADDR));
 }
 
 void MainForm::appendHistory() {

@@ -75,13 +75,18 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    const bool starting = procedure == "MAINFORM_START";
+    runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
+    return true;
+}
+
+void MainForm::runAction(std::string_view name, const std::function<void()>& action) {
+    const bool starting = name == "MAINFORM_START";
     try {
-        (this->*entry->procedure)();
+        action();
     } catch (const Error& e) {
         // A failed long action must not leave the hourglass behind.
         m_platform.setPointer(Pointer::Arrow);
-        std::string where(procedure);
+        std::string where(name);
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
@@ -94,11 +99,10 @@ bool MainForm::runEvent(std::string_view procedure) {
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
-                                               std::string(procedure)));
+                                               std::string(name)));
         if (starting)
             m_platform.quit(1);
     }
-    return true;
 }
 
 void MainForm::clearEntryFields() {

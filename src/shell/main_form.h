@@ -4,6 +4,9 @@
 // defined in its own subsystem's folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,9 @@
 #include "shell/profile.h"
 
 namespace penko {
+
+struct PrintSide;
+enum class CardSide { Address, Message };
 
 class MainForm {
 public:
@@ -23,6 +29,10 @@ public:
     // program with a non-zero code, later the event is abandoned.
     bool runEvent(std::string_view procedure);
     static bool hasProcedure(std::string_view procedure);
+    // Runs an action that is not one of the procedures (a preview, a test
+    // sheet) the way an event runs: an error is reported under name and the
+    // action abandoned.
+    void runAction(std::string_view name, const std::function<void()>& action);
 
     // Shared globals.
     std::string ITEM_SET = "1";
@@ -60,6 +70,16 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
+    // The side as its print button would print it at this moment, read from
+    // the form and PROFILE_REC; changes nothing. After the dialog, the print
+    // buttons compose through the same function, so a preview and a print
+    // cannot differ. Empty when the adjustments refuse the print: the
+    // refusal is then shown, exactly as the button shows it.
+    std::optional<PrintSide> composeSide(CardSide side);
+    // A plain-paper test sheet of a side: the print's dialog and job, on a
+    // surface that adds its own guides. No history record, on either side.
+    void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+
 private:
     Control& bind(const char* name);
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
@@ -73,6 +93,11 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target);
     void appendHistory();
+    // Each side's lines from the form as it stands; the adjustments must
+    // have passed their check. The print buttons and the card actions all
+    // compose through these.
+    PrintSide addressSideLines() const;
+    PrintSide messageSideLines() const;
 
     // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
     // so each step walks only its own entry instead of counting from line 1.
