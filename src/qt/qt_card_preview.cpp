@@ -37,9 +37,11 @@ RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height(
 
 QString printerLabel(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
-    const QString where = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()
-                              ? printer.outputFileName()
-                              : printer.printerName();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    const QString where = !toFile ? printer.printerName()
+                          : printer.outputFileName().isEmpty()
+                              ? QString::fromUtf8("PDF ファイル")
+                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
     const QString orientation =
         layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
     return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
