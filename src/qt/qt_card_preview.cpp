@@ -67,7 +67,7 @@ std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
     p.origin = printableOriginMm(layout);
     p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
     p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    p.printer = printerLabel(*printer);
+    p.printerLabel = printerLabel(*printer);
     if (side == CardSide::Address) {
         p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
         p.checks = checkZipBoxes(p.glyphs);
@@ -153,7 +153,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
         label->setObjectName(QStringLiteral("missLine"));
         layout->addWidget(label);
     }
-    auto* where = new QLabel(picture->printer, this);
+    auto* where = new QLabel(picture->printerLabel, this);
     where->setObjectName(QStringLiteral("printerLine"));
     where->setWordWrap(true);
     layout->addWidget(where);
