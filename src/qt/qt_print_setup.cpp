@@ -138,14 +138,15 @@ void restorePrintSetup(QPrinter& printer) {
     applyPage(printer);
 }
 
-bool execPrintDialog(QPrintDialog& dialog) {
+bool execPrintDialog(QPrintDialog& dialog, bool keep) {
     PageKeeper keeper(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QPrinter& printer = *dialog.printer();
     if (!keeper.userConfirmedPage())
         applyPage(printer);
-    rememberPrintSetup(printer);
+    if (keep)
+        rememberPrintSetup(printer);
     return true;
 }
 

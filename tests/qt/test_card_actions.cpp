@@ -258,6 +258,7 @@ TEST_F(CardActions, TestSheetPrintsTheSideWithItsGuidesAndLeavesNoHistory) {
             EXPECT_GE(words.count(QString::number(mm)), mm <= 90 ? 2 : 1) << mm;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a test sheet is no card";
+    EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty()) << "the cards' print setup stays as it was";
 }
 
 // Prints through MainForm onto PDF files, as the buttons do.
