@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/file_io.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
 #include "shell/main_form.h"
 
 int main(int argc, char** argv) {
+    penko::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/codec.h"
@@ -17,37 +20,9 @@ std::string displayName(const std::filesystem::path& path) { return codec::fromU
 
 namespace {
 
-[[noreturn]] void fail(int err, const std::filesystem::path& path) {
-    int code = ErrDeviceIo;
-    const char* text = "デバイス I/O エラーです。";
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-        code = ErrFileNotFound;
-        text = "ファイルが見つかりません。";
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        code = ErrPermission;
-        text = "書き込みできません。アクセスが拒否されました。";
-        break;
-    case EISDIR:
-        code = ErrPathAccess;
-        text = "パス名が無効です。ファイルではなくフォルダーです。";
-        break;
-    case ENOSPC:
-    case EDQUOT:
-        code = ErrDiskFull;
-        text = "ディスクがいっぱいです。";
-        break;
-    case ENAMETOOLONG:
-        code = ErrBadFileName;
-        text = "ファイル名が正しくありません。";
-        break;
-    default:
-        break;
-    }
+enum class Access { Read, Write };
+
+[[noreturn]] void fail(int code, const char* text, const std::filesystem::path& path, int err = 0) {
     std::string detail = sj(text);
     if (err != 0) {
         detail += " (";
@@ -55,6 +30,47 @@ namespace {
         detail += ")";
     }
     throw Error(code, detail, displayName(path));
+}
+
+[[noreturn]] void fail(int err, const std::filesystem::path& path, Access access) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+        fail(ErrFileNotFound, "ファイルが見つかりません。", path, err);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        fail(ErrPermission,
+             access == Access::Read ? "読み込みできません。アクセスが拒否されました。"
+                                    : "書き込みできません。アクセスが拒否されました。",
+             path, err);
+    case EISDIR:
+        fail(ErrPathAccess, "パス名が無効です。ファイルではなくフォルダーです。", path, err);
+    case ENOSPC:
+    case EDQUOT:
+        fail(ErrDiskFull, "ディスクがいっぱいです。", path, err);
+    case ENAMETOOLONG:
+        fail(ErrBadFileName, "ファイル名が正しくありません。", path, err);
+    default:
+        fail(ErrDeviceIo, "デバイス I/O エラーです。", path, err);
+    }
+}
+
+// What a path holds when it is not a plain file, said as the user would look
+// for it: a pipe or a device cannot hold a profile, a data file or a history.
+[[noreturn]] void failNotRegular(mode_t mode, const std::filesystem::path& path) {
+    if (S_ISDIR(mode))
+        fail(ErrPathAccess, "パス名が無効です。ファイルではなくフォルダーです。", path);
+    if (S_ISLNK(mode))
+        fail(ErrPathAccess, "パス名が無効です。通常のファイルではなくシンボリック リンクです。", path);
+    if (S_ISFIFO(mode))
+        fail(ErrPathAccess, "パス名が無効です。通常のファイルではなく名前付きパイプ (FIFO) です。", path);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        fail(ErrPathAccess, "パス名が無効です。通常のファイルではなくデバイスです。", path);
+    if (S_ISSOCK(mode))
+        fail(ErrPathAccess, "パス名が無効です。通常のファイルではなくソケットです。", path);
+    // A file of /proc or the like: its size says 0 however much it yields.
+    fail(ErrPathAccess, "パス名が無効です。通常のファイルではなく、大きさを持たない特殊なファイルです。", path);
 }
 
 class Fd {
@@ -85,17 +101,35 @@ namespace {
 
 // Opens a regular file for reading; returns its size through size.
 Fd openForReading(const std::filesystem::path& path, std::uintmax_t& size) {
+    // Non-blocking, so that opening a FIFO returns at once instead of
+    // waiting for a writer.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
-        fail(errno, path);
+    if (fd.get() < 0) {
+        const int err = errno;
+        // A socket, or a device without its driver, cannot be opened at all.
+        struct stat st {};
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            failNotRegular(st.st_mode, path);
+        fail(err, path, Access::Read);
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        fail(errno, path);
-    if (S_ISDIR(st.st_mode))
-        fail(EISDIR, path);
+        fail(errno, path, Access::Read);
     if (!S_ISREG(st.st_mode))
-        fail(EINVAL, path); // a device or a pipe is no data file
+        failNotRegular(st.st_mode, path);
     size = static_cast<std::uintmax_t>(st.st_size);
+    if (size == 0) {
+        // Files of /proc and the like call themselves empty and still yield
+        // bytes; they would load as an empty text without a word.
+        char probe = 0;
+        ssize_t r;
+        while ((r = ::read(fd.get(), &probe, 1)) < 0 && errno == EINTR) {
+        }
+        if (r < 0)
+            fail(errno, path, Access::Read);
+        if (r > 0)
+            failNotRegular(0, path);
+    }
     return fd;
 }
 
@@ -107,7 +141,7 @@ void readInto(const Fd& fd, const std::filesystem::path& path, std::string& cont
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno, path);
+            fail(errno, path, Access::Read);
         }
         if (r == 0)
             break; // the file shrank while it was read
@@ -137,22 +171,68 @@ std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t ma
     return size;
 }
 
-void appendRecord(const std::filesystem::path& path, std::string_view bytes) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
-    if (fd.get() < 0)
-        fail(errno, path);
+namespace {
+
+// Makes a new file's name survive a power cut: the folder holds the name.
+// Returns 0 or the error.
+int syncFolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return errno;
+    return ::fsync(dir.get()) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// Another program may hold the file for a moment (an editor saving it); one
+// that keeps it locked must not freeze the window, so the wait is bounded.
+void lockWithin(const Fd& fd, const std::filesystem::path& path, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            fail(errno, path, Access::Write);
+        if (std::chrono::steady_clock::now() >= deadline)
+            fail(ErrPermission, "書き込みできません。ほかのプログラムがファイルをロックしています。", path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
+void appendRecord(const std::filesystem::path& path, std::string_view bytes, std::chrono::milliseconds lockWait) {
+    // What is not a plain file is refused before it is opened: opening a
+    // device can act on it, and a link may lead anywhere.
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && !S_ISREG(lst.st_mode))
+        failNotRegular(lst.st_mode, path);
+    // O_NOFOLLOW and the fstat below close the gap between that look and the open.
+    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    bool created = true;
+    int raw = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    if (raw < 0 && errno == EEXIST) {
+        created = false;
+        raw = ::open(path.c_str(), flags);
+    }
+    if (raw < 0) {
+        if (errno == ELOOP)
+            failNotRegular(S_IFLNK, path);
+        fail(errno, path, Access::Write);
+    }
+    Fd fd(raw);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        fail(errno, path);
+        fail(errno, path, Access::Write);
     if (!S_ISREG(st.st_mode))
-        fail(EISDIR, path);
+        failNotRegular(st.st_mode, path);
+    if (const int err = created ? syncFolderOf(path) : 0; err != 0) {
+        ::unlink(path.c_str());
+        fail(err, path, Access::Write);
+    }
     // Held for the whole append so another PENKO cannot write between the
     // end-mark test and our write.
-    if (::flock(fd.get(), LOCK_EX) != 0)
-        fail(errno, path);
+    lockWithin(fd, path, lockWait);
     const off_t size = ::lseek(fd.get(), 0, SEEK_END);
     if (size < 0)
-        fail(errno, path);
+        fail(errno, path, Access::Write);
     off_t end = size;
     bool hadMark = false;
     if (size > 0) {
@@ -169,7 +249,7 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes) {
         (void)::ftruncate(fd.get(), size);
         if (hadMark && written > 0)
             (void)::pwrite(fd.get(), "\x1a", 1, end);
-        fail(err, path);
+        fail(err, path, Access::Write);
     };
     size_t done = 0;
     while (done < bytes.size()) {
@@ -184,8 +264,9 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes) {
     // A record the disk may not hold is reported, so it must not stay either.
     if (::fsync(fd.get()) != 0 && errno != EINVAL)
         rollBack(done, errno);
-    if (fd.release() != 0)
-        fail(errno, path);
+    // The record is on the disk now: a late complaint from close() must not
+    // make the user append it a second time.
+    (void)fd.release();
 }
 
 void replaceFile(const std::filesystem::path& path, std::string_view content) {
@@ -216,7 +297,6 @@ void replaceFile(const std::filesystem::path& path, std::string_view content) {
             failRemoving(errno);
     } else if (errno != ENOENT) {
         failRemoving(errno);
-    }
     size_t done = 0;
     while (done < content.size()) {
         ssize_t w = ::write(fd.get(), content.data() + done, content.size() - done);
@@ -226,17 +306,14 @@ void replaceFile(const std::filesystem::path& path, std::string_view content) {
             failRemoving(w < 0 ? errno : ENOSPC);
         }
         done += static_cast<size_t>(w);
-    }
     if (::fsync(fd.get()) != 0)
-        failRemoving(errno);
     if (fd.release() != 0)
-        failRemoving(errno);
     if (::rename(temp.c_str(), path.c_str()) != 0)
-        failRemoving(errno);
     // The rename itself is on disk only once the folder is.
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL))
         fail(errno, path);
 }
+void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace penko

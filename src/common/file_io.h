@@ -1,5 +1,6 @@
 #pragma once
 // The file layer: whole-file reads and appends that fail with penko::Error.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,9 +24,18 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 
 // Appends bytes to a file, creating it when missing. When the file's last
 // byte is 0x1A (an old end-of-file mark) the new bytes are written over it.
-// The whole record goes out in one write, so records appended by two
-// programs at once stay whole.
-void appendRecord(const std::filesystem::path& path, std::string_view bytes);
+// The whole record goes out under a lock, so records appended by two
+// programs at once stay whole; a lock another program keeps longer than
+// lockWait is reported and nothing is written. A failed write leaves the
+// file as it was; once the record is synced to the disk it counts as written.
+// Only a regular file is appended to: a link, a pipe or a device is refused.
+void appendRecord(const std::filesystem::path& path, std::string_view bytes,
+                  std::chrono::milliseconds lockWait = std::chrono::seconds(3));
+
+// A write past the file size limit must fail with EFBIG, so the append can
+// take its half record back, rather than kill the program with SIGXFSZ.
+// The program calls this once at start.
+void ignoreFileSizeSignal();
 
 // Replaces a file's whole content: the bytes go to a new file in the same
 // folder, which is synced and renamed over path, and the folder is synced.

@@ -25,7 +25,11 @@ void MainForm::appendHistory() {
                                 EDIT8.text()};
     const std::string record = historyRecord(m_platform.today(), form);
     FILE_NAME = "RIREKI";
+    // The append may wait for another program's lock; a failure puts the
+    // arrow back in the event dispatcher.
+    m_platform.setPointer(Pointer::Hourglass);
     appendRecord(m_folder / FILE_NAME, record);
+    m_platform.setPointer(Pointer::Arrow);
 }
 
 } // namespace penko

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <functional>
 
 #include "qt/qt_text.h"
 
@@ -19,8 +20,41 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// Sees a line edit's focus changes before the edit acts on them.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QLineEdit* line, std::function<void()> out, std::function<void()> in)
+        : QObject(line), m_out(std::move(out)), m_in(std::move(in)) {
+        line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            m_out();
+        else if (event->type() == QEvent::FocusIn)
+            m_in();
+        return false;
+    }
+
+private:
+    std::function<void()> m_out, m_in;
+};
+
+} // namespace
+
 QtEditControl::QtEditControl(QLineEdit* line, bool storeOnly) : m_line(line), m_storeOnly(storeOnly) {
     QObject::connect(line, &QLineEdit::textChanged, line, [this] { userEdited(); });
+    new FocusWatch(line, [this] { rememberSelection(); }, [this] { m_lineSelection.reset(); });
+}
+
+void QtEditControl::rememberSelection() {
+    if (m_line->hasSelectedText())
+        m_lineSelection = LineSelection{m_line->selectionStart(), m_line->selectionLength(), m_line->cursorPosition()};
+    else
+        m_lineSelection = LineSelection{m_line->cursorPosition(), 0, m_line->cursorPosition()};
 }
 
 QtEditControl::QtEditControl(QPlainTextEdit* multi, bool storeOnly) : m_multi(multi), m_storeOnly(storeOnly) {
@@ -54,6 +88,7 @@ void QtEditControl::doSetText(const std::string& text) {
         // A text set by the program shows from its beginning, as a long
         // address must; Qt would leave the caret, and the view, at its end.
         m_line->setCursorPosition(0);
+        m_lineSelection.reset();
     } else
         m_multi->setPlainText(toQString(text));
     m_setting = false;
@@ -72,9 +107,18 @@ void QtEditControl::paste() {
     // empty; a paste of nothing leaves the box as it is.
     if (QApplication::clipboard()->text(QClipboard::Clipboard).isEmpty())
         return;
-    if (m_line)
+    if (m_line) {
+        // Put back what the user had selected before leaving the field;
+        // from here on the field's own state is the right one again.
+        if (m_lineSelection && !m_line->hasFocus()) {
+            if (m_lineSelection->length > 0)
+                m_line->setSelection(m_lineSelection->start, m_lineSelection->length);
+            else
+                m_line->setCursorPosition(m_lineSelection->caret);
+        }
+        m_lineSelection.reset();
         m_line->paste();
-    else
+    } else
         m_multi->paste();
 }
 

@@ -47,7 +47,15 @@ protected:
 
 private:
     void userEdited();
+    void rememberSelection();
+    // A QLineEdit drops its selection when it loses the focus, which it
+    // always does when the user goes to MEDIT to select what a label pastes.
+    // Kept here from the focus-out to the next focus-in or text set.
+    struct LineSelection {
+        int start, length, caret;
+    };
     QLineEdit* m_line = nullptr;
+    std::optional<LineSelection> m_lineSelection;
     QPlainTextEdit* m_multi = nullptr;
     bool m_storeOnly; // EDIT10, EDIT11: text stores that never appear
     bool m_setting = false;

@@ -1,6 +1,10 @@
 #include "qt/qt_cups.h"
 
 #include <dlfcn.h>
+#include <thread>
+
+#include "common/codec.h"
+#include "common/error.h"
 
 namespace penko {
 
@@ -20,8 +24,64 @@ const CupsLibrary* loadCups() {
     const bool ok = load(handle, "cupsGetNamedDest", lib.getNamedDest) && load(handle, "cupsGetOption", lib.getOption) &&
                     load(handle, "cupsFreeDests", lib.freeDests) && load(handle, "cupsLastError", lib.lastError) &&
                     load(handle, "cupsLastErrorString", lib.lastErrorString) &&
-                    load(handle, "ippErrorString", lib.errorString);
+                    load(handle, "ippErrorString", lib.errorString) && load(handle, "cupsGetJobs2", lib.getJobs2) &&
+                    load(handle, "cupsFreeJobs", lib.freeJobs) && load(handle, "cupsUser", lib.user) &&
+                    load(handle, "cupsDoRequest", lib.doRequest) && load(handle, "ippNewRequest", lib.newRequest) &&
+                    load(handle, "ippAddString", lib.addString) && load(handle, "ippAddStrings", lib.addStrings) &&
+                    load(handle, "ippAddInteger", lib.addInteger) &&
+                    load(handle, "ippFindAttribute", lib.findAttribute) && load(handle, "ippGetCount", lib.getCount) &&
+                    load(handle, "ippGetInteger", lib.getInteger) && load(handle, "ippGetString", lib.getString) &&
+                    load(handle, "ippDelete", lib.deleteIpp) && load(handle, "ippEnumString", lib.enumString);
     return ok ? &lib : nullptr;
+}
+
+// The id of our newest job on queue with that title; 0 when there is none.
+int newestJobId(const CupsLibrary& cups, const std::string& queue, const std::string& title) {
+    cups_job_t* jobs = nullptr;
+    const int n = cups.getJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 1, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    std::string newestTitle;
+    for (int i = 0; i < n; ++i)
+        if (jobs[i].id > newest) {
+            newest = jobs[i].id;
+            newestTitle = jobs[i].title ? jobs[i].title : "";
+        }
+    if (n > 0)
+        cups.freeJobs(n, jobs);
+    // Another program of ours printing in between is not our job.
+    return newestTitle == title ? newest : 0;
+}
+
+// One Get-Job-Attributes: the job's state and why. False when the spooler
+// does not answer for it.
+bool askJob(const CupsLibrary& cups, CupsJobOutcome& job) {
+    ipp_t* request = cups.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(job.id);
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* response = cups.doRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"); // takes the request
+    if (response == nullptr)
+        return false;
+    ipp_attribute_t* state = cups.findAttribute(response, "job-state", IPP_TAG_ENUM);
+    if (state != nullptr)
+        job.state = static_cast<ipp_jstate_t>(cups.getInteger(state, 0));
+    job.reasons.clear();
+    if (ipp_attribute_t* reasons = cups.findAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < cups.getCount(reasons); ++i) {
+            if (const char* r = cups.getString(reasons, i, nullptr)) {
+                if (!job.reasons.empty())
+                    job.reasons += ", ";
+                job.reasons += r;
+            }
+        }
+    job.message.clear();
+    if (ipp_attribute_t* message = cups.findAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+        if (const char* m = cups.getString(message, 0, nullptr))
+            job.message = m;
+    cups.deleteIpp(response);
+    return state != nullptr;
 }
 
 } // namespace
@@ -29,6 +89,39 @@ const CupsLibrary* loadCups() {
 const CupsLibrary* cupsLibrary() {
     static const CupsLibrary* lib = loadCups();
     return lib;
+}
+
+std::string CupsJobOutcome::stateName(const CupsLibrary& cups) const {
+    return cups.enumString("job-state", static_cast<int>(state));
+}
+
+CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                               std::chrono::milliseconds settle) {
+    CupsJobOutcome job;
+    job.id = newestJobId(cups, queue, title);
+    if (job.id == 0)
+        return job;
+    const auto deadline = std::chrono::steady_clock::now() + settle;
+    while (askJob(cups, job) && (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_PROCESSING) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return job;
+}
+
+void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                     const std::string& where) {
+    const CupsJobOutcome job = followNewestJob(cups, queue, title, std::chrono::milliseconds(1500));
+    if (!job.failed())
+        return;
+    std::string detail = job.stateName(cups);
+    if (!job.reasons.empty())
+        detail += ": " + job.reasons;
+    if (!job.message.empty())
+        detail += "; " + job.message;
+    throw Error(ErrPrinter,
+                sj("プリンター ") + codec::fromUtf8(queue) + sj(" の印刷ジョブ ") + std::to_string(job.id) +
+                    sj(" は印刷されませんでした。（") + codec::fromUtf8(detail) + sj("）"),
+                where);
 }
 
 } // namespace penko

@@ -3,7 +3,9 @@
 // pull the spooler's whole library stack into every start of the program.
 // Qt's CUPS plugin loads the same library, so the status read here is the
 // one its submission left.
+#include <chrono>
 #include <cups/cups.h>
+#include <string>
 
 namespace penko {
 
@@ -14,10 +16,52 @@ struct CupsLibrary {
     decltype(&cupsLastError) lastError;
     decltype(&cupsLastErrorString) lastErrorString;
     decltype(&ippErrorString) errorString;
+    decltype(&cupsGetJobs2) getJobs2;
+    decltype(&cupsFreeJobs) freeJobs;
+    decltype(&cupsUser) user;
+    decltype(&cupsDoRequest) doRequest;
+    decltype(&ippNewRequest) newRequest;
+    decltype(&ippAddString) addString;
+    decltype(&ippAddStrings) addStrings;
+    decltype(&ippAddInteger) addInteger;
+    decltype(&ippFindAttribute) findAttribute;
+    decltype(&ippGetCount) getCount;
+    decltype(&ippGetInteger) getInteger;
+    decltype(&ippGetString) getString;
+    decltype(&ippDelete) deleteIpp;
+    decltype(&ippEnumString) enumString;
 };
 
-// The library's functions, or nullptr when libcups cannot be loaded (then
-// there is no CUPS printer to check either).
+// The functions, or nullptr when libcups cannot be loaded (then there is no
+// CUPS printer to check either).
 const CupsLibrary* cupsLibrary();
+
+// Where our newest job on a queue stands shortly after it was submitted.
+struct CupsJobOutcome {
+    int id = 0; // 0: no job of ours with that title was found
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    std::string reasons; // job-state-reasons, joined by ", "
+    std::string message; // the spooler's job-printer-state-message, if any
+    // Ended, or stopped, without printing although nobody here asked for it.
+    bool failed() const {
+        return id != 0 &&
+               (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED);
+    }
+    std::string stateName(const CupsLibrary& cups) const;
+};
+
+// Finds our newest job titled title on queue and follows it while it is
+// pending or processing, for at most settle: a job the spooler cancels or
+// aborts at once (a transfer cut off, a filter that fails) is then seen,
+// while a card that is printing is not waited for.
+CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                               std::chrono::milliseconds settle);
+
+// The spooler took the job, yet may end it at once without printing;
+// libcups's status cannot tell, so the job itself is asked for a moment.
+// Throws the printer error (where: the printer as the report names it)
+// when it was cancelled, aborted or stopped.
+void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                     const std::string& where);
 
 } // namespace penko

@@ -156,6 +156,8 @@ public:
             if (queue.stopped)
                 m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
                            sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
+            else
+                checkJobOutcome(*cups, queue.name, m_docName.toStdString(), where());
         }
     }
 

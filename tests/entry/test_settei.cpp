@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 
 #include "common/codec.h"
+#include "common/sjis.h"
 #include "entry/item_set.h"
 #include "entry/settei.h"
 #include "shell/main_form.h"
@@ -193,22 +195,61 @@ INSTANTIATE_TEST_SUITE_P(Entries, SetteiTable, ::testing::ValuesIn(cases()), [](
     return name;
 });
 
-// Bad input: whatever the bytes, the scan ends and stays inside the text
-// (the sanitizer build checks the reads).
+// Bad input: whatever the bytes, the scan ends and everything it sets comes
+// from the text: a field is one of the text's lines (or the empty line past
+// its end), the postal code the full-width form of one, the placeholders and
+// the item set only the fixed ones. The texts are random bytes mixed with
+// marker lines, opener bytes and break pieces, so blocks open and end in
+// every odd place (the sanitizer build checks the reads).
 TEST(SetteiBadInput, BinaryBytesEndTheScan) {
+    const std::string pieces[] = {"\r\n" + sj("【応】"), "\r\n" + sj("［答］"), "\r\n" + sj("●全") + "\r\n",
+                                  "\r\n" + sj("■応"), "\r\n" + sj("【"), "\x81", "\r\n\x81\x79", "\r\nx2122",
+                                  "\r\nx1215", "\r\n", "\r\n", "\r", "\n", ""};
     std::mt19937 rng(7);
-    for (int round = 0; round < 200; ++round) {
-        std::string s(static_cast<size_t>(rng() % 2000), '\0');
-        for (char& ch : s) {
-            unsigned r = rng() % 16;
-            // Markers' bytes and breaks often enough to open blocks.
-            ch = static_cast<char>(r == 0 ? '\r' : r == 1 ? '\n' : r == 2 ? 0x81 : r == 3 ? 0x79 : rng() % 256);
+    int roundsThatSetAField = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string s;
+        const size_t parts = rng() % 60;
+        for (size_t i = 0; i < parts; ++i) {
+            if (rng() % 3 == 0)
+                s += pieces[rng() % std::size(pieces)];
+            else
+                for (size_t n = rng() % 6; n > 0; --n)
+                    s += static_cast<char>(rng() % 256);
         }
-        SetteiResult r = analyseEntry(s);
+        std::set<std::string> lines = {""}; // past the end every line is empty
+        for (size_t start = 0;;) {
+            const size_t br = s.find("\r\n", start);
+            lines.insert(s.substr(start, br == std::string::npos ? std::string::npos : br - start));
+            if (br == std::string::npos)
+                break;
+            start = br + 2;
+        }
+        std::set<std::string> postal;
+        for (const std::string& l : lines)
+            postal.insert(toFullWidth(l));
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        const SetteiResult r = analyseEntry(s);
+        for (const auto* field : {&r.JUSYOEDIT, &r.J1EDIT, &r.J2EDIT, &r.J3EDIT, &r.EDIT8}) {
+            if (*field) {
+                EXPECT_TRUE(lines.count(**field)) << printable(*field) << " is no line of the text";
+            }
+        }
         if (r.YUBINEDIT) {
-            EXPECT_EQ(r.YUBINEDIT->size() % 2, 0u); // every byte went to a double-byte form
+            EXPECT_TRUE(postal.count(*r.YUBINEDIT)) << printable(r.YUBINEDIT);
         }
+        EXPECT_TRUE(!r.EDIT7 || *r.EDIT7 == sj("（希望賞品記入）")) << printable(r.EDIT7);
+        EXPECT_TRUE(!r.EDIT9 || *r.EDIT9 == sj("（コメント等記入）")) << printable(r.EDIT9);
+        EXPECT_TRUE(!r.ITEM_SET || (r.ITEM_SET->size() == 1 && (*r.ITEM_SET)[0] >= '1' && (*r.ITEM_SET)[0] <= '5'))
+            << printable(r.ITEM_SET);
+        EXPECT_EQ(r.ITEM_SET.has_value(), r.TEXT5.has_value());
+        EXPECT_LE(static_cast<size_t>(r.answerToggles), lines.size());
+        if (r.YUBINEDIT || r.EDIT8 || r.ITEM_SET)
+            ++roundsThatSetAField;
     }
+    // The texts must reach the blocks, or the checks above see nothing.
+    EXPECT_GT(roundsThatSetAField, 100);
 }
 
 TEST(SetteiBadInput, LongLinesAreTakenWhole) {

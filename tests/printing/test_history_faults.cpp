@@ -3,13 +3,12 @@
 // drops root (for which file modes do not stop writes) or lowers its file
 // size limit, neither of which a test process can undo.
 #include <csignal>
-#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "common/file_io.h"
 #include "print_fixture.h"
 #include "shell/main_form.h"
+#include "support/child_process.h"
 #include "support/fake_platform.h"
 
 namespace penko {
@@ -25,55 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs body in a child process; returns what it complained of ("" when
-// nothing), or how the child ended when it did not end normally.
-std::string inChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string complaint;
-        try {
-            complaint = body();
-        } catch (const std::exception& e) {
-            complaint = std::string("unexpected exception: ") + e.what();
-        }
-        (void)!::write(pipeFds[1], complaint.data(), complaint.size());
-        ::_exit(complaint.empty() ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status))
-        return "child ended by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0 && said.empty())
-        return "child exit code " + std::to_string(WEXITSTATUS(status));
-    return said;
-}
-
-// As root, become "nobody", for whom a mode is a mode. Empty on success.
-std::string dropRoot() {
-    if (::geteuid() != 0)
-        return {};
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-        return std::string("cannot become nobody: ") + std::strerror(errno);
-    return {};
-}
-
-#define CHILD_CHECK(cond, what)                                                                                    \
-    do {                                                                                                           \
-        if (!(cond))                                                                                               \
-            return std::string(what) + " (" #cond ")";                                                             \
-    } while (0)
+using test::dropRoot;
+using test::inChild;
 
 // Presses "裏印字" with the dialog cancelled as an unprivileged user and
 // checks that the refused history write was reported with ErrPermission and
@@ -123,7 +76,9 @@ TEST(HistoryFaults, ReadOnlyHistoryIsReportedAndKeepsItsBytes) {
 }
 
 // A write the file size limit cuts off: nothing of the record stays and an
-// end mark the record began to cover comes back.
+// end mark the record began to cover comes back. The child starts with the
+// signal's default, which would kill it mid-record, and takes the program's
+// own set-up.
 TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
     const std::string record(40, 'r');
     struct Case {
@@ -144,7 +99,8 @@ TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
         if (!c.before.empty())
             folder.write("RIREKI", c.before);
         const std::string complaint = inChild([&]() -> std::string {
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ignoreFileSizeSignal();
             const rlimit lim{c.limit, c.limit};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
                 return "setrlimit failed";
@@ -158,6 +114,73 @@ TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
         });
         EXPECT_EQ(complaint, "");
         EXPECT_EQ(folder.read("RIREKI"), c.before);
+    }
+}
+
+// Another program keeps RIREKI locked: the press waits a few seconds with
+// the hourglass, then reports the lock and writes nothing; a lock let go
+// within the wait lets the record in. The press runs in a child, which an
+// alarm ends should it wait for ever.
+TEST(HistoryFaults, LockedHistoryIsReportedAfterABoundedWait) {
+    struct Case {
+        const char* name;
+        int holdMs; // -1: for the whole test
+        bool written;
+    } cases[] = {{"held throughout", -1, false}, {"let go during the wait", 400, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string before = "25/01/02,a,b,c\r\n\x1a";
+        folder.write("RIREKI", before);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = ::open((folder / "RIREKI").c_str(), O_RDONLY);
+            const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            (void)!::write(pipeFds[1], locked ? "L" : "E", 1);
+            ::usleep(static_cast<useconds_t>(c.holdMs < 0 ? 20'000'000 : c.holdMs * 1000));
+            ::_exit(0);
+        }
+        char said = 0;
+        ASSERT_EQ(::read(pipeFds[0], &said, 1), 1);
+        ASSERT_EQ(said, 'L');
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const std::string complaint = inChild(
+            [&]() -> std::string {
+                test::FakePlatform platform;
+                MainForm form(platform, folder.path());
+                form.PROFILE_REC = test::sampleProfile();
+                platform.get("EDIT8").setText("answer");
+                platform.printerAnswers = {false};
+                CHILD_CHECK(form.runEvent("BUTTON9_ON"), "no BUTTON9_ON");
+                CHILD_CHECK(platform.pointerHistory.size() >= 2 && platform.pointerHistory[0] == Pointer::Hourglass,
+                            "the hourglass shows while waiting");
+                CHILD_CHECK(platform.pointer == Pointer::Arrow, "arrow at the end");
+                CHILD_CHECK(platform.quitCodes.empty(), "the program goes on");
+                const auto& errors = platform.fakeDialogs().errors;
+                if (c.written) {
+                    CHILD_CHECK(errors.empty(), "no error once the lock is let go");
+                    return {};
+                }
+                CHILD_CHECK(errors.size() == 1, "one error report");
+                CHILD_CHECK(errors[0].code == ErrPermission, "ErrPermission, got " + std::to_string(errors[0].code));
+                CHILD_CHECK(errors[0].text.find(sj("ほかのプログラムがファイルをロックしています")) != std::string::npos,
+                            "the text names the lock");
+                CHILD_CHECK(errors[0].where.find("RIREKI") != std::string::npos, errors[0].where);
+                return {};
+            },
+            20);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(complaint, "");
+        const std::string after = folder.read("RIREKI");
+        if (c.written)
+            EXPECT_EQ(after, before.substr(0, before.size() - 1) + "26/12/18,,,answer\r\n");
+        else
+            EXPECT_EQ(after, before);
     }
 }
 

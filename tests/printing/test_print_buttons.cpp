@@ -77,7 +77,8 @@ TEST_F(PrintButtons, CancelPrintsNothingAndLeavesThePointer) {
     platform.printerAnswers = {false};
     form.runEvent("BUTTON9_ON");
     EXPECT_EQ(kinds(), (std::vector{PrintOp::ChoosePrinter, PrintOp::Released}));
-    EXPECT_TRUE(platform.pointerHistory.empty());
+    // Only the history append, which may wait for a lock, shows the hourglass.
+    EXPECT_EQ(platform.pointerHistory, (std::vector{Pointer::Hourglass, Pointer::Arrow}));
     EXPECT_EQ(history(), record()) << "a cancelled dialog still writes the record";
     EXPECT_EQ(form.FILE_NAME, "RIREKI");
 }
@@ -119,7 +120,9 @@ TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
     EXPECT_EQ(platform.printOps[2].size, 11); // FONT_ADDR
     const auto k = kinds();
     EXPECT_EQ(std::count(k.begin(), k.end(), PrintOp::SetFontSize), 1) << "one size for the whole side";
-    EXPECT_EQ(platform.pointerHistory, (std::vector{Pointer::Hourglass, Pointer::Arrow}));
+    // The print, then the history append.
+    EXPECT_EQ(platform.pointerHistory,
+              (std::vector{Pointer::Hourglass, Pointer::Arrow, Pointer::Hourglass, Pointer::Arrow}));
     EXPECT_EQ(history(), record());
 }
 

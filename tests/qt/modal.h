@@ -1,36 +1,86 @@
 #pragma once
 // Drives a modal dialog from inside its exec(): act runs on the first modal
-// widget of type T to appear. A dialog that act leaves open is closed after
-// a few seconds and fails the test, so no test can hang on it.
+// widget of type T to appear. A dialog of another kind that stays open for a
+// few seconds is closed, so no test can hang on it. A dialog that never
+// appeared fails the test that waited for it, when that test ends (a timer
+// reporting it later could blame a later test, or nobody).
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace penko::test {
 
+struct ModalWait {
+    std::string type;
+    QTimer* timer = nullptr;
+    bool done = false;
+    std::string closed; // the other dialog closed to end the wait
+};
+
+// Checks, as each test ends and before its result is printed (gtest tells
+// the listeners added last first), that every dialog it waited for came.
+class ModalWaitCheck : public ::testing::EmptyTestEventListener {
+public:
+    static std::vector<std::shared_ptr<ModalWait>>& waits() {
+        static std::vector<std::shared_ptr<ModalWait>> w;
+        return w;
+    }
+    static void install() {
+        static const bool installed = [] {
+            ::testing::UnitTest::GetInstance()->listeners().Append(new ModalWaitCheck);
+            return true;
+        }();
+        (void)installed;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (const auto& w : waits()) {
+            if (w->timer) {
+                w->timer->stop();
+                w->timer->deleteLater();
+                w->timer = nullptr;
+            }
+            if (!w->done)
+                ADD_FAILURE() << "the expected dialog (" << w->type << ") did not appear"
+                              << (w->closed.empty() ? "" : "; closed instead: " + w->closed);
+        }
+        waits().clear();
+    }
+};
+
 template <class T>
 void onModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer(qApp);
+    ModalWaitCheck::install();
+    auto wait = std::make_shared<ModalWait>();
+    wait->type = T::staticMetaObject.className();
+    wait->timer = new QTimer(qApp);
+    ModalWaitCheck::waits().push_back(wait);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, ticks, act] {
+    QObject::connect(wait->timer, &QTimer::timeout, qApp, [wait, ticks, act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* w = qobject_cast<T*>(modal)) {
-            timer->stop();
-            timer->deleteLater();
+            wait->timer->stop();
+            wait->timer->deleteLater();
+            wait->timer = nullptr;
+            wait->done = true;
             act(w);
             return;
         }
         if (++*ticks > 500) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the expected dialog did not appear";
-            if (modal)
+            wait->timer->stop();
+            wait->timer->deleteLater();
+            wait->timer = nullptr;
+            if (modal) {
+                wait->closed = modal->metaObject()->className();
                 modal->close();
+            }
         }
     });
-    timer->start(10);
+    wait->timer->start(10);
 }
 
 // Types like a user: Latin-1 as key clicks, everything else as key events

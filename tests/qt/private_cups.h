@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -124,6 +125,26 @@ public:
                 m_cupsd.waitForFinished();
             }
         }
+    }
+
+    // Adds directives to cupsd.conf and has cupsd read it again (SIGHUP).
+    // Empty on success, else why not.
+    QString reconfigure(const QString& directives) {
+        QFile conf(m_root + "/cupsd.conf");
+        if (!conf.open(QIODevice::Append))
+            return "cannot add to cupsd.conf";
+        conf.write(("\n" + directives + "\n").toUtf8());
+        conf.close();
+        if (::kill(static_cast<pid_t>(m_cupsd.processId()), SIGHUP) != 0)
+            return "cannot signal cupsd";
+        // It closes and reopens its socket; wait until it answers again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int i = 0; i < 50; ++i) {
+            if (runTool("/usr/bin/lpstat", {"-r"}, env()).out.contains("is running"))
+                return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "cupsd did not come back: " + errorLog();
     }
 
     // Empty on success, else lpadmin's complaint.

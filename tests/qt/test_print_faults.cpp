@@ -26,7 +26,26 @@ TEST(PrintFaults, RefusedStoppedAndVanishedQueues) {
     const QString why = cups.start();
     if (!why.isEmpty())
         GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
-    const ToolRun child = cups.runChild("PrintFaultsChild.*");
+    const ToolRun child = cups.runChild("PrintFaultsChild.*-PrintFaultsChild.TransferCutShort");
+    for (const QString& line : child.out.split('\n'))
+        if (line.startsWith("BUTTON"))
+            std::printf("%s\n", qPrintable(line));
+    EXPECT_EQ(child.exitCode, 0) << child.out.toStdString() << cups.errorLog().toStdString();
+    EXPECT_TRUE(child.out.contains("[  PASSED  ] 2 tests")) << child.out.toStdString();
+}
+
+// A document the spooler stops taking half-way (its request size limit): the
+// job it had created is cancelled, and the press reports it.
+TEST(PrintFaults, ATransferTheSpoolerCutsShort) {
+    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
+        GTEST_SKIP() << "the child runs the printing only";
+    PrivateCups cups;
+    const QString why = cups.start();
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    // Set after the queue exists: adding it sends the whole PPD, above the limit.
+    ASSERT_EQ(cups.reconfigure("MaxRequestSize 8k"), "");
+    const ToolRun child = cups.runChild("PrintFaultsChild.TransferCutShort");
     for (const QString& line : child.out.split('\n'))
         if (line.startsWith("BUTTON"))
             std::printf("%s\n", qPrintable(line));
@@ -151,6 +170,44 @@ TEST_F(PrintFaultsChild, EachQueueFault) {
         EXPECT_EQ(platform.printerNames.back(), gone);
     }
     EXPECT_TRUE(platform.fakeDialogs().messages.empty());
+}
+
+// The spooler takes the job and then cannot print it: a filter that fails
+// leaves the job stopped, and the press must not pass for a printed card.
+TEST_F(PrintFaultsChild, AJobThatAFilterFails) {
+    const QString queue = "PENKO_FILTER_FAILS";
+    // The PDF driver's description with its one filter replaced by /bin/false.
+    QFile ppdIn("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    ASSERT_TRUE(ppdIn.open(QIODevice::ReadOnly));
+    QByteArray ppd = ppdIn.readAll();
+    ppd.replace("*% cupsFilter:", "*cupsFilter2: \"application/pdf application/vnd.cups-raw 0 /bin/false\"\n*%");
+    const QString ppdPath = QString::fromStdString((folder / "fails.ppd").string());
+    QFile ppdOut(ppdPath);
+    ASSERT_TRUE(ppdOut.open(QIODevice::WriteOnly));
+    ppdOut.write(ppd);
+    ppdOut.close();
+    admin("lpadmin", {"-p", queue, "-E", "-v", "cups-pdf:/", "-P", ppdPath});
+    admin("lpadmin", {"-d", queue});
+    expectRefused("BUTTON8_ON", queue);
+    expectRefused("BUTTON9_ON", queue);
+    const std::vector<QStringList> jobs = cups->jobs(queue);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const QStringList& j : jobs)
+        EXPECT_EQ(j.value(2), "processing-stopped") << j.join(' ').toStdString();
+    // The text says which job and how it ended.
+    EXPECT_NE(platform.fakeDialogs().errors[0].text.find("stopped"), std::string::npos);
+}
+
+// Run by PrintFaults.ATransferTheSpoolerCutsShort, on a spooler that takes
+// no request above 8 KB: the job is created, its document refused.
+TEST_F(PrintFaultsChild, TransferCutShort) {
+    expectRefused("BUTTON8_ON", kCupsQueue);
+    expectRefused("BUTTON9_ON", kCupsQueue);
+    // Both jobs were created before their documents were refused.
+    const std::vector<QStringList> jobs = cups->jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const QStringList& j : jobs)
+        EXPECT_EQ(j.value(2), "canceled") << j.join(' ').toStdString();
 }
 
 } // namespace

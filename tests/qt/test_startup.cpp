@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
@@ -6,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -156,6 +158,39 @@ TEST(Program, WithProfileStartsAndEndsCleanly) {
     const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.stderrText.contains("message box")) << run.stderrText.toStdString();
+}
+
+// A write past the file size limit must fail, so the history can take its
+// half record back, instead of killing the program: the running program
+// ignores SIGXFSZ although it was started with the default.
+TEST(Program, RunsWithTheFileSizeSignalIgnored) {
+    test::TempFolder folder;
+    folder.write("p.CFG", sampleProfile());
+    ::signal(SIGXFSZ, SIG_DFL); // what the program inherits
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    p.start(PENKO_BINARY, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The set-up runs first thing in main(); the kernel shows the ignored
+    // signals in the process's status.
+    const QString status = QString("/proc/%1/status").arg(p.processId());
+    bool ignored = false;
+    for (int i = 0; i < 100 && !ignored && p.state() == QProcess::Running; ++i) {
+        QFile f(status);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("SigIgn:"))
+                    ignored = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1;
+        if (!ignored)
+            QTest::qWait(50);
+    }
+    EXPECT_EQ(p.state(), QProcess::Running) << "the program ended early";
+    p.kill();
+    p.waitForFinished();
+    EXPECT_TRUE(ignored) << "SIGXFSZ is not ignored by the running program";
 }
 
 } // namespace

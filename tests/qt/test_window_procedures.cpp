@@ -189,6 +189,47 @@ TEST_F(Procedures, LabelPressReplacesTheSelectionTwiceIsTwiceAndADoubleClickOnce
     EXPECT_EQ(c("J3EDIT").text(), sj("手入力の宛名"));
 }
 
+// The user's own road: type into a one-line field, select part of it, click
+// into MEDIT and select there (the field loses its focus, and Qt its
+// selection), then press the field's label. What was selected in the field
+// is replaced; with nothing selected the text goes in at the caret.
+TEST_F(Procedures, APasteLabelReplacesWhatTheUserSelectedBeforeGoingToMedit) {
+    c("MEDIT").setText("new address\r\nsecond line");
+    struct Case {
+        const char* typed;
+        int lefts, shiftLefts; // caret moves after typing, then the selection
+        const char* result;
+    };
+    const Case cases[] = {
+        {"OLD", 0, 3, "new address"},            // the whole text selected
+        {"AOLDB", 1, 3, "Anew addressB"},        // a part in the middle
+        {"AOLDB", 1, 0, "AOLDnew addressB"},     // no selection: at the caret
+        {"OLD", 3, 0, "new addressOLD"},         // caret at the start
+    };
+    const char* fields[][2] = {{"JUSYOEDIT", "TEXT8"}, {"J1EDIT", "TEXT9"}, {"J2EDIT", "TEXT10"}, {"J3EDIT", "TEXT11"}};
+    for (const auto& [field, label] : fields) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(field) + " " + k.typed + " " + k.result);
+            c(field).setText("");
+            QLineEdit* edit = line(field);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_TRUE(edit->hasFocus());
+            QTest::keyClicks(edit, k.typed);
+            for (int i = 0; i < k.lefts; ++i)
+                QTest::keyClick(edit, Qt::Key_Left);
+            for (int i = 0; i < k.shiftLefts; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::mouseClick(medit()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(medit()->hasFocus());
+            QTest::keyClick(medit(), Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(medit(), Qt::Key_End, Qt::ShiftModifier);
+            ASSERT_EQ(medit()->textCursor().selectedText(), "new address");
+            pressLabel(label);
+            EXPECT_EQ(c(field).text(), k.result);
+        }
+    }
+}
+
 TEST_F(Procedures, PostalCodeLabelReplacesWithFullWidthAndABreakBecomesTwoBlocks) {
     c("MEDIT").setText(sj(kNotice));
     struct Case { int from, to; const char* clipboard; const char* yubin; };
