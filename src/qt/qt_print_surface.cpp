@@ -157,7 +157,7 @@ public:
                 m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
                            sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
             else
-                checkJobOutcome(*cups, queue.name, m_docName.toStdString(), where());
+                checkJobOutcome(*cups, queue.name, codec::toUtf8(documentName()), where());
         }
     }
 
