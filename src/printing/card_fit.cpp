@@ -164,6 +164,17 @@ std::array<int, 10> fieldValues(const ZipFitValues& v) {
             v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
 }
 
+std::map<size_t, std::string> fittedItems(const CardFit& fit) {
+    std::map<size_t, std::string> items;
+    for (const ZipFitField& f : kZipFitFields) {
+        std::string v = fit.fitted.*PROFILE_REC_T::fields[f.index].member;
+        while (!v.empty() && v.back() == ' ')
+            v.pop_back();
+        items[f.index] = v;
+    }
+    return items;
+}
+
 ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm, const FontMeasureFn& measure) {
     ZipPlacement p;
     if (checkAddressAdjustments(rec))

@@ -208,7 +208,7 @@ void CardFitDialog::showFit() {
 }
 
 void CardFitDialog::apply() {
-    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(m_fit.changes); }))
+    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
         return; // reported; p.CFG and the profile are as they were
     m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"), Buttons::Ok,
                          Icon::Information);

@@ -129,6 +129,14 @@ TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
         const std::string written = patchProfileItems(test::crlfJoin(lines), fit.changes);
         size_t items = 0;
         EXPECT_EQ(readProfileItems(written, items).bytes(), fit.fitted.bytes());
+        // Edited since it was read: the fitted lines are put back, the rest kept.
+        lines[13] = "7";   // LINES_TOP
+        lines[20] = "0.4"; // ZIP_INDENT
+        lines[0] = sj("山田　次郎");
+        PROFILE_REC_T expected = fit.fitted;
+        expected.SENDER_NAME = fixedWidth(lines[0], 40);
+        EXPECT_EQ(readProfileItems(patchProfileItems(test::crlfJoin(lines), fittedItems(fit)), items).bytes(),
+                  expected.bytes());
     }
 }
 
