@@ -237,6 +237,7 @@ void CardFitDialog::showFit() {
             m_outer->addWidget(view, 1);
         delete m_preview;
         m_preview = view;
+        view->show(); // a child added to a shown dialog stays hidden otherwise
     });
 }
 
