@@ -212,13 +212,15 @@ void CardFitDialog::showFit() {
         const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
         const bool changed = m_fit.changes.count(index) != 0;
         QTableWidgetItem* item = m_table->item(row, 3);
-        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, index));
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)])
+                              : trimmedField(m_fit.fitted, index));
         QFont font = item->font();
         font.setBold(changed);
         item->setFont(font);
     }
     const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
-    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
+    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2")
+                          .arg(before, mmText(m_fit.after.worstMissMm)));
     QStringList lines;
     for (const std::string& l : zipCheckLines(m_fit.after.checks))
         lines << toQString(l);
@@ -244,8 +246,8 @@ void CardFitDialog::showFit() {
 void CardFitDialog::apply() {
     if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
         return; // reported; p.CFG and the profile are as they were
-    m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"), Buttons::Ok,
-                         Icon::Information);
+    m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"),
+                         Buttons::Ok, Icon::Information);
     accept();
 }
 
@@ -267,7 +269,8 @@ void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
 }
 
 void installCardFit(CardMenu& menu, QtPlatform& platform, MainForm& form) {
-    menu.setFitHandler([&platform, &form](CardSide) { showCardFitDialog(&platform.window(), form, platform.dialogs()); });
+    menu.setFitHandler(
+        [&platform, &form](CardSide) { showCardFitDialog(&platform.window(), form, platform.dialogs()); });
 }
 
 } // namespace penko

@@ -19,8 +19,8 @@ const FontMeasureFn kMeasures = test::ipaGothicMeasures;
 // Digit centres of a profile as the print lays them out, in mm on the card.
 std::array<PointMm, 7> digitCentres(const PROFILE_REC_T& rec, PointMm origin) {
     const PAD_TABLE pad;
-    const ZipGlyphBoxes boxes =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, readPrintAdjustments(rec), pad), kMeasures, origin);
+    const PrintSide side = addressSide({sj("１０２－８５７８"), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    const ZipGlyphBoxes boxes = zipDigitBoxes(side, kMeasures, origin);
     std::array<PointMm, 7> centres;
     for (size_t k = 0; k < 7; ++k) {
         EXPECT_TRUE(boxes[k]) << k + 1;

@@ -77,7 +77,8 @@ TEST_F(CardFitWindow, ApplyWritesTheProposalAndTheProfileIsReadAgain) {
         d->rightField()->setValue(1.5);
         EXPECT_NE(d->fit().proposed, unshifted.proposed);
         for (int row = 0; row < 10; ++row)
-            EXPECT_EQ(d->table()->item(row, 3)->text().toInt(), fieldValues(d->fit().proposed)[static_cast<size_t>(row)]);
+            EXPECT_EQ(d->table()->item(row, 3)->text().toInt(),
+                      fieldValues(d->fit().proposed)[static_cast<size_t>(row)]);
         shown = d->fit();
         ASSERT_TRUE(d->applyButton()->isEnabled());
         onModal<QMessageBox>([&](QMessageBox* box) {
@@ -157,7 +158,8 @@ TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {
         });
         timer->start(10);
         QWidget* button = platform.window().widget(name);
-        QContextMenuEvent e(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
+        const QPoint at = button->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
         QApplication::sendEvent(button, &e);
         EXPECT_TRUE(opened);
     }

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 // The sample profile's 24 items (Shift-JIS).
 std::vector<std::string> sampleItems() {
-    std::vector<std::string> v = {sj("山田　花子"), "123-4567", sj("東京都千代田区本町１－２－３"), sj("ペンコハイツ１０１号"),
-                                  "", "03-1234-5678", sj("女"), "34", sj("会社員"), sj("日本")};
+    std::vector<std::string> v = {sj("山田　花子"), "123-4567",     sj("東京都千代田区本町１－２－３"),
+                                  sj("ペンコハイツ１０１号"), "", "03-1234-5678", sj("女"), "34", sj("会社員"), sj("日本")};
     for (const char* n : {"14", "10", "11", "1", "2", "4", "2", "2", "2", "2", "24", "2", "2", ""})
         v.push_back(n);
     return v;
