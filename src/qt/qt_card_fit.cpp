@@ -152,7 +152,7 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     };
     m_right = makeOffset(QStringLiteral("試し印刷がはがきより右へずれた長さ。左へずれたときは負の値"));
     m_down = makeOffset(QStringLiteral("試し印刷がはがきより下へずれた長さ。上へずれたときは負の値"));
-    column->addWidget(new QLabel(QStringLiteral("試し印刷で測ったずれ（左・上へは − で）:"), this));
+    column->addWidget(new QLabel(QStringLiteral("試し印刷をはがきに重ねて測った印字のずれ（左・上へは − で）:"), this));
     offsets->addRow(QStringLiteral("右へ"), m_right);
     offsets->addRow(QStringLiteral("下へ"), m_down);
     column->addLayout(offsets);

@@ -152,7 +152,11 @@ void replaceProfileFile(const std::filesystem::path& path, std::string_view cont
     }
     if (hadOld)
         replaceFile(std::filesystem::path(path) += ".bak", old);
-    replaceFile(path, content);
+    // A p.CFG linked from elsewhere is updated where it lives, and stays a link.
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::is_symlink(path, ec) ? std::filesystem::canonical(path, ec) : path;
+    replaceFile(ec ? path : target, content);
 }
 
 } // namespace penko

@@ -235,6 +235,18 @@ TEST(ProfileWriter, ReplaceKeepsTheOldFileAsBackupAndItsMode) {
     EXPECT_EQ(folder.read("p.CFG"), oldBytes);
 }
 
+TEST(ProfileWriter, ReplaceWritesThroughALinkedProfile) {
+    test::TempFolder folder;
+    fs::create_directory(folder / "dotfiles");
+    const std::string oldBytes = test::crlfJoin(sampleItems());
+    folder.write("dotfiles/p.CFG", oldBytes);
+    fs::create_symlink(folder / "dotfiles" / "p.CFG", folder / "p.CFG");
+    replaceProfileFile(folder / "p.CFG", "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "p.CFG"));
+    EXPECT_EQ(folder.read("dotfiles/p.CFG"), "new");
+    EXPECT_EQ(folder.read("p.CFG.bak"), oldBytes);
+}
+
 TEST(ProfileWriter, ReplaceCreatesAMissingProfileWithoutBackup) {
     test::TempFolder folder;
     const std::string bytes = test::crlfJoin(sampleItems());
