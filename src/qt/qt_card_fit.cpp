@@ -80,7 +80,7 @@ std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const Car
     p->origin = {page.originMm.x + offset.x, page.originMm.y + offset.y};
     p->printable = shifted(page.printable, offset);
     p->page = shifted(page.page, offset);
-    p->printer = page.label;
+    p->printerLabel = page.label;
     p->glyphs = zipDigitBoxes(p->cells, measure, p->origin);
     p->checks = checkZipBoxes(p->glyphs);
     return p;

@@ -61,11 +61,11 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    m_form.runAction("TEST_SHEET", [&] {
-        m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), [zipBoxes](QPainter& p, const QPageLayout& l) {
-                                  drawTestSheetGuides(p, l, zipBoxes);
-                              }));
-    });
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) { drawTestSheetGuides(p, l, zipBoxes); };
+    // The sheet starts from the cards' setup, so it shows their offset; a
+    // plain-paper choice made for it must not become the next card's page.
+    m_form.runAction("TEST_SHEET",
+                     [&] { m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), guides, false)); });
 }
 
 CardMenu& installCardMenu(QtPlatform& platform, MainForm& form) {

@@ -37,9 +37,11 @@ RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height(
 
 QString printerLabel(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
-    const QString where = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()
-                              ? printer.outputFileName()
-                              : printer.printerName();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    const QString where = !toFile ? printer.printerName()
+                          : printer.outputFileName().isEmpty()
+                              ? QString::fromUtf8("PDF ファイル")
+                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
     const QString orientation =
         layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
     return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
@@ -65,7 +67,7 @@ std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
     p.origin = printableOriginMm(layout);
     p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
     p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    p.printer = printerLabel(*printer);
+    p.printerLabel = printerLabel(*printer);
     if (side == CardSide::Address) {
         p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
         p.checks = checkZipBoxes(p.glyphs);
@@ -151,7 +153,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
         label->setObjectName(QStringLiteral("missLine"));
         layout->addWidget(label);
     }
-    auto* where = new QLabel(picture->printer, this);
+    auto* where = new QLabel(picture->printerLabel, this);
     where->setObjectName(QStringLiteral("printerLine"));
     where->setWordWrap(true);
     layout->addWidget(where);

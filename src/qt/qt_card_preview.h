@@ -26,7 +26,7 @@ struct CardPicture {
     PointMm origin;                // the printable area's top-left on the card
     RectMm printable;              // on the card, mm
     RectMm page;                   // the page, mm (the card when it is a postcard)
-    QString printer;               // which printer or file, and its page
+    QString printerLabel;          // which printer or file, and its page
     ZipGlyphBoxes glyphs;          // address side only
     std::array<ZipBoxCheck, 7> checks;
 };

@@ -69,9 +69,9 @@ std::string cupsReason(const CupsLibrary& cups) {
 // mid-way simply discards what it holds and no job reaches the spooler.
 class QtPrintSurface final : public CellSurface {
 public:
-    QtPrintSurface(QWidget* owner, QString face, PageDecoration decorate = {})
+    QtPrintSurface(QWidget* owner, QString face, PageDecoration decorate = {}, bool keepSetup = true)
         : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_dialog(true),
-          m_face(std::move(face)), m_decorate(std::move(decorate)) {
+          m_keepSetup(keepSetup), m_face(std::move(face)), m_decorate(std::move(decorate)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     QtPrintSurface(const QString& pdfPath, QString face)
@@ -93,7 +93,7 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (!execPrintDialog(dialog))
+        if (!execPrintDialog(dialog, m_keepSetup))
             return false;
         // One card, once: whatever copies or range the dialog was given.
         m_printer->setCopyCount(1);
@@ -182,6 +182,7 @@ private:
 
     QWidget* m_owner = nullptr;
     bool m_dialog;
+    bool m_keepSetup = true;
     QString m_face;
     PageDecoration m_decorate;
     std::unique_ptr<QPrinter> m_printer;
@@ -230,8 +231,8 @@ FontMeasures fontMeasures(const QFont& font, QPaintDevice* device) {
     return {fm.ascent(), fm.ascent() + fm.descent(), fm.horizontalAdvance(QLatin1Char(' '))};
 }
 
-std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate) {
-    return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(decorate));
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate, bool keepSetup) {
+    return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(decorate), keepSetup);
 }
 
 std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face) {

@@ -22,8 +22,10 @@ inline const QString kPrintFace = QStringLiteral("IPAGothic");
 // (twips) from the printable area's top-left.
 using PageDecoration = std::function<void(QPainter&, const QPageLayout&)>;
 
-// A surface whose choosePrinter() shows the print dialog owned by owner.
-std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {});
+// A surface whose choosePrinter() shows the print dialog owned by owner,
+// starting from the kept print setup; keepSetup keeps what is chosen there
+// for the next print.
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {}, bool keepSetup = true);
 
 // Refuses (throws) when the face is missing or not one half-width cell per
 // byte: no card could come out right with it.

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "common/codec.h"
 #include "common/file_io.h"
 #include "print_pdf_reader.h"
+#include "private_cups.h"
 #include "qt/modal.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_card_preview.h"
@@ -221,6 +223,42 @@ TEST_F(CardActions, PreviewPrintRunsTheSidesPrintAndARefusalOpensNoPreview) {
     rightClick("BUTTON8");
     EXPECT_EQ(shown, QString::fromStdString(codec::toUtf8(refusal.text)).replace("\r\n", "\n"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(CardActions, TestSheetPrintsTheSideWithItsGuidesAndLeavesNoHistory) {
+    const struct {
+        const char* button;
+        const char* sideText;
+        bool boxes;
+    } sides[] = {{"BUTTON8", "ペンコ出版株式会社", true}, {"BUTTON9", "毎号楽しみにしています", false}};
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.button);
+        const QString pdf = QString::fromStdString((folder / (std::string(s.button) + ".pdf")).string());
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            d->findChild<QLineEdit*>("filename")->setText(pdf);
+            d->accept();
+        });
+        onMenu([](QMenu* menu) { choose(menu, "位置合わせ用の試し印刷…"); });
+        rightClick(s.button);
+
+        const test::ToolRun info = test::runTool("pdfinfo", {pdf}, QProcessEnvironment::systemEnvironment());
+        EXPECT_TRUE(info.out.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.out.toStdString();
+        EXPECT_TRUE(info.out.contains(QRegularExpression("Title:\\s+PENKO\\n"))) << info.out.toStdString();
+        const auto pages = test::readPdfWords(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        QStringList words;
+        for (const auto& w : pages[0].words)
+            words << w.text;
+        EXPECT_TRUE(words.contains(QString::fromUtf8("位置合わせ用")));
+        EXPECT_TRUE(words.contains(QString::fromUtf8(s.sideText)));
+        // The rulers' numbers: every 10 mm along the top (to 90) and the left (to 140).
+        for (int mm = 10; mm <= 140; mm += 10)
+            EXPECT_GE(words.count(QString::number(mm)), mm <= 90 ? 2 : 1) << mm;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a test sheet is no card";
+    EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty()) << "the cards' print setup stays as it was";
 }
 
 // Prints through MainForm onto PDF files, as the buttons do.
