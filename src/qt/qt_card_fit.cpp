@@ -176,13 +176,16 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMinimumWidth(m_table->horizontalHeader()->length() + 40);
-    m_table->setMinimumHeight(m_table->verticalHeader()->length() + m_table->horizontalHeader()->height() + 4);
+    m_table->setFixedHeight(m_table->verticalHeader()->length() + m_table->horizontalHeader()->height() +
+                            2 * m_table->frameWidth());
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_table);
 
     m_misses = new QLabel(this);
     m_checks = new QLabel(this);
     column->addWidget(m_misses);
     column->addWidget(m_checks);
+    column->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("適用"), QDialogButtonBox::AcceptRole);
