@@ -24,11 +24,11 @@ const std::string& sampleCode() {
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// A digit this close to its box's centre is as good as centred on a card fed
-// up to 1.5 mm askew; the fit keeps every digit within it when it can.
+// A digit this close to its box's centre keeps a clear margin in a 5.7 mm box
+// on a card fed a little off; the fit keeps every digit within it when it can.
 constexpr double kCentredMm = 0.5;
-// Candidates this close to the best root-mean-square miss count as equal, and
-// the fit then changes as little as it can.
+// Choices this close to the best (root-mean-square miss, or the top margin's
+// miss) count as equal, and the fit then changes as little as it can.
 constexpr double kEqualRmsMm = 0.1;
 constexpr int kMaxTopLines = 100; // LINES_TOP 0 to 99
 constexpr int kMaxSum = 7 * PAD_TABLE::kLast;
