@@ -24,11 +24,11 @@ const std::string& sampleCode() {
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// A digit this close to its box's centre is as good as centred on a card fed
-// up to 1.5 mm askew; the fit keeps every digit within it when it can.
+// A digit this close to its box's centre keeps a clear margin in a 5.7 mm box
+// on a card fed a little off; the fit keeps every digit within it when it can.
 constexpr double kCentredMm = 0.5;
-// Candidates this close to the best root-mean-square miss count as equal, and
-// the fit then changes as little as it can.
+// Choices this close to the best (root-mean-square miss, or the top margin's
+// miss) count as equal, and the fit then changes as little as it can.
 constexpr double kEqualRmsMm = 0.1;
 constexpr int kMaxTopLines = 100; // LINES_TOP 0 to 99
 constexpr int kMaxSum = 7 * PAD_TABLE::kLast;
@@ -122,15 +122,21 @@ Horizontal fitHorizontal(double originX, double advance, double cellH, double dy
     std::vector<std::array<int, kMaxSum + 1>> from(7);
     for (size_t k = 0; k < 7; ++k) {
         const RectMm& box = kZipBoxes[k];
+        // The cheapest previous sum within one spacing below s: a queue of
+        // candidates with rising cost, the oldest first on ties.
+        std::array<int, kMaxSum + 1> queue;
+        size_t head = 0, tail = 0;
         for (int s = 0; s <= kMaxSum; ++s) {
             double best = k == 0 ? (s <= PAD_TABLE::kLast ? 0 : kInf) : kInf;
             if (k > 0) {
-                for (int p = std::max(0, s - PAD_TABLE::kLast); p <= s; ++p) {
-                    if (cost[k - 1][static_cast<size_t>(p)] < best) {
-                        best = cost[k - 1][static_cast<size_t>(p)];
-                        from[k][static_cast<size_t>(s)] = p;
-                    }
-                }
+                const auto& prev = cost[k - 1];
+                while (tail > head && prev[static_cast<size_t>(queue[tail - 1])] > prev[static_cast<size_t>(s)])
+                    --tail;
+                queue[tail++] = s;
+                while (queue[head] < s - PAD_TABLE::kLast)
+                    ++head;
+                best = prev[static_cast<size_t>(queue[head])];
+                from[k][static_cast<size_t>(s)] = queue[head];
             }
             const double dx = originX + advance * (s + 2.0 * static_cast<double>(k) + 1) - box.centreX();
             cost[k][static_cast<size_t>(s)] =
@@ -164,6 +170,17 @@ std::array<int, 10> fieldValues(const ZipFitValues& v) {
             v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
 }
 
+std::map<size_t, std::string> fittedItems(const CardFit& fit) {
+    std::map<size_t, std::string> items;
+    for (const ZipFitField& f : kZipFitFields) {
+        std::string v = fit.fitted.*PROFILE_REC_T::fields[f.index].member;
+        while (!v.empty() && v.back() == ' ')
+            v.pop_back();
+        items[f.index] = v;
+    }
+    return items;
+}
+
 ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm, const FontMeasureFn& measure) {
     ZipPlacement p;
     if (checkAddressAdjustments(rec))
@@ -194,33 +211,36 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
         Horizontal h;
         double rms = kInf;
     };
-    // For each demand, the best values of every font size whose digit fits a box.
-    std::array<std::vector<Candidate>, 3> byDemand;
+    // Every font size whose digit fits a box, with its top margin.
+    struct Size {
+        int fontZip;
+        double cellH, advance;
+        VerticalChoices vertical;
+    };
+    std::vector<Size> sizes;
     for (int fz = 1; fz <= kMaxFontPoints; ++fz) {
         const auto [cellH, advance] = mm.at(fz);
         if (2 * advance > kZipBoxWidthMm || cellH > kZipBoxHeightMm)
             break; // measures grow with the size
-        const VerticalChoices vc = fitVertical(mm, origin.y, cellH, current.FONT_TOP);
-        for (size_t d = 0; d < 3; ++d) {
+        sizes.push_back({fz, cellH, advance, fitVertical(mm, origin.y, cellH, current.FONT_TOP)});
+    }
+    if (sizes.empty())
+        throw Error(ErrIllegalCall, sj("郵便番号の枠に収まる文字の大きさがありません。"), "FONT_ZIP");
+    // The best values of each size under the strictest demand some size meets.
+    std::vector<Candidate> candidates;
+    for (int d = 0; d < 3 && candidates.empty(); ++d) {
+        for (const Size& size : sizes) {
             // The familiar margin unless only the nearest meets the demand.
-            for (const Vertical& v : {vc.familiar, vc.nearest}) {
-                const Horizontal h = fitHorizontal(origin.x, advance, cellH, v.dy, static_cast<Demand>(d));
+            for (const Vertical& v : {size.vertical.familiar, size.vertical.nearest}) {
+                const Horizontal h = fitHorizontal(origin.x, size.advance, size.cellH, v.dy, static_cast<Demand>(d));
                 if (h.sse < kInf) {
-                    byDemand[d].push_back({fz, v, h, std::sqrt((h.sse + 7 * v.dy * v.dy) / 7)});
+                    candidates.push_back({size.fontZip, v, h, std::sqrt((h.sse + 7 * v.dy * v.dy) / 7)});
                     break;
                 }
             }
         }
     }
-    const std::vector<Candidate>* pool = nullptr;
-    for (const auto& candidates : byDemand) {
-        if (!candidates.empty()) {
-            pool = &candidates;
-            break;
-        }
-    }
-    if (pool == nullptr)
-        throw Error(ErrIllegalCall, sj("郵便番号の枠に収まる文字の大きさがありません。"), "FONT_ZIP");
+    const std::vector<Candidate>* pool = &candidates;
     double bestRms = kInf;
     for (const Candidate& c : *pool)
         bestRms = std::min(bestRms, c.rms);

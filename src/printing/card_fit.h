@@ -50,6 +50,11 @@ struct CardFit {
     std::map<size_t, std::string> changes; // field index -> new text, only what reads differently
 };
 
+// Every fitted field's text as the proposal stands, changed or kept: what
+// p.CFG must hold for the print to match the fit, even when the file was
+// edited since the profile was read.
+std::map<size_t, std::string> fittedItems(const CardFit& fit);
+
 // printableOriginMm: where the printable area's top-left lies on the card;
 // offsetMm: how far the print came out right (x) and down (y) of where it
 // should have, as measured on a test sheet. Font sizes are those whose digit

@@ -17,6 +17,11 @@
 #include "common/platform.h"
 #include "printing/print_action.h"
 #include "printing/print_adjustments.h"
+#include "printing/side_lines.h"
+#include "qt/qt_card_guides.h"
+#include "qt/qt_card_menu.h"
+#include "qt/qt_card_preview.h"
+#include "qt/qt_platform.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
@@ -25,11 +30,6 @@
 namespace penko {
 
 namespace {
-
-CardFitPreview& installedPreview() {
-    static CardFitPreview preview;
-    return preview;
-}
 
 // What each fitted line does, as the table explains it.
 const char* meaningOf(std::string_view field) {
@@ -57,6 +57,35 @@ QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
 
+RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+RectMm shifted(RectMm r, PointMm by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
+
+// The address side as the form holds it, printed with the fitted profile
+// where the measured offset puts the page; a sample code when none is typed
+// in yet, so the digits always show.
+std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintablePage& page,
+                                                 PointMm offset, const FontMeasureFn& measure) {
+    std::string code = form.YUBINEDIT.text();
+    if (code.empty())
+        code = sj("１２３－４５６７");
+    const PAD_TABLE pad;
+    CellSurface layout(measure);
+    printSide(layout, addressSide({code, form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(),
+                                   form.J3EDIT.text()},
+                                  readPrintAdjustments(fit.fitted), pad));
+    auto p = std::make_shared<CardPicture>();
+    p->side = CardSide::Address;
+    p->cells = layout.cells();
+    p->measure = measure;
+    p->origin = {page.originMm.x + offset.x, page.originMm.y + offset.y};
+    p->printable = shifted(page.printable, offset);
+    p->page = shifted(page.page, offset);
+    p->printerLabel = page.label;
+    p->glyphs = zipDigitBoxes(p->cells, measure, p->origin);
+    p->checks = checkZipBoxes(p->glyphs);
+    return p;
+}
+
 } // namespace
 
 FontMeasureFn printFontMeasures() {
@@ -68,7 +97,7 @@ FontMeasureFn printFontMeasures() {
     return [device, cache](int points) {
         auto it = cache->find(points);
         if (it == cache->end())
-            it = cache->emplace(points, fontMeasures(printFont(QStringLiteral("IPAGothic"), points), device.get())).first;
+            it = cache->emplace(points, fontMeasures(printFont(kPrintFace, points), device.get())).first;
         return it->second;
     };
 }
@@ -77,31 +106,29 @@ PrintablePage rememberedPrintablePage() {
     QPrinter printer(QPrinter::HighResolution);
     restorePrintSetup(printer);
     const QPageLayout layout = printer.pageLayout();
-    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
     PrintablePage page;
-    page.printer = printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイルへ印刷")
-                                                                 : printer.printerName();
-    page.page = layout.pageSize().name();
-    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-    page.postcard = layout.orientation() == QPageLayout::Portrait && qAbs(size.width() - kCardWidthMm) < 1 &&
-                    qAbs(size.height() - kCardHeightMm) < 1;
-    page.originMm = {paint.left(), paint.top()};
+    const QString where = printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル")
+                                                                        : printer.printerName();
+    page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, layout.pageSize().name());
+    page.originMm = printableOriginMm(layout);
+    page.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
+    page.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
+    page.postcard = std::abs(page.page.width - kCardWidthMm) < 1 && std::abs(page.page.height - kCardHeightMm) < 1;
     return page;
 }
-
-void setCardFitPreview(CardFitPreview preview) { installedPreview() = std::move(preview); }
 
 CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page,
                              FontMeasureFn measure, CardFit first)
     : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_measure(std::move(measure)),
       m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
-    auto* outer = new QHBoxLayout(this);
+    setSizeGripEnabled(true);
+    m_outer = new QHBoxLayout(this);
     auto* column = new QVBoxLayout;
-    outer->addLayout(column, 1);
+    m_outer->addLayout(column);
 
-    auto* where = new QLabel(QStringLiteral("プリンター: %1　用紙: %2\n印字できる範囲の左上: 左端から %3、上端から %4")
-                                 .arg(m_page.printer, m_page.page, mmText(m_page.originMm.x), mmText(m_page.originMm.y)),
+    auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
+                                 .arg(m_page.label, mmText(m_page.originMm.x), mmText(m_page.originMm.y)),
                              this);
     column->addWidget(where);
     if (!m_page.postcard) {
@@ -125,7 +152,7 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     };
     m_right = makeOffset(QStringLiteral("試し印刷がはがきより右へずれた長さ。左へずれたときは負の値"));
     m_down = makeOffset(QStringLiteral("試し印刷がはがきより下へずれた長さ。上へずれたときは負の値"));
-    column->addWidget(new QLabel(QStringLiteral("試し印刷で測ったずれ（左・上へは − で）:"), this));
+    column->addWidget(new QLabel(QStringLiteral("試し印刷をはがきに重ねて測った印字のずれ（左・上へは − で）:"), this));
     offsets->addRow(QStringLiteral("右へ"), m_right);
     offsets->addRow(QStringLiteral("下へ"), m_down);
     column->addLayout(offsets);
@@ -149,13 +176,16 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMinimumWidth(m_table->horizontalHeader()->length() + 40);
-    m_table->setMinimumHeight(m_table->verticalHeader()->length() + m_table->horizontalHeader()->height() + 4);
+    m_table->setFixedHeight(m_table->verticalHeader()->length() + m_table->horizontalHeader()->height() +
+                            2 * m_table->frameWidth());
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_table);
 
     m_misses = new QLabel(this);
     m_checks = new QLabel(this);
     column->addWidget(m_misses);
     column->addWidget(m_checks);
+    column->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("適用"), QDialogButtonBox::AcceptRole);
@@ -167,17 +197,14 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     column->addWidget(buttons);
 
-    if (const CardFitPreview& p = installedPreview(); p.create && p.show) {
-        m_preview = p.create(this);
-        outer->addWidget(m_preview, 1);
-    }
     showFit();
 }
 
+PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
+
 void CardFitDialog::refit() {
-    const PointMm offset{m_right->value(), m_down->value()};
     m_form.runAction("位置の自動調整", [&] {
-        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset, m_measure);
+        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure);
     });
     showFit();
 }
@@ -188,13 +215,15 @@ void CardFitDialog::showFit() {
         const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
         const bool changed = m_fit.changes.count(index) != 0;
         QTableWidgetItem* item = m_table->item(row, 3);
-        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, index));
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)])
+                              : trimmedField(m_fit.fitted, index));
         QFont font = item->font();
         font.setBold(changed);
         item->setFont(font);
     }
     const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
-    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
+    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2")
+                          .arg(before, mmText(m_fit.after.worstMissMm)));
     QStringList lines;
     for (const std::string& l : zipCheckLines(m_fit.after.checks))
         lines << toQString(l);
@@ -202,21 +231,32 @@ void CardFitDialog::showFit() {
         lines << QStringLiteral("今の値のままで最もよく収まります。");
     m_checks->setText(lines.join(QLatin1Char('\n')));
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
-    if (m_preview)
-        installedPreview().show(m_preview, m_fit.fitted,
-                                {m_page.originMm.x + m_right->value(), m_page.originMm.y + m_down->value()});
+    // The card as it would come out with the proposal, drawn by the preview's own view.
+    m_form.runAction("位置の自動調整", [&] {
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page, offset(), m_measure), this);
+        view->setObjectName(QStringLiteral("fitPreview"));
+        view->setMinimumSize(260, 380);
+        if (m_preview)
+            delete m_outer->replaceWidget(m_preview, view);
+        else
+            m_outer->addWidget(view, 1);
+        delete m_preview;
+        m_preview = view;
+        view->show(); // a child added to a shown dialog stays hidden otherwise
+    });
 }
 
 void CardFitDialog::apply() {
-    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(m_fit.changes); }))
+    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
         return; // reported; p.CFG and the profile are as they were
-    m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"), Buttons::Ok,
-                         Icon::Information);
+    m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"),
+                         Buttons::Ok, Icon::Information);
     accept();
 }
 
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("位置の自動調整", [&] {
+        checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
         const PrintablePage page = rememberedPrintablePage();
         FontMeasureFn measure = printFontMeasures();
         CardFit fit = fitZipAdjustments(form.PROFILE_REC, page.originMm, {}, measure);
@@ -229,6 +269,11 @@ void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
         CardFitDialog dialog(owner, form, dialogs, page, std::move(measure), std::move(fit));
         dialog.exec();
     });
+}
+
+void installCardFit(CardMenu& menu, QtPlatform& platform, MainForm& form) {
+    menu.setFitHandler(
+        [&platform, &form](CardSide) { showCardFitDialog(&platform.window(), form, platform.dialogs()); });
 }
 
 } // namespace penko

@@ -13,7 +13,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QTableWidget;
-class QVBoxLayout;
+class QHBoxLayout;
 
 namespace penko {
 
@@ -24,23 +24,16 @@ class MainForm;
 // them, asked of Qt once per size.
 FontMeasureFn printFontMeasures();
 
-// The remembered printer and page, and where its printable area starts on
-// the card (the page's top-left taken as the card's).
+// The remembered printer and page: where its printable area starts on the
+// card (the page fed with its top-left at the card's), and what the preview
+// draws of it.
 struct PrintablePage {
-    QString printer, page;
+    QString label; // which printer or file, and its page
     bool postcard = false;
     PointMm originMm;
+    RectMm printable, page; // on the card, mm
 };
 PrintablePage rememberedPrintablePage();
-
-// What shows the card with the fitted values: created once with the dialog
-// as parent, then told each new fit. Until a preview is installed the
-// dialog shows none.
-struct CardFitPreview {
-    std::function<QWidget*(QWidget* parent)> create;
-    std::function<void(QWidget* preview, const PROFILE_REC_T& fitted, PointMm originMm)> show;
-};
-void setCardFitPreview(CardFitPreview preview);
 
 class CardFitDialog : public QDialog {
     Q_OBJECT
@@ -57,6 +50,7 @@ private:
     void refit();
     void showFit();
     void apply();
+    PointMm offset() const;
 
     MainForm& m_form;
     Dialogs& m_dialogs;
@@ -69,12 +63,18 @@ private:
     QLabel* m_misses = nullptr;
     QLabel* m_checks = nullptr;
     QPushButton* m_apply = nullptr;
+    QHBoxLayout* m_outer = nullptr;
     QWidget* m_preview = nullptr;
 };
 
 // Opens the dialog for the form's current profile; the adjustments the
 // print would refuse elsewhere are refused the same way and no dialog opens.
-// The print buttons' context menu runs this for its third item.
+// The fit is the address side's, whichever print button's menu opened it.
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs);
+
+class CardMenu;
+class QtPlatform;
+// Makes the third item of the print buttons' menu open the dialog.
+void installCardFit(CardMenu& menu, QtPlatform& platform, MainForm& form);
 
 } // namespace penko

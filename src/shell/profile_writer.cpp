@@ -16,8 +16,8 @@ namespace {
 constexpr size_t kItems = PROFILE_REC_T::fields.size();
 
 [[noreturn]] void refuseValue(std::string_view value, const char* why) {
-    throw Error(ErrIllegalCall, sj("この値は p.CFG の 1 項目として書けません（") + sj(why) + sj("）：") + std::string(value),
-                "p.CFG");
+    throw Error(ErrIllegalCall,
+                sj("この値は p.CFG の 1 項目として書けません（") + sj(why) + sj("）：") + std::string(value), "p.CFG");
 }
 
 // One line of the file: its text, and the line end that follows it (CR LF,
@@ -86,13 +86,14 @@ std::string patchProfileItems(std::string_view oldContent, const std::map<size_t
     const std::vector<Line> lines = firstLines(oldContent, kItems, rest);
     if (lines.size() < kItems)
         throw Error(ErrInputPastEnd,
-                    sj("p.CFG が ") + std::to_string(lines.size()) + sj(" 行しかないため、書き換えられません。24 行必要です。"),
+                    sj("p.CFG が ") + std::to_string(lines.size()) +
+                        sj(" 行しかないため、書き換えられません。24 行必要です。"),
                     "p.CFG");
     for (size_t n = 0; n < kItems; ++n) {
         if (const char* why = notOneItem(lines[n].text))
             throw Error(ErrBadFileMode,
-                        sj("p.CFG の ") + std::to_string(n + 1) + sj(" 行目は 1 行 1 項目になっていないため、書き換えられません（") +
-                            sj(why) + sj("）。"),
+                        sj("p.CFG の ") + std::to_string(n + 1) +
+                            sj(" 行目は 1 行 1 項目になっていないため、書き換えられません（") + sj(why) + sj("）。"),
                         "p.CFG");
     }
     size_t itemsRead = 0;
@@ -151,7 +152,11 @@ void replaceProfileFile(const std::filesystem::path& path, std::string_view cont
     }
     if (hadOld)
         replaceFile(std::filesystem::path(path) += ".bak", old);
-    replaceFile(path, content);
+    // A p.CFG linked from elsewhere is updated where it lives, and stays a link.
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::is_symlink(path, ec) ? std::filesystem::canonical(path, ec) : path;
+    replaceFile(ec ? path : target, content);
 }
 
 } // namespace penko

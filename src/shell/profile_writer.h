@@ -29,7 +29,7 @@ std::string profileFileContent(const std::array<std::string, 24>& values);
 
 // Replaces the file at path with content, copying the old one to path.bak
 // first. Each file is written beside its final name and renamed over it, so
-// a failed write leaves the old file whole.
+// a failed write leaves the old file whole. A symbolic link is followed.
 void replaceProfileFile(const std::filesystem::path& path, std::string_view content);
 
 } // namespace penko

@@ -1,5 +1,6 @@
 // The fit of the postal-code adjustments, judged by the shared layout: where
 // the print would put each digit with the proposed values.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -19,8 +20,8 @@ const FontMeasureFn kMeasures = test::ipaGothicMeasures;
 // Digit centres of a profile as the print lays them out, in mm on the card.
 std::array<PointMm, 7> digitCentres(const PROFILE_REC_T& rec, PointMm origin) {
     const PAD_TABLE pad;
-    const ZipGlyphBoxes boxes =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, readPrintAdjustments(rec), pad), kMeasures, origin);
+    const PrintSide side = addressSide({sj("１０２－８５７８"), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    const ZipGlyphBoxes boxes = zipDigitBoxes(side, kMeasures, origin);
     std::array<PointMm, 7> centres;
     for (size_t k = 0; k < 7; ++k) {
         EXPECT_TRUE(boxes[k]) << k + 1;
@@ -112,6 +113,59 @@ TEST(CardFit, DigitsLandInTheirBoxesForEveryPrintableOrigin) {
     }
 }
 
+// No single step of the spacings does better, judged by the layout: moving
+// one digit alone (a gap one more, the next one less), or all digits from
+// one on. Steps that break the demand the fit met (every digit inside, and
+// within 0.5 mm) are not counted.
+TEST(CardFit, NoSingleSpacingStepLowersTheSquaredMisses) {
+    const char* spacings[] = {"ZIP_INDENT", "ZIP_GAP2", "ZIP_GAP3", "ZIP_GAP4", "ZIP_GAP5", "ZIP_GAP6", "ZIP_GAP7"};
+    const auto sse = [](const ZipPlacement& p) {
+        double s = 0;
+        for (double m : p.missMm)
+            s += m * m;
+        return s;
+    };
+    const auto centred = [](const ZipPlacement& p) {
+        for (size_t k = 0; k < 7; ++k)
+            if (!p.checks[k].inside() || p.missMm[k] > 0.5)
+                return false;
+        return true;
+    };
+    int tried = 0;
+    for (const PointMm origin : {PointMm{0, 0}, PointMm{3.53, 3.53}, PointMm{-3, 3}, PointMm{5, 5}}) {
+        SCOPED_TRACE(testing::Message() << origin.x << ", " << origin.y);
+        const CardFit fit = fitZipAdjustments(test::sampleProfile(), origin, {}, kMeasures);
+        const bool wasCentred = centred(fit.after);
+        const std::array<int, 10> v = fieldValues(fit.proposed);
+        const int sums[] = {v[3], v[4], v[5], v[6], v[7], v[8], v[9]}; // indent, gaps 2..7
+        for (size_t k = 0; k < 7; ++k) {
+            for (int step : {-1, 1}) {
+                for (bool alone : {false, true}) {
+                    if (alone && k == 6)
+                        continue;
+                    int values[7];
+                    std::copy(std::begin(sums), std::end(sums), values);
+                    values[k] += step;
+                    if (alone)
+                        values[k + 1] -= step;
+                    if (std::any_of(std::begin(values), std::end(values), [](int x) { return x < 0 || x > 30; }))
+                        continue;
+                    PROFILE_REC_T rec = fit.fitted;
+                    for (size_t i = 0; i < 7; ++i)
+                        test::setField(rec, spacings[i], std::to_string(values[i]));
+                    const ZipPlacement p = placeZipDigits(rec, origin, kMeasures);
+                    if (wasCentred && !centred(p))
+                        continue;
+                    ++tried;
+                    EXPECT_GE(sse(p), sse(fit.after) - 1e-9) << spacings[k] << (step > 0 ? " +1" : " -1")
+                                                            << (alone ? " alone" : "");
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried, 20);
+}
+
 // Fitting the fitted profile again proposes nothing, and what the fit writes
 // into p.CFG reads back as the fitted profile.
 TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
@@ -129,6 +183,14 @@ TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
         const std::string written = patchProfileItems(test::crlfJoin(lines), fit.changes);
         size_t items = 0;
         EXPECT_EQ(readProfileItems(written, items).bytes(), fit.fitted.bytes());
+        // Edited since it was read: the fitted lines are put back, the rest kept.
+        lines[13] = "7";   // LINES_TOP
+        lines[20] = "0.4"; // ZIP_INDENT
+        lines[0] = sj("山田　次郎");
+        PROFILE_REC_T expected = fit.fitted;
+        expected.SENDER_NAME = fixedWidth(lines[0], 40);
+        EXPECT_EQ(readProfileItems(patchProfileItems(test::crlfJoin(lines), fittedItems(fit)), items).bytes(),
+                  expected.bytes());
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
         onMenu([&](QMenu* menu) {
             opened = true;
             EXPECT_EQ(actionTexts(menu), items);
-            EXPECT_FALSE(menu->actions()[2]->isEnabled()) << "no fit until one is wired";
+            EXPECT_TRUE(menu->actions()[2]->isEnabled()) << "the fit is wired at bind";
             menu->close();
         });
         rightClick(name);
@@ -152,7 +152,7 @@ TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
         EXPECT_TRUE(opened);
     }
 
-    // Once wired, the third item runs the fit for the side it was opened on.
+    // The third item runs the fit for the side it was opened on.
     std::vector<CardSide> fits;
     findCardMenu(platform.window())->setFitHandler([&](CardSide side) { fits.push_back(side); });
     onMenu([](QMenu* menu) { choose(menu, "位置の自動調整…"); });

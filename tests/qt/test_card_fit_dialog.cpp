@@ -2,7 +2,9 @@
 // in, "適用" writing p.CFG and the profile read again; a refused profile
 // opens no dialog.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,6 +16,8 @@
 #include "common/codec.h"
 #include "qt/modal.h"
 #include "qt/qt_card_fit.h"
+#include "qt/qt_card_menu.h"
+#include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "shell/main_form.h"
 #include "shell/profile_writer.h"
@@ -73,7 +77,8 @@ TEST_F(CardFitWindow, ApplyWritesTheProposalAndTheProfileIsReadAgain) {
         d->rightField()->setValue(1.5);
         EXPECT_NE(d->fit().proposed, unshifted.proposed);
         for (int row = 0; row < 10; ++row)
-            EXPECT_EQ(d->table()->item(row, 3)->text().toInt(), fieldValues(d->fit().proposed)[static_cast<size_t>(row)]);
+            EXPECT_EQ(d->table()->item(row, 3)->text().toInt(),
+                      fieldValues(d->fit().proposed)[static_cast<size_t>(row)]);
         shown = d->fit();
         ASSERT_TRUE(d->applyButton()->isEnabled());
         onModal<QMessageBox>([&](QMessageBox* box) {
@@ -120,6 +125,44 @@ TEST_F(CardFitWindow, CloseWritesNothingAndARefusedProfileOpensNoDialog) {
     });
     open();
     EXPECT_TRUE(refusal.contains(QStringLiteral("FONT_ADDR"))) << refusal.toStdString();
+}
+
+// The third item of either print button's menu opens the dialog, with the
+// card drawn as the proposal would print it.
+TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {
+    installCardFit(*findCardMenu(platform.window()), platform, *form);
+    for (const char* name : {"BUTTON8", "BUTTON9"}) {
+        SCOPED_TRACE(name);
+        bool opened = false;
+        onModal<CardFitDialog>([&](CardFitDialog* d) {
+            opened = true;
+            auto* preview = d->findChild<CardView*>(QStringLiteral("fitPreview"));
+            EXPECT_TRUE(preview && preview->isVisible());
+            d->rightField()->setValue(0.5); // a new fit draws a new card in place of the old
+            const auto views = d->findChildren<CardView*>(QStringLiteral("fitPreview"));
+            ASSERT_EQ(views.size(), 1);
+            EXPECT_TRUE(views[0]->isVisible());
+            d->reject();
+        });
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            timer->deleteLater();
+            timer->stop();
+            ASSERT_EQ(menu->actions().size(), 3);
+            EXPECT_TRUE(menu->actions()[2]->isEnabled());
+            menu->setActiveAction(menu->actions()[2]);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        timer->start(10);
+        QWidget* button = platform.window().widget(name);
+        const QPoint at = button->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &e);
+        EXPECT_TRUE(opened);
+    }
 }
 
 } // namespace

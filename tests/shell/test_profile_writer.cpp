@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 #include <sys/resource.h>
 
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 
 // The sample profile's 24 items (Shift-JIS).
 std::vector<std::string> sampleItems() {
-    std::vector<std::string> v = {sj("山田　花子"), "123-4567", sj("東京都千代田区本町１－２－３"), sj("ペンコハイツ１０１号"),
-                                  "", "03-1234-5678", sj("女"), "34", sj("会社員"), sj("日本")};
+    std::vector<std::string> v = {sj("山田　花子"), "123-4567",     sj("東京都千代田区本町１－２－３"),
+                                  sj("ペンコハイツ１０１号"), "", "03-1234-5678", sj("女"), "34", sj("会社員"), sj("日本")};
     for (const char* n : {"14", "10", "11", "1", "2", "4", "2", "2", "2", "2", "24", "2", "2", ""})
         v.push_back(n);
     return v;
@@ -133,6 +134,43 @@ TEST(ProfileWriter, PatchRefusesAFileWhoseLinesAreNotItsItems) {
     }
 }
 
+// Files of random tricky bytes: the patch either refuses the file as not one
+// item per line, or its result reads back with exactly the changed fields
+// changed. ErrInternal would mean the line check let a shifting file through.
+TEST(ProfileWriter, RandomFilesArePatchedExactlyOrRefused) {
+    const std::string alphabet = std::string("ab \"\",:\r\n\n\x1a") + "\x81\x40" + "12";
+    std::mt19937 random(20261218);
+    int patched = 0;
+    for (int round = 0; round < 5000; ++round) {
+        // About 24 lines, a few of them random bytes (line ends included).
+        std::string content;
+        const size_t lineCount = 23 + random() % 3;
+        for (size_t n = 0; n < lineCount; ++n) {
+            if (random() % 8 == 0) {
+                for (size_t i = random() % 7; i > 0; --i)
+                    content += alphabet[random() % alphabet.size()];
+            } else {
+                content += "v" + std::to_string(n);
+            }
+            const char* ends[] = {"\r\n", "\n", "\r", ""};
+            content += ends[random() % (n + 1 == lineCount ? 4 : 3)];
+        }
+        const std::map<size_t, std::string> changes = {{random() % 24, "7"}, {random() % 24, "a,b"}};
+        try {
+            const std::string out = patchProfileItems(content, changes);
+            PROFILE_REC_T expected = read(content);
+            for (const auto& [index, value] : changes)
+                expected.*PROFILE_REC_T::fields[index].member = fixedWidth(value, PROFILE_REC_T::fields[index].width);
+            ASSERT_EQ(read(out).bytes(), expected.bytes()) << testing::PrintToString(content);
+            ++patched;
+        } catch (const Error& e) {
+            ASSERT_TRUE(e.code() == ErrBadFileMode || e.code() == ErrInputPastEnd)
+                << e.code() << " for " << testing::PrintToString(content);
+        }
+    }
+    EXPECT_GT(patched, 500);
+}
+
 // Every value the editor may hand over reads back as exactly that value.
 TEST(ProfileWriter, WholeFileReadsBackEveryValue) {
     const std::string kana = "\xb6\xde\xd3\xde"; // ｶﾞﾓﾞ, half-width
@@ -195,6 +233,18 @@ TEST(ProfileWriter, ReplaceKeepsTheOldFileAsBackupAndItsMode) {
     replaceProfileFile(folder / "p.CFG", oldBytes);
     EXPECT_EQ(folder.read("p.CFG.bak"), newBytes);
     EXPECT_EQ(folder.read("p.CFG"), oldBytes);
+}
+
+TEST(ProfileWriter, ReplaceWritesThroughALinkedProfile) {
+    test::TempFolder folder;
+    fs::create_directory(folder / "dotfiles");
+    const std::string oldBytes = test::crlfJoin(sampleItems());
+    folder.write("dotfiles/p.CFG", oldBytes);
+    fs::create_symlink(folder / "dotfiles" / "p.CFG", folder / "p.CFG");
+    replaceProfileFile(folder / "p.CFG", "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "p.CFG"));
+    EXPECT_EQ(folder.read("dotfiles/p.CFG"), "new");
+    EXPECT_EQ(folder.read("p.CFG.bak"), oldBytes);
 }
 
 TEST(ProfileWriter, ReplaceCreatesAMissingProfileWithoutBackup) {
