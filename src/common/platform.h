@@ -41,7 +41,9 @@ private:
 };
 
 enum class Icon { Stop, Information };
-enum class Buttons { Ok, YesNo };
+// YesNoDefaultNo: for a question whose Yes would waste something, so that a
+// hasty Return answers No.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Answer { Ok, Yes, No };
 enum class Pointer { Arrow, Hourglass };
 

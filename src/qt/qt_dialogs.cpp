@@ -49,11 +49,13 @@ QtDialogs::QtDialogs(QWidget* owner) : m_owner(owner) {
 }
 
 Answer QtDialogs::messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) {
+    const bool yesNo = buttons != Buttons::Ok;
     QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Information, toQString(caption),
-                    toQString(text), buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    m_owner);
+                    toQString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_owner);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.setDefaultButton(!yesNo                               ? QMessageBox::Ok
+                         : buttons == Buttons::YesNoDefaultNo ? QMessageBox::No
+                                                              : QMessageBox::Yes);
     if (m_autoCloseMs > 0) {
         std::fprintf(stderr, "penko: message box \"%s\": %s\n", box.windowTitle().toLocal8Bit().constData(),
                      box.text().toLocal8Bit().constData());

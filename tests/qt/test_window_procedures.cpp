@@ -336,6 +336,38 @@ TEST_F(Procedures, AfterTheMessageSideTheFileDialogProposesTheHistoryFile) {
     EXPECT_NE(c("MEDIT").text().find(sj(",Ａ賞,")), std::string::npos) << codec::toUtf8(c("MEDIT").text());
 }
 
+TEST_F(Procedures, MessageSideAsksAboutAPlaceholderAndReturnAnswersNo) {
+    c("EDIT7").setText(sj("（希望賞品記入）"));
+    c("EDIT9").setText(sj("よろしく（コメント等記入）"));
+    onModal<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), u("裏印字"));
+        EXPECT_EQ(box->text(), u("まだ記入されていない項目があります：希望賞品、コメント等。このまま印刷しますか？"));
+        const bool defaultsToNo = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+        EXPECT_TRUE(defaultsToNo);
+        // Return would otherwise open a print dialog that nobody closes.
+        if (defaultsToNo)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    press("BUTTON9");
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+    EXPECT_EQ(c("EDIT7").text(), sj("（希望賞品記入）"));
+
+    // Yes goes on to the print dialog as before; cancelling it still logs.
+    bool dialogShown = false;
+    onModal<QMessageBox>([&](QMessageBox* box) {
+        onModal<QPrintDialog>([&](QPrintDialog* d) {
+            dialogShown = true;
+            d->reject();
+        });
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    press("BUTTON9");
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(std::filesystem::exists(folder / "RIREKI"));
+}
+
 TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
     folder.write("zenjidou.txt", example("zenjidou.txt"));
     MessageBoxes boxes;
