@@ -9,11 +9,13 @@ namespace penko {
 // Error numbers follow the classic BASIC run-time numbers, which users of the
 // original program know from its error reports.
 enum ErrorCode : int {
+    ErrIllegalCall = 5,
     ErrOutOfMemory = 7,
     ErrSubscript = 9,
     ErrInternal = 51,
     ErrBadFileName = 52,
     ErrFileNotFound = 53,
+    ErrBadFileMode = 54,
     ErrDeviceIo = 57,
     ErrDiskFull = 61,
     ErrInputPastEnd = 62,

@@ -188,4 +188,55 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes) {
         fail(errno, path);
 }
 
+void replaceFile(const std::filesystem::path& path, std::string_view content) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    // A hidden name of our own beside the file; O_EXCL so no other file is
+    // ever written through, and the mode a new file gets from the umask.
+    std::filesystem::path temp;
+    int raw = -1;
+    for (unsigned attempt = 0; raw < 0; ++attempt) {
+        temp = folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+                         std::to_string(attempt));
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (raw < 0 && (errno != EEXIST || attempt == 100))
+            fail(errno, path);
+    }
+    Fd fd(raw);
+    // Whatever goes wrong from here, the half-written file goes too.
+    auto failRemoving = [&](int err) {
+        (void)::unlink(temp.c_str());
+        fail(err, path);
+    };
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            failRemoving(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        // A file the user made read-only is not replaced behind their back.
+        if (::access(path.c_str(), W_OK) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) != 0)
+            failRemoving(errno);
+    } else if (errno != ENOENT) {
+        failRemoving(errno);
+    }
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t w = ::write(fd.get(), content.data() + done, content.size() - done);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR)
+                continue;
+            failRemoving(w < 0 ? errno : ENOSPC);
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (::fsync(fd.get()) != 0)
+        failRemoving(errno);
+    if (fd.release() != 0)
+        failRemoving(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        failRemoving(errno);
+    // The rename itself is on disk only once the folder is.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL))
+        fail(errno, path);
+}
+
 } // namespace penko

@@ -27,4 +27,10 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 // programs at once stay whole.
 void appendRecord(const std::filesystem::path& path, std::string_view bytes);
 
+// Replaces a file's whole content: the bytes go to a new file in the same
+// folder, which is synced and renamed over path, and the folder is synced.
+// The old file, if any, stays whole until the rename and lends the new one
+// its permissions. On failure nothing of the new file is left behind.
+void replaceFile(const std::filesystem::path& path, std::string_view content);
+
 } // namespace penko

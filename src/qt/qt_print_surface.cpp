@@ -62,24 +62,19 @@ std::string cupsReason(const CupsLibrary& cups) {
     return codec::fromUtf8(reason);
 }
 
-// One character placed at its cell: the baseline point in twips.
-struct Cell {
-    int page;
-    int points;
-    QPointF baseline;
-    QString text;
-};
-
 // The surface of one print action on QPrinter. The page is composed in memory
 // and handed to the printer only when the document ends: the CUPS engine
 // cannot abort (ending its painter submits the job), so a surface destroyed
 // mid-way simply discards what it holds and no job reaches the spooler.
-class QtPrintSurface final : public PRINT_SURFACE {
+class QtPrintSurface final : public CellSurface {
 public:
-    QtPrintSurface(QWidget* owner, QString face) : m_owner(owner), m_dialog(true), m_face(std::move(face)) {
+    QtPrintSurface(QWidget* owner, QString face)
+        : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_dialog(true),
+          m_face(std::move(face)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
-    QtPrintSurface(const QString& pdfPath, QString face) : m_dialog(false), m_face(std::move(face)) {
+    QtPrintSurface(const QString& pdfPath, QString face)
+        : CellSurface([this](int points) { return measure(points); }), m_dialog(false), m_face(std::move(face)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(pdfPath);
@@ -107,37 +102,8 @@ public:
 
     void setUnitTwips() override { m_printer->setResolution(1440); }
 
-    void setFontSize(int points) override {
-        m_points = points;
-        QFontMetricsF fm(fontAt(points), m_printer.get());
-        m_ascent = fm.ascent();
-        m_lineHeight = fm.ascent() + fm.descent();
-        m_advance = fm.horizontalAdvance(QLatin1Char(' '));
-    }
-
-    void startDocument(const std::string& name) override {
-        m_docName = qs(name);
-        m_pages = 0;
-        m_cells.clear();
-    }
-
-    void startPage() override {
-        ++m_pages;
-        m_x = m_y = 0;
-    }
-
-    void printLine(const std::vector<std::string>& texts) override {
-        for (const std::string& t : texts)
-            place(t);
-        newLine();
-    }
-
-    void printEmptyLine() override { newLine(); }
-
-    void endPage() override {}
-
     void endDocument() override {
-        m_printer->setDocName(m_docName);
+        m_printer->setDocName(qs(documentName()));
         m_notice.clear();
         const CupsLibrary* cups = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty()
                                       ? cupsLibrary()
@@ -148,7 +114,7 @@ public:
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
         int page = 1, points = -1;
-        for (const Cell& c : m_cells) {
+        for (const PlacedCell& c : cells()) {
             while (c.page > page) {
                 ++page;
                 if (!m_printer->newPage())
@@ -158,14 +124,14 @@ public:
                 points = c.points;
                 painter.setFont(fontAt(points));
             }
-            painter.drawText(c.baseline, c.text);
+            painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
         }
-        while (page < m_pages) {
+        while (page < pages()) {
             ++page;
             if (!m_printer->newPage())
                 fail(painter, sj("次のページを始められません。"));
         }
-        m_cells.clear();
+        clearCells();
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
         if (spooled) {
@@ -189,16 +155,8 @@ public:
     std::string notice() const override { return m_notice; }
 
 private:
-    QFont fontAt(int points) const {
-        QFont f(m_face);
-        f.setPointSize(points);
-        f.setWeight(QFont::Normal);
-        f.setItalic(false);
-        f.setUnderline(false);
-        f.setStrikeOut(false);
-        f.setKerning(false);
-        return f;
-    }
+    QFont fontAt(int points) const { return printFont(m_face, points); }
+    FontMeasures measure(int points) const { return fontMeasures(fontAt(points), m_printer.get()); }
 
     void checkFace() const {
         QFont f(m_face);
@@ -224,29 +182,6 @@ private:
                             codec::fromUtf8(m_face.toStdString()));
     }
 
-    // Each character at its own cell, so a glyph drawn from a fallback font
-    // cannot shift the rest of the line. A CR LF continues one line lower.
-    void place(std::string_view t) {
-        for (size_t i = 0; i < t.size();) {
-            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
-                newLine();
-                i += 2;
-                continue;
-            }
-            const size_t len = charLength(t, i);
-            const auto b = static_cast<unsigned char>(t[i]);
-            if (b > 0x20 && b != 0x7F)
-                m_cells.push_back({m_pages, m_points, QPointF(m_x, m_y + m_ascent), qs(t.substr(i, len))});
-            m_x += static_cast<qreal>(len) * m_advance;
-            i += len;
-        }
-    }
-
-    void newLine() {
-        m_x = 0;
-        m_y += m_lineHeight;
-    }
-
     std::string where() const {
         const QString target = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
         return codec::fromUtf8(target.toStdString());
@@ -266,16 +201,26 @@ private:
     bool m_dialog;
     QString m_face;
     std::unique_ptr<QPrinter> m_printer;
-    QString m_docName;
     std::string m_notice;
-    std::vector<Cell> m_cells;
-    int m_pages = 0;
-    int m_points = 12;
-    qreal m_ascent = 0, m_lineHeight = 0, m_advance = 0;
-    qreal m_x = 0, m_y = 0;
 };
 
 } // namespace
+
+QFont printFont(const QString& face, int points) {
+    QFont f(face);
+    f.setPointSize(points);
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setKerning(false);
+    return f;
+}
+
+FontMeasures fontMeasures(const QFont& font, QPaintDevice* device) {
+    QFontMetricsF fm(font, device);
+    return {fm.ascent(), fm.ascent() + fm.descent(), fm.horizontalAdvance(QLatin1Char(' '))};
+}
 
 std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner) {
     return std::make_unique<QtPrintSurface>(owner, QStringLiteral("IPAGothic"));

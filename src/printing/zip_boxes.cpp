@@ -1,0 +1,94 @@
+#include "printing/zip_boxes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/codec.h"
+
+namespace penko {
+
+ZipGlyphBoxes zipDigitBoxes(const std::vector<PlacedCell>& cells, const FontMeasureFn& measure,
+                            PointMm printableOriginMm) {
+    ZipGlyphBoxes boxes;
+    for (const PlacedCell& c : cells) {
+        if (c.page != 1 || c.line != kZipLine || c.piece % 2 == 0 || c.piece > zipDigitPiece(7))
+            continue;
+        const FontMeasures m = measure(c.points);
+        const RectMm cell{printableOriginMm.x + twipsToMm(c.left), printableOriginMm.y + twipsToMm(c.top),
+                          twipsToMm(c.widthCells * m.advance), twipsToMm(m.lineHeight)};
+        std::optional<RectMm>& box = boxes[static_cast<size_t>((c.piece + 1) / 2 - 1)];
+        if (!box) {
+            box = cell;
+            continue;
+        }
+        // A digit of two half-width characters covers both cells.
+        const double l = std::min(box->left, cell.left), t = std::min(box->top, cell.top);
+        const double r = std::max(box->right(), cell.right()), b = std::max(box->bottom(), cell.bottom());
+        box = RectMm{l, t, r - l, b - t};
+    }
+    return boxes;
+}
+
+ZipGlyphBoxes zipDigitBoxes(const PrintSide& side, const FontMeasureFn& measure, PointMm printableOriginMm) {
+    CellSurface layout(measure);
+    printSide(layout, side);
+    return zipDigitBoxes(layout.cells(), measure, printableOriginMm);
+}
+
+std::array<ZipBoxCheck, 7> checkZipBoxes(const ZipGlyphBoxes& glyphs, const std::array<RectMm, 7>& boxes) {
+    std::array<ZipBoxCheck, 7> checks;
+    for (size_t k = 0; k < 7; ++k) {
+        if (!glyphs[k])
+            continue;
+        const RectMm& g = *glyphs[k];
+        const RectMm& b = boxes[k];
+        checks[k] = {true, std::max(0.0, g.right() - b.right()), std::max(0.0, b.left - g.left),
+                     std::max(0.0, g.bottom() - b.bottom()), std::max(0.0, b.top - g.top)};
+    }
+    return checks;
+}
+
+namespace {
+
+// Tenths of a millimetre, rounded up so that a miss never reads "0.0 mm".
+std::string mmText(double mm) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::ceil(mm * 10 - 1e-6) / 10);
+    return buf;
+}
+
+} // namespace
+
+std::vector<std::string> zipCheckLines(const std::array<ZipBoxCheck, 7>& checks) {
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < 7; ++k) {
+        const ZipBoxCheck& c = checks[k];
+        if (c.inside())
+            continue;
+        std::string line = std::to_string(k + 1) + sj("桁目: ");
+        if (!c.printed) {
+            lines.push_back(line + sj("印字なし"));
+            continue;
+        }
+        const struct {
+            double mm;
+            const char* utf8;
+        } sides[] = {{c.right, "右へ "}, {c.left, "左へ "}, {c.down, "下へ "}, {c.up, "上へ "}};
+        bool first = true;
+        for (const auto& s : sides) {
+            if (s.mm <= 0)
+                continue;
+            if (!first)
+                line += sj("、");
+            line += sj(s.utf8) + mmText(s.mm) + " mm";
+            first = false;
+        }
+        lines.push_back(line + sj(" はみ出し"));
+    }
+    if (lines.empty())
+        lines.push_back(sj("7桁とも枠の中に収まっています"));
+    return lines;
+}
+
+} // namespace penko

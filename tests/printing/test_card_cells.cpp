@@ -1,0 +1,113 @@
+// The shared cell layout and the postal-code boxes, on round font measures
+// so every expected position can be worked out by hand.
+#include <gtest/gtest.h>
+
+#include "print_fixture.h"
+#include "printing/zip_boxes.h"
+
+namespace penko {
+namespace {
+
+// At size s: ascent 16s, line height 20s (one point per twip of em), advance 10s.
+FontMeasures roundMeasures(int points) { return {16.0 * points, 20.0 * points, 10.0 * points}; }
+
+TEST(CellSurface, EachCharacterStandsAtItsByteOffsetAndCrLfContinuesOneLineLower) {
+    CellSurface s(roundMeasures);
+    s.setUnitTwips();
+    s.setFontSize(10);
+    s.startDocument("PENKO");
+    s.startPage();
+    s.printEmptyLine();
+    s.printLine({"a ", sj("漢"), "b\r\nc"});
+    s.setFontSize(20);
+    s.printLine({sj("　x")}); // a full-width space still takes its two cells
+    s.endPage();
+    s.endDocument();
+
+    struct Want { const char* utf8; int points; double left, top; int width, line, piece; };
+    const Want want[] = {
+        {"a", 10, 0, 200, 1, 0, 0},   {"漢", 10, 200, 200, 2, 0, 1}, {"b", 10, 400, 200, 1, 0, 2},
+        {"c", 10, 0, 400, 1, 0, 2},   {"　", 20, 0, 600, 2, 1, 0},   {"x", 20, 400, 600, 1, 1, 0},
+    };
+    ASSERT_EQ(s.cells().size(), std::size(want));
+    EXPECT_EQ(s.documentName(), "PENKO");
+    EXPECT_EQ(s.pages(), 1);
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const PlacedCell& c = s.cells()[i];
+        SCOPED_TRACE(want[i].utf8);
+        EXPECT_EQ(c.text, sj(want[i].utf8));
+        EXPECT_EQ(c.points, want[i].points);
+        EXPECT_DOUBLE_EQ(c.left, want[i].left);
+        EXPECT_DOUBLE_EQ(c.top, want[i].top);
+        EXPECT_DOUBLE_EQ(c.baseline, want[i].top + 16.0 * want[i].points);
+        EXPECT_EQ(c.widthCells, want[i].width);
+        EXPECT_EQ(c.line, want[i].line);
+        EXPECT_EQ(c.piece, want[i].piece);
+    }
+}
+
+TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
+    const PROFILE_REC_T rec = test::sampleProfile(); // FONT_TOP 14, FONT_ZIP 10, LINES_TOP 1, indent 24, gaps 2..7
+    const PrintAdjustments adj = readPrintAdjustments(rec);
+    const PAD_TABLE pad;
+    const PointMm origin{3.0, 4.5};
+    const double w = twipsToMm(100), h = twipsToMm(200), top = origin.y + twipsToMm(2 * 280);
+
+    const ZipGlyphBoxes full =
+        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, origin);
+    const int before[] = {24, 2, 3, 4, 5, 6, 7};
+    int cells = 0;
+    for (size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k + 1);
+        cells += before[k];
+        ASSERT_TRUE(full[k]);
+        EXPECT_NEAR(full[k]->left, origin.x + cells * w, 1e-9);
+        EXPECT_NEAR(full[k]->top, top, 1e-9);
+        EXPECT_NEAR(full[k]->width, 2 * w, 1e-9);
+        EXPECT_NEAR(full[k]->height, h, 1e-9);
+        cells += 2;
+    }
+
+    // Half-width: byte pairs "12", "3-", "45" are digits 1 to 3; a pair of two
+    // characters covers both cells; nothing is left for digits 4 to 7.
+    const ZipGlyphBoxes half = zipDigitBoxes(addressSide({"123-4567", "", "", "", ""}, adj, pad), roundMeasures, origin);
+    ASSERT_TRUE(half[2]);
+    EXPECT_NEAR(half[2]->left, origin.x + (24 + 2 + 2 + 2 + 3) * w, 1e-9);
+    EXPECT_NEAR(half[2]->width, 2 * w, 1e-9);
+    for (size_t k = 3; k < 7; ++k)
+        EXPECT_FALSE(half[k]) << k + 1;
+}
+
+TEST(ZipBoxes, EachMissIsNamedWithItsDirectionAndSize) {
+    // Every glyph 4.0 x 6.0 mm, 0.5 mm right of and 1.0 mm below its box's
+    // corner; digit 3 moved by (dx, dy) or not printed at all.
+    struct Case { double dx, dy; bool printed; std::vector<const char*> lines; };
+    const Case cases[] = {
+        {0, 0, true, {"7桁とも枠の中に収まっています"}},
+        {2.4, 0, true, {"3桁目: 右へ 1.2 mm はみ出し"}},
+        {-0.54, 0, true, {"3桁目: 左へ 0.1 mm はみ出し"}}, // 0.04 mm still reads as a miss
+        {0, -1.5, true, {"3桁目: 上へ 0.5 mm はみ出し"}},
+        {2.4, 2.3, true, {"3桁目: 右へ 1.2 mm、下へ 1.3 mm はみ出し"}},
+        {0, 0, false, {"3桁目: 印字なし"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        ZipGlyphBoxes g;
+        for (size_t i = 0; i < 7; ++i)
+            g[i] = RectMm{kZipBoxes[i].left + 0.5, kZipBoxes[i].top + 1.0, 4.0, 6.0};
+        g[2]->left += c.dx;
+        g[2]->top += c.dy;
+        if (!c.printed)
+            g[2].reset();
+        const auto checks = checkZipBoxes(g);
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(checks[i].inside(), i != 2 || (c.dx == 0 && c.dy == 0 && c.printed)) << i + 1;
+        std::vector<std::string> want;
+        for (const char* l : c.lines)
+            want.push_back(sj(l));
+        EXPECT_EQ(zipCheckLines(checks), want);
+    }
+}
+
+} // namespace
+} // namespace penko
