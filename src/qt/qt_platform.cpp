@@ -7,6 +7,7 @@
 #include "common/sjis.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
+#include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -20,7 +21,9 @@ std::string QtClipboard::text() {
 
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
-QtPlatform::QtPlatform() : m_dialogs(&m_window) {}
+QtPlatform::QtPlatform() : m_dialogs(&m_window) {
+    installWindowMenu(m_window, [this] { runEvent("editProfile"); });
+}
 
 QtPlatform::~QtPlatform() {
     if (m_waitCursor)

@@ -11,14 +11,13 @@ namespace penko {
 
 namespace {
 
-using Procedure = void (MainForm::*)();
 struct EventEntry {
     std::string_view name;
-    Procedure procedure;
+    void (MainForm::*procedure)();
 };
 
 // Procedure names -> procedures: an event runs the one named after it.
-constexpr std::array<EventEntry, 20> kEvents = {{
+constexpr std::array<EventEntry, 21> kEvents = {{
     {"MAINFORM_START", &MainForm::MAINFORM_START},
     {"BUTTON1_ON", &MainForm::BUTTON1_ON},
     {"BUTTON2_ON", &MainForm::BUTTON2_ON},
@@ -39,6 +38,7 @@ constexpr std::array<EventEntry, 20> kEvents = {{
     {"TEXT9_CLICK", &MainForm::TEXT9_CLICK},
     {"TEXT10_CLICK", &MainForm::TEXT10_CLICK},
     {"TEXT11_CLICK", &MainForm::TEXT11_CLICK},
+    {"editProfile", &MainForm::editProfile},
 }};
 
 const EventEntry* findEvent(std::string_view name) {
@@ -75,9 +75,20 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    const bool starting = procedure == "MAINFORM_START";
+    const int failed = runReported(procedure, entry->procedure);
+    if (failed != 0 && procedure == "MAINFORM_START") {
+        // A missing p.CFG can be created on the spot; anything else ends the start.
+        const bool offer = failed == ErrFileNotFound && profileMissing();
+        if (!offer || runReported(procedure, &MainForm::startWithNewProfile) != 0)
+            m_platform.quit(1);
+    }
+    return true;
+}
+
+int MainForm::runReported(std::string_view procedure, Procedure run) {
     try {
-        (this->*entry->procedure)();
+        (this->*run)();
+        return 0;
     } catch (const Error& e) {
         // A failed long action must not leave the hourglass behind.
         m_platform.setPointer(Pointer::Arrow);
@@ -85,20 +96,18 @@ bool MainForm::runEvent(std::string_view procedure) {
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
-        if (starting)
-            m_platform.quit(1);
+        return e.code() != 0 ? e.code() : ErrInternal;
     } catch (const std::exception& e) {
         // Anything else (memory, a library's own exception) is reported the
         // same way rather than ending the program from inside a slot.
         m_platform.setPointer(Pointer::Arrow);
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
+        const int code = memory ? ErrOutOfMemory : ErrInternal;
+        m_platform.dialogs().reportError(Error(code,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
                                                std::string(procedure)));
-        if (starting)
-            m_platform.quit(1);
+        return code;
     }
-    return true;
 }
 
 void MainForm::clearEntryFields() {

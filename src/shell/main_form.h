@@ -58,10 +58,25 @@ public:
     void SETTEI();
     void JIDOUSAKUSEI();
 
+    // The profile editor, from the window's menu: p.CFG as it is now, saved
+    // through the profile writer and then read again.
+    void editProfile();
+
     const std::filesystem::path& folder() const { return m_folder; }
 
 private:
+    using Procedure = void (MainForm::*)();
+    // Runs one procedure; an error is reported as happening in where.
+    // Returns the error's code, or 0 when it ran through.
+    int runReported(std::string_view where, Procedure procedure);
     Control& bind(const char* name);
+    bool profileMissing() const;
+    // Shows the editor with values; on 保存 writes p.CFG and reads it again.
+    // False when the editor was cancelled.
+    bool editAndSaveProfile(const ProfileValues& values);
+    // After a start that found no p.CFG: offers to create it and, once
+    // saved, finishes the start; otherwise ends the program with code 1.
+    void startWithNewProfile();
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
     // ITEM_SET to the set "1".."5" and TEXT5 to its label.

@@ -11,11 +11,11 @@
 namespace penko::test {
 
 template <class T>
-void onModal(std::function<void(T*)> act) {
+void onWidget(QWidget* (*current)(), std::function<void(T*)> act) {
     auto* timer = new QTimer(qApp);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, ticks, act] {
-        QWidget* modal = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, ticks, act, current] {
+        QWidget* modal = current();
         if (auto* w = qobject_cast<T*>(modal)) {
             timer->stop();
             timer->deleteLater();
@@ -31,6 +31,17 @@ void onModal(std::function<void(T*)> act) {
         }
     });
     timer->start(10);
+}
+
+template <class T>
+void onModal(std::function<void(T*)> act) {
+    onWidget<T>(&QApplication::activeModalWidget, std::move(act));
+}
+
+// The same for a popup, such as a context menu.
+template <class T>
+void onPopup(std::function<void(T*)> act) {
+    onWidget<T>(&QApplication::activePopupWidget, std::move(act));
 }
 
 // Types like a user: Latin-1 as key clicks, everything else as key events

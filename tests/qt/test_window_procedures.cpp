@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -178,8 +179,14 @@ TEST_F(Procedures, LabelPressReplacesTheSelectionTwiceIsTwiceAndADoubleClickOnce
     // And through the window system, which recognises the second press itself.
     QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, window().widget("TEXT10")->geometry().center());
     EXPECT_EQ(c("J2EDIT").text(), sj("見本株式会社　係"));
-    // The right button does nothing.
+    // The right button opens the window's menu instead of acting.
+    bool menu = false;
+    test::onPopup<QMenu>([&](QMenu* m) {
+        menu = true;
+        m->close();
+    });
     QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, window().widget("TEXT11")->geometry().center());
+    EXPECT_TRUE(menu);
     EXPECT_EQ(c("J3EDIT").text(), "");
 
     // Nothing selected: whatever the clipboard holds now.
