@@ -44,15 +44,16 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDia
         const int row = static_cast<int>(i);
         const size_t width = PROFILE_REC_T::fields[i].width;
         auto* field = new QLineEdit(toQString(values[i]), sender);
-        // Room for the field's width in half-width characters, within reason.
-        field->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * static_cast<int>(std::min<size_t>(width, 32)) + 12);
+        // As wide as the field's bytes in half-width characters, so a short
+        // field looks short.
+        field->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('0')) * static_cast<int>(std::max<size_t>(width, 4)) + 12);
         auto* label = plainLabel(u(info[i].label), sender);
         label->setBuddy(field);
         m_texts[i] = field;
         m_counts[i] = plainLabel({}, sender);
         senderGrid->addWidget(plainLabel(QString::number(i + 1), sender), row, 0, Qt::AlignRight);
         senderGrid->addWidget(label, row, 1);
-        senderGrid->addWidget(field, row, 2);
+        senderGrid->addWidget(field, row, 2, Qt::AlignLeft);
         senderGrid->addWidget(m_counts[i], row, 3);
         connect(field, &QLineEdit::textChanged, this, [this, i] { updateCount(i); });
         updateCount(i);
