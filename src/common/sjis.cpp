@@ -20,23 +20,48 @@ std::string_view midBytes(std::string_view s, size_t pos, size_t n) {
 
 size_t lineCount(std::string_view text) {
     size_t count = 1;
-    for (size_t p = text.find(CRLF); p != std::string_view::npos; p = text.find(CRLF, p + 2))
+    for (size_t p = findLineBreak(text, 0); p != std::string_view::npos; p = findLineBreak(text, p + 2))
         ++count;
     return count;
 }
 
 std::string_view lineAt(std::string_view text, size_t n) {
-    if (n == 0)
+    const size_t start = lineStart(text, n);
+    if (start == std::string_view::npos)
         return {};
-    size_t start = 0;
-    for (size_t k = 1; k < n; ++k) {
-        size_t p = text.find(CRLF, start);
-        if (p == std::string_view::npos)
-            return {};
-        start = p + 2;
-    }
-    size_t end = text.find(CRLF, start);
+    const size_t end = findLineBreak(text, start);
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Breaks are counted a block at a time, so seeking to the far end of a text
+// of many short lines stays a quick pass. CR LF pairs cannot overlap, so
+// counting them gives the same breaks as searching for one after another.
+size_t lineStart(std::string_view text, size_t n) {
+    if (n == 0)
+        return std::string_view::npos;
+    constexpr size_t kBlock = 64;
+    size_t breaks = n - 1;
+    size_t pos = 0;
+    const char* data = text.data();
+    const size_t size = text.size();
+    // Whole blocks, while a block and the byte after it lie inside the text:
+    // a fixed count that the compiler turns into vector compares.
+    while (breaks > 0 && pos + kBlock < size) {
+        unsigned found = 0;
+        for (size_t i = 0; i < kBlock; ++i)
+            found += static_cast<unsigned>((data[pos + i] == '\r') & (data[pos + i + 1] == '\n'));
+        if (found >= breaks)
+            break;
+        breaks -= found;
+        pos += kBlock;
+    }
+    for (size_t i = pos; breaks > 0; ++i) {
+        if (i + 1 >= size)
+            return std::string_view::npos;
+        if (data[i] == '\r' && data[i + 1] == '\n' && --breaks == 0)
+            return i + 2;
+    }
+    return pos;
 }
 
 std::string lfToCrlf(std::string_view text) {

@@ -2,6 +2,7 @@
 // Shift-JIS byte and character operations, the lines of a multi-line text,
 // number reading, fixed-width fields and the to-full-width conversion.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,72 @@ inline bool textLess(std::string_view a, std::string_view b) {
 size_t lineCount(std::string_view text);
 // Line n (1-based) without its break; empty beyond the count.
 std::string_view lineAt(std::string_view text, size_t n);
+// Byte offset at which line n (1-based) starts, or npos beyond the count.
+size_t lineStart(std::string_view text, size_t n);
+
+// The first CR LF at or after byte from, or npos. A lone CR or LF is part of
+// its line. Neither byte can be a trail byte, so the scan needs no character
+// boundaries; it looks for the LF, which memchr finds fast.
+inline size_t findLineBreak(std::string_view text, size_t from) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    if (from >= size)
+        return std::string_view::npos;
+    if (from + 1 < size && data[from] == '\r' && data[from + 1] == '\n')
+        return from; // an empty line, the common case in runs of breaks
+    for (size_t i = from + 1; i < size;) {
+        const void* hit = std::memchr(data + i, '\n', size - i);
+        if (hit == nullptr)
+            break;
+        const size_t lf = static_cast<size_t>(static_cast<const char*>(hit) - data);
+        if (data[lf - 1] == '\r')
+            return lf - 1;
+        i = lf + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Walks the lines of a text forward, numbered as lineAt and lineCount number
+// them, without going back to the start for each line.
+class LineCursor {
+public:
+    // At line number. Line 0 and below do not exist: they read as empty and
+    // are not past the last line; stepping on from them reaches line 1.
+    explicit LineCursor(std::string_view text, int32_t number = 1) : m_text(text), m_number(number) {
+        if (number >= 1)
+            seek(lineStart(text, static_cast<size_t>(number)));
+    }
+
+    int32_t number() const { return m_number; }
+    // Whether the current line lies within the text's count, and its bytes.
+    bool exists() const { return m_start != std::string_view::npos; }
+    size_t start() const { return m_start; }
+    size_t end() const { return m_end == std::string_view::npos ? m_text.size() : m_end; }
+    std::string_view line() const { return exists() ? m_text.substr(m_start, end() - m_start) : std::string_view(); }
+    // The last counted line has no break after it; past it every line is empty.
+    bool isLast() const { return exists() && m_end == std::string_view::npos; }
+    bool pastLast() const { return m_number >= 1 && !exists(); }
+
+    void advance() {
+        ++m_number;
+        if (m_number == 1)
+            seek(0);
+        else if (exists())
+            seek(m_end == std::string_view::npos ? std::string_view::npos : m_end + 2);
+    }
+
+private:
+    void seek(size_t start) {
+        m_start = start;
+        if (start != std::string_view::npos)
+            m_end = findLineBreak(m_text, start);
+    }
+
+    std::string_view m_text;
+    int32_t m_number = 0;
+    size_t m_start = std::string_view::npos;
+    size_t m_end = std::string_view::npos; // the CR LF ending the line; npos on the last line
+};
 
 // A lone LF (as Linux editors and the clipboard write) becomes CR LF.
 std::string lfToCrlf(std::string_view text);

@@ -4,17 +4,13 @@
 
 namespace penko {
 
-namespace {
-const std::string kWork = "2";
-} // namespace
-
 void MainForm::JIDOUSAKUSEI() {
     EDIT10.setText("");
     EDIT10.setText(MEDIT.text());
     const std::string entry = EDIT10.text();
-    selectItemSet("1");
+    selectItemSet(kItemSetStandard);
     // From work mode too, the toggle lands in answer mode with "答" shown.
-    ANSWER_KIND = kWork;
+    ANSWER_KIND = kAnswerKindWork;
     BUTTON14_ON();
     clearEntryFields();
     if (!entry.empty())

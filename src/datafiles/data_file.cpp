@@ -13,7 +13,6 @@ namespace {
 
 // Larger files are refused by their size alone, before anything is read.
 constexpr std::uintmax_t kMaxDataFileBytes = 32000;
-const std::string kManual = "0";
 
 // FILE_NAME as the dialog should propose it: a bare name (such as RIREKI,
 // which the history writer leaves there) lives in the program's folder, and
@@ -64,7 +63,7 @@ void MainForm::BUTTON1_ON() {
     // Editors on Linux write LF alone; the text box's lines need CR LF.
     MEDIT.setText(lfToCrlf(untilNul(content)));
     m_platform.setPointer(Pointer::Arrow);
-    AUTO_MODE = kManual;
+    AUTO_MODE = kAutoModeManual;
 }
 
 } // namespace penko

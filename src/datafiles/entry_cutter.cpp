@@ -1,7 +1,6 @@
 #include "datafiles/entry_cutter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "common/sjis.h"
@@ -12,36 +11,6 @@ namespace {
 
 constexpr std::string_view kStar = "\x81\x99"; // ☆
 
-// Byte offset at which line n (from 1) starts, or npos beyond the line count.
-// Breaks are counted a block at a time, so seeking to the far end of a text
-// of many short lines stays a quick pass. CR LF pairs cannot overlap, so
-// counting them gives the same breaks as searching for one after another.
-size_t lineStart(std::string_view text, size_t n) {
-    constexpr size_t kBlock = 64;
-    size_t breaks = n - 1;
-    size_t pos = 0;
-    const char* data = text.data();
-    const size_t size = text.size();
-    // Whole blocks, while a block and the byte after it lie inside the text:
-    // a fixed count that the compiler turns into vector compares.
-    while (breaks > 0 && pos + kBlock < size) {
-        unsigned found = 0;
-        for (size_t i = 0; i < kBlock; ++i)
-            found += static_cast<unsigned>((data[pos + i] == '\r') & (data[pos + i + 1] == '\n'));
-        if (found >= breaks)
-            break;
-        breaks -= found;
-        pos += kBlock;
-    }
-    for (size_t i = pos; breaks > 0; ++i) {
-        if (i + 1 >= size)
-            return std::string_view::npos;
-        if (data[i] == '\r' && data[i + 1] == '\n' && --breaks == 0)
-            return i + 2;
-    }
-    return pos;
-}
-
 inline bool headLine(std::string_view line) {
     if (line.empty() || (line[0] != '\x81' && line[0] != '=' && line[0] != '+'))
         return false; // the usual case, decided by the first byte
@@ -51,80 +20,13 @@ inline bool headLine(std::string_view line) {
     return three == "===" || three == "+++";
 }
 
-// Walks the lines of a text forward, numbered as lineAt and lineCount number
-// them, without going back to the start for each line.
-class LineCursor {
-public:
-    LineCursor(std::string_view text, int32_t number) : m_text(text), m_number(number) {
-        if (number < 1) {
-            // Line 0 and below do not exist: they read as empty and are not
-            // the last line; stepping on from them reaches line 1.
-            m_start = std::string_view::npos;
-            return;
-        }
-        m_start = lineStart(text, static_cast<size_t>(number));
-        if (m_start != std::string_view::npos)
-            locateEnd();
-    }
-
-    int32_t number() const { return m_number; }
-    // Whether the current line lies within the text, and its byte span.
-    bool exists() const { return m_start != std::string_view::npos; }
-    size_t start() const { return m_start; }
-    size_t end() const { return m_end == std::string_view::npos ? m_text.size() : m_end; }
-    std::string_view line() const {
-        if (m_start == std::string_view::npos)
-            return {};
-        return std::string_view(m_text.data() + m_start, end() - m_start);
-    }
-    // At the last counted line or beyond it.
-    bool atOrPastLast() const { return m_number >= 1 && (m_start == std::string_view::npos || m_end == std::string_view::npos); }
-
-    void advance() {
-        ++m_number;
-        if (m_number == 1) {
-            m_start = 0;
-            locateEnd();
-        } else if (m_start != std::string_view::npos) {
-            m_start = m_end == std::string_view::npos ? std::string_view::npos : m_end + 2;
-            if (m_start != std::string_view::npos)
-                locateEnd();
-        }
-    }
-
-private:
-    // The CR LF after m_start; found by its LF, which memchr finds fast.
-    void locateEnd() {
-        const char* data = m_text.data();
-        size_t from = m_start + 1;
-        if (from < m_text.size() && data[from] == '\n' && data[m_start] == '\r') {
-            m_end = m_start; // an empty line, the common case in runs of breaks
-            return;
-        }
-        while (from < m_text.size()) {
-            const void* hit = std::memchr(data + from, '\n', m_text.size() - from);
-            if (hit == nullptr)
-                break;
-            size_t lf = static_cast<size_t>(static_cast<const char*>(hit) - data);
-            if (data[lf - 1] == '\r') {
-                m_end = lf - 1;
-                return;
-            }
-            from = lf + 1;
-        }
-        m_end = std::string_view::npos;
-    }
-
-    std::string_view m_text;
-    int32_t m_number = 0;
-    size_t m_start = 0; // npos beyond the last line
-    size_t m_end = 0;   // the CR LF ending the line; npos on the last line
-};
-
-// Line numbers are 16-bit; beyond the last line every number reads alike,
-// so holding at the top of the range keeps every answer the same.
-int16_t toLineNumber(int32_t n) {
-    return static_cast<int16_t>(n > std::numeric_limits<int16_t>::max() ? std::numeric_limits<int16_t>::max() : n);
+// Line numbers are 16-bit. Beyond the last line every number reads alike, so
+// a walk that passes the top of the range holds there; its offset goes back
+// to that line too, so the two still name one line for the next step.
+void setReached(EntryCut& cut, std::string_view text, int32_t line, size_t offset) {
+    constexpr int32_t kTop = std::numeric_limits<int16_t>::max();
+    cut.line = static_cast<int16_t>(line > kTop ? kTop : line);
+    cut.offset = line > kTop ? lineStart(text, static_cast<size_t>(kTop)) : offset;
 }
 
 // Collects the lines of an entry, CR LF before each. Lines that follow one
@@ -188,7 +90,7 @@ EntryCut walkLineByLine(std::string_view text, int16_t startLine, Walk walk) {
             entry.take(at);
         at.advance();
         bool stop = false;
-        if (at.atOrPastLast()) {
+        if (at.isLast() || at.pastLast()) {
             cut.end = 1;
             stop = true;
         }
@@ -201,8 +103,7 @@ EntryCut walkLineByLine(std::string_view text, int16_t startLine, Walk walk) {
             break;
     }
     cut.text = entry.finish();
-    cut.line = toLineNumber(at.number());
-    cut.offset = at.exists() ? at.start() : std::string_view::npos;
+    setReached(cut, text, at.number(), at.start());
     return cut;
 }
 
@@ -223,23 +124,6 @@ std::string_view lineHead(std::string_view text, size_t start) {
     return text.substr(start, k);
 }
 
-// The first CR LF at or after from, or npos.
-size_t nextBreak(std::string_view text, size_t from) {
-    const char* data = text.data();
-    if (from + 1 < text.size() && crlfAt(data, from))
-        return from; // an empty line
-    for (size_t i = from + 1; i < text.size();) {
-        const void* hit = std::memchr(data + i, '\n', text.size() - i);
-        if (hit == nullptr)
-            break;
-        size_t lf = static_cast<size_t>(static_cast<const char*>(hit) - data);
-        if (data[lf - 1] == '\r')
-            return lf - 1;
-        i = lf + 1;
-    }
-    return std::string_view::npos;
-}
-
 } // namespace
 
 // Every line from the start line on is taken, so the entry is one slice of
@@ -252,8 +136,8 @@ EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset)
     const size_t first = startOffset <= text.size() ? startOffset : lineStart(text, static_cast<size_t>(startLine));
     if (first == std::string_view::npos) {
         cut.text = CRLF; // beyond the count: one empty line, and the end
-        cut.line = toLineNumber(int32_t{startLine} + 1);
         cut.end = 1;
+        setReached(cut, text, int32_t{startLine} + 1, std::string_view::npos);
         return cut;
     }
     constexpr size_t kBlock = 64;
@@ -262,6 +146,7 @@ EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset)
     int32_t n = startLine;
     size_t scan = first; // every break before scan has been counted in n
     size_t sliceEnd = text.size();
+    size_t reached = std::string_view::npos; // where line n starts, once the walk stops inside the text
     for (;;) {
         while (last != std::string_view::npos && scan + kBlock <= last) {
             unsigned breaks = 0, stops = 0;
@@ -276,7 +161,7 @@ EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset)
             n += static_cast<int32_t>(breaks);
             scan += kBlock;
         }
-        const size_t brk = nextBreak(text, scan);
+        const size_t brk = findLineBreak(text, scan);
         ++n;
         if (brk == std::string_view::npos) {
             cut.end = 1; // the start line was the last: the walk passes it
@@ -286,18 +171,18 @@ EntryCut stepEntry(std::string_view text, int16_t startLine, size_t startOffset)
         sliceEnd = brk;
         if (brk == last) {
             cut.end = headLine(lineHead(text, scan)) ? 0 : 1;
-            cut.offset = scan;
+            reached = scan;
             break;
         }
         if (mayStartHead(data[scan]) && headLine(lineHead(text, scan))) {
-            cut.offset = scan;
+            reached = scan;
             break;
         }
     }
     cut.text.reserve(sliceEnd - first + 2);
     cut.text = CRLF;
     cut.text.append(text.substr(first, sliceEnd - first));
-    cut.line = toLineNumber(n);
+    setReached(cut, text, n, reached);
     return cut;
 }
 

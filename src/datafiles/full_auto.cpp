@@ -10,7 +10,6 @@ namespace penko {
 namespace {
 // Shorter files cannot hold an entry worth the name; they are refused whole.
 constexpr size_t kMinFullAutoBytes = 50;
-const std::string kAutomatic = "1";
 } // namespace
 
 void MainForm::BUTTON10_ON() {
@@ -27,7 +26,7 @@ void MainForm::BUTTON10_ON() {
     m_platform.setPointer(Pointer::Arrow);
     EDIT11.setText(lfToCrlf(untilNul(content)));
     DATA_END = 0;
-    AUTO_MODE = kAutomatic;
+    AUTO_MODE = kAutoModeFullAuto;
     // The hidden box is the one store the stepping reads, so cut from its text.
     EntryCut cut = cutFirstEntry(EDIT11.textView(), 1);
     DATA_END = cut.end;
@@ -39,7 +38,7 @@ void MainForm::BUTTON10_ON() {
 
 void MainForm::BUTTON15_ON() {
     const auto& t = datafiles::texts();
-    if (AUTO_MODE != kAutomatic) {
+    if (AUTO_MODE != kAutoModeFullAuto) {
         m_platform.dialogs().messageBox(t.manualCaption, t.manualText, Buttons::Ok, Icon::Information);
         return;
     }

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/codec.h"
-#include "shell/main_form.h"
 
 namespace penko {
 
@@ -21,11 +20,6 @@ const ItemSetTexts* itemSetTexts(std::string_view code) {
     if (code.size() != 1 || code[0] < '1' || code[0] > '5')
         return nullptr;
     return &sets[static_cast<size_t>(code[0] - '1')];
-}
-
-void MainForm::selectItemSet(const std::string& code) {
-    ITEM_SET = code;
-    TEXT5.setText(itemSetTexts(code)->label);
 }
 
 } // namespace penko

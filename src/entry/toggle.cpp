@@ -5,11 +5,12 @@ namespace penko {
 
 void MainForm::BUTTON14_ON() {
     static const std::string answer = sj("答"), work = sj("作品");
-    if (ANSWER_KIND == "1") {
-        ANSWER_KIND = "2";
+    if (ANSWER_KIND == kAnswerKindAnswer) {
+        ANSWER_KIND = kAnswerKindWork;
         TEXT4.setText(work);
     } else {
-        ANSWER_KIND = "1";
+        // Any other value, not only work, turns into answer.
+        ANSWER_KIND = kAnswerKindAnswer;
         TEXT4.setText(answer);
     }
 }

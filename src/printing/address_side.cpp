@@ -9,12 +9,13 @@ void MainForm::BUTTON8_ON() {
     // Checked before the dialog, so a bad p.CFG never costs a card.
     if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
         return;
+    runPrintAction(m_platform, [this] { return addressSideLines(); });
+}
+
+PrintSide MainForm::addressSideLines() const {
     const PAD_TABLE pad;
-    const PrintAdjustments adj = readPrintAdjustments(PROFILE_REC);
-    runPrintAction(m_platform, [&] {
-        return addressSide({YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()}, adj,
-                           pad);
-    });
+    return addressSide({YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
+                       readPrintAdjustments(PROFILE_REC), pad);
 }
 
 } // namespace penko

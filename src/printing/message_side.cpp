@@ -30,11 +30,13 @@ void MainForm::BUTTON9_ON() {
         if (m_platform.dialogs().messageBox(sj("裏印字"), *question, Buttons::YesNoDefaultNo, Icon::Information) !=
             Answer::Yes)
             return;
-    const int fontAddr = readFontSize(PROFILE_REC.FONT_ADDR);
-    runPrintAction(m_platform, [&] {
-        return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC, fontAddr);
-    });
+    runPrintAction(m_platform, [this] { return messageSideLines(); });
     appendHistory();
+}
+
+PrintSide MainForm::messageSideLines() const {
+    return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC,
+                       readFontSize(PROFILE_REC.FONT_ADDR));
 }
 
 void MainForm::appendHistory() {

@@ -13,14 +13,19 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
 }
 
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
+    return runPrintAction(platform, platform.createPrintSurface(), compose);
+}
+
+bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
+                    const std::function<PrintSide()>& compose) {
     std::string notice;
     {
-        std::unique_ptr<PRINT_SURFACE> surface = platform.createPrintSurface();
         if (!surface->choosePrinter())
             return false;
         platform.setPointer(Pointer::Hourglass);
         printSide(*surface, compose());
         notice = surface->notice();
+        surface.reset();
     }
     platform.setPointer(Pointer::Arrow);
     if (!notice.empty())

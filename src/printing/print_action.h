@@ -17,5 +17,8 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
 // hourglass shown. Returns false when the dialog was cancelled. A surface
 // error propagates; the surface's destructor then aborts the job.
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose);
+// The same on a surface of the caller's.
+bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
+                    const std::function<PrintSide()>& compose);
 
 } // namespace penko

@@ -90,7 +90,7 @@ PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, in
     emptyLines(steps, 4);
 
     if (!form.EDIT8.empty()) {
-        if (form.ANSWER_KIND == "2") {
+        if (form.ANSWER_KIND == kAnswerKindWork) {
             const size_t n = lineCount(form.EDIT8);
             for (size_t i = 1; i <= n; ++i)
                 steps.push_back(PrintStep::line({l.indent, std::string(lineAt(form.EDIT8, i))}));
@@ -108,13 +108,13 @@ PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, in
     if (textLess("$H20", rec.SENDER_ADDR3))
         steps.push_back(PrintStep::line({l.cont, rec.SENDER_ADDR3}));
     steps.push_back(PrintStep::line({l.name, rec.SENDER_NAME}));
-    if (form.ITEM_SET != "5")
+    if (form.ITEM_SET != kItemSetWithoutJobAge)
         steps.push_back(PrintStep::line({l.age, rec.SENDER_AGE, l.years}));
-    if (textLess(form.ITEM_SET, "4"))
+    if (textLess(form.ITEM_SET, kItemSetWithoutJob))
         steps.push_back(PrintStep::line({l.job, rec.SENDER_JOB}));
-    if (form.ITEM_SET == "2" || form.ITEM_SET == "3")
+    if (form.ITEM_SET == kItemSetWithSex || form.ITEM_SET == kItemSetWithNation)
         steps.push_back(PrintStep::line({l.sex, rec.SENDER_SEX}));
-    if (form.ITEM_SET == "3")
+    if (form.ITEM_SET == kItemSetWithNation)
         steps.push_back(PrintStep::line({l.nation, rec.SENDER_NATION}));
     steps.push_back(PrintStep::line({l.tel, rec.SENDER_TEL}));
     steps.push_back(PrintStep::emptyLine());

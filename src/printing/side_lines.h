@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "printing/print_adjustments.h"
 #include "printing/print_surface.h"
 #include "shell/profile.h"
@@ -42,7 +43,7 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
 
 struct MessageFormState {
     std::string EDIT7, EDIT8, EDIT9;
-    std::string ITEM_SET = "1", ANSWER_KIND = "1";
+    std::string ITEM_SET{kItemSetStandard}, ANSWER_KIND{kAnswerKindAnswer};
 };
 
 // FONT_ADDR is the one font size of the message side.

@@ -17,6 +17,7 @@
 #include "common/sjis.h"
 #include "qt/qt_cups.h"
 #include "qt/qt_print_pdf.h"
+#include "qt/qt_print_setup.h"
 
 namespace penko {
 
@@ -86,12 +87,13 @@ public:
         checkFace();
         if (!m_dialog)
             return true;
+        restorePrintSetup(*m_printer);
         QPrintDialog dialog(m_printer.get(), m_owner);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true); // "Print to File (PDF)"
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (dialog.exec() != QDialog::Accepted)
+        if (!execPrintDialog(dialog))
             return false;
         // One card, once: whatever copies or range the dialog was given.
         m_printer->setCopyCount(1);

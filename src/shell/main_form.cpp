@@ -11,9 +11,10 @@ namespace penko {
 
 namespace {
 
+using Procedure = void (MainForm::*)();
 struct EventEntry {
     std::string_view name;
-    void (MainForm::*procedure)();
+    Procedure procedure;
 };
 
 // Procedure names -> procedures: an event runs the one named after it.
@@ -57,9 +58,9 @@ MainForm::MainForm(Platform& platform, std::filesystem::path folder)
       TEXT5(bind("TEXT5")), TEXT6(bind("TEXT6")) {
     // PROFILE_REC starts with every field blank, SENDER_ADDR2 and _ADDR3 included.
     DATA_END = 0;
-    AUTO_MODE = "0";
-    ITEM_SET = "1";
-    ANSWER_KIND = "1";
+    AUTO_MODE = kAutoModeManual;
+    ITEM_SET = kItemSetStandard;
+    ANSWER_KIND = kAnswerKindAnswer;
 }
 
 Control& MainForm::bind(const char* name) {
@@ -75,39 +76,36 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    const int failed = runReported(procedure, entry->procedure);
-    if (failed != 0 && procedure == "MAINFORM_START") {
+    const bool ran = runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
+    if (!ran && procedure == "MAINFORM_START") {
         // A missing p.CFG can be created on the spot; anything else ends the start.
-        const bool offer = failed == ErrFileNotFound && profileMissing();
-        if (!offer || runReported(procedure, &MainForm::startWithNewProfile) != 0)
+        if (!profileMissing() || !runAction(procedure, [this] { startWithNewProfile(); }))
             m_platform.quit(1);
     }
     return true;
 }
 
-int MainForm::runReported(std::string_view procedure, Procedure run) {
+bool MainForm::runAction(std::string_view name, const std::function<void()>& action) {
     try {
-        (this->*run)();
-        return 0;
+        action();
+        return true;
     } catch (const Error& e) {
         // A failed long action must not leave the hourglass behind.
         m_platform.setPointer(Pointer::Arrow);
-        std::string where(procedure);
+        std::string where(name);
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
-        return e.code() != 0 ? e.code() : ErrInternal;
     } catch (const std::exception& e) {
         // Anything else (memory, a library's own exception) is reported the
         // same way rather than ending the program from inside a slot.
         m_platform.setPointer(Pointer::Arrow);
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const int code = memory ? ErrOutOfMemory : ErrInternal;
-        m_platform.dialogs().reportError(Error(code,
+        m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
-                                               std::string(procedure)));
-        return code;
+                                               std::string(name)));
     }
+    return false;
 }
 
 void MainForm::clearEntryFields() {
@@ -120,7 +118,7 @@ void MainForm::clearEntryFields() {
 
 void MainForm::MAINFORM_START() {
     clearEntryFields();
-    selectItemSet("1");
+    selectItemSet(kItemSetStandard);
     m_platform.setPointer(Pointer::Hourglass);
     MEDIT.setText(m_platform.clipboard().text());
     // The profile is read before the clipboard is emptied, so a missing
@@ -149,8 +147,9 @@ void MainForm::BUTTON2_ON() {
 }
 
 void MainForm::BUTTON12_ON() {
-    selectItemSet("1");
-    ANSWER_KIND = "2";
+    selectItemSet(kItemSetStandard);
+    // The toggle turns work into answer, so this lands on answer with "答" shown.
+    ANSWER_KIND = kAnswerKindWork;
     BUTTON14_ON();
     clearEntryFields();
 }
@@ -158,7 +157,7 @@ void MainForm::BUTTON12_ON() {
 void MainForm::BUTTON13_ON() {
     MEDIT.setText("");
     MEDIT.setText(m_platform.clipboard().text());
-    AUTO_MODE = "0";
+    AUTO_MODE = kAutoModeManual;
 }
 
 } // namespace penko

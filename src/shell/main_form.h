@@ -4,13 +4,21 @@
 // defined in its own subsystem's folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/globals.h"
 #include "common/platform.h"
 #include "shell/profile.h"
 
 namespace penko {
+
+struct PrintSide;
+enum class CardSide { Address, Message };
 
 class MainForm {
 public:
@@ -20,14 +28,24 @@ public:
 
     // Runs the procedure of that name, as an event. Returns false when there
     // is none. An error is reported; during the start event it then ends the
-    // program with a non-zero code, later the event is abandoned.
+    // program with a non-zero code (unless p.CFG was missing and the user
+    // creates it there and then), later the event is abandoned.
     bool runEvent(std::string_view procedure);
     static bool hasProcedure(std::string_view procedure);
+    // Runs an action that is not one of the procedures (a preview, a test
+    // sheet, a dialog's button) the way an event runs: an error is reported
+    // under name and the action abandoned. False when it failed.
+    bool runAction(std::string_view name, const std::function<void()>& action);
+
+    // Writes changed items into p.CFG (field index -> new value), keeping a
+    // backup and every other line, then reads the profile again as "ﾌｧｲﾙ"
+    // does. Throws Error, with p.CFG and the record as they were.
+    void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
     // Shared globals.
-    std::string ITEM_SET = "1";
-    std::string ANSWER_KIND = "1";
-    std::string AUTO_MODE = "0";
+    std::string ITEM_SET{kItemSetStandard};
+    std::string ANSWER_KIND{kAnswerKindAnswer};
+    std::string AUTO_MODE{kAutoModeManual};
     int16_t DATA_END = 0;
     int16_t ENTRY_LINE = 0;
     std::string FILE_NAME; // file-system bytes
@@ -64,11 +82,17 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
+    // The side as its print button would print it at this moment, read from
+    // the form and PROFILE_REC; changes nothing. After the dialog, the print
+    // buttons compose through the same function, so a preview and a print
+    // cannot differ. Empty when the adjustments refuse the print: the
+    // refusal is then shown, exactly as the button shows it.
+    std::optional<PrintSide> composeSide(CardSide side);
+    // A plain-paper test sheet of a side: the print's dialog and job, on a
+    // surface that adds its own guides. No history record, on either side.
+    void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+
 private:
-    using Procedure = void (MainForm::*)();
-    // Runs one procedure; an error is reported as happening in where.
-    // Returns the error's code, or 0 when it ran through.
-    int runReported(std::string_view where, Procedure procedure);
     Control& bind(const char* name);
     bool profileMissing() const;
     // Shows the editor with values; on 保存 writes p.CFG and reads it again.
@@ -80,7 +104,7 @@ private:
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
     // ITEM_SET to the set "1".."5" and TEXT5 to its label.
-    void selectItemSet(const std::string& code);
+    void selectItemSet(std::string_view code);
     // Clears and shows the eight entry fields, in their order.
     void clearEntryFields();
     // The file-open dialog and the raw read shared by both loaders; false
@@ -88,6 +112,11 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target);
     void appendHistory();
+    // Each side's lines from the form as it stands; the adjustments must
+    // have passed their check. The print buttons and the card actions all
+    // compose through these.
+    PrintSide addressSideLines() const;
+    PrintSide messageSideLines() const;
 
     // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
     // so each step walks only its own entry instead of counting from line 1.

@@ -37,20 +37,18 @@ bool MainForm::editAndSaveProfile(const ProfileValues& values) {
     if (auto problem = checkProfileValues(*edited))
         throw Error(ErrIllegalCall, problem->text, "p.CFG");
     const std::filesystem::path path = m_folder / "p.CFG";
-    std::string content;
-    const std::string old = profileMissing() ? std::string() : readWholeFile(path);
-    if (profileLinesAreItems(old)) {
+    if (!profileMissing() && profileLinesAreItems(readWholeFile(path))) {
         // Only the changed lines are rewritten: the file keeps its line ends
         // and whatever follows its 24th line.
         std::map<size_t, std::string> changes;
         for (size_t i = 0; i < edited->size(); ++i)
             changes[i] = (*edited)[i];
-        content = patchProfileItems(old, changes);
+        writeProfileChanges(changes);
     } else {
-        content = profileFileContent(*edited);
+        // New, or not one item per line: written whole, one item per line.
+        replaceProfileFile(path, profileFileContent(*edited));
+        readProfile();
     }
-    replaceProfileFile(path, content);
-    readProfile();
     return true;
 }
 

@@ -138,6 +138,35 @@ TEST(EntryCutter, LargestTextsStayInRange) {
     EXPECT_EQ(last.end, 1);
 }
 
+// A walk that passes line 32767 holds its number there; the offset must name
+// that same line, or the next step from the remembered offset starts elsewhere.
+TEST(EntryCutter, LineAndOffsetAgreeAtTheTopOfTheRange) {
+    std::string empties;
+    for (int i = 0; i < 33000; ++i)
+        empties += "\r\n";
+    const std::string headAfterTop = empties + kStar + "a\r\nb";
+    const size_t topStart = 2 * (INT16_MAX - 1); // every line before it is empty
+    const struct {
+        const char* what;
+        EntryCut cut;
+    } cases[] = {
+        {"load to the end", cutFirstEntry(empties, 1)},
+        {"step to the end", stepEntry(empties, 1)},
+        {"load to a head line", cutFirstEntry(headAfterTop, 1)},
+        {"step to a head line", stepEntry(headAfterTop, 1)},
+        {"step from a line far below the top", stepEntry(headAfterTop, 30000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.cut.line, INT16_MAX);
+        EXPECT_EQ(c.cut.offset, topStart);
+    }
+    const EntryCut counted = stepEntry(headAfterTop, INT16_MAX);
+    const EntryCut hinted = stepEntry(headAfterTop, INT16_MAX, cases[3].cut.offset);
+    EXPECT_EQ(hinted.text, counted.text);
+    EXPECT_EQ(hinted.end, counted.end);
+}
+
 // The walk as the procedures describe it, line by line through lineAt and
 // lineCount: the cursor must give the very same answers.
 EntryCut walkByLineNumbers(std::string_view text, int start, bool first) {

@@ -250,5 +250,89 @@ TEST(History, AddresseeNameAndRecordBytes) {
     EXPECT_EQ(historyRecord({2100, 10, 31}, {"A", "", "", "", "", "w1\r\nw2"}), "00/10/31,A,,w1\r\nw2\r\n");
 }
 
+// What a print surface was told, without the dialog and the release.
+std::vector<std::string> drawn(const std::vector<PrintOp>& ops) {
+    std::vector<std::string> out;
+    for (const auto& op : ops)
+        if (op.kind != PrintOp::ChoosePrinter && op.kind != PrintOp::Released)
+            out.push_back(std::to_string(op.kind) + ":" + std::to_string(op.size) + ":" + op.text);
+    return out;
+}
+
+TEST_F(PrintButtons, ComposedSideIsWhatThePrintButtonPrintsAndChangesNothing) {
+    form.FILE_NAME = "data.txt";
+    platform.get("EDIT8").setText(sj("一行目\r\n二行目"));
+    form.ANSWER_KIND = "2";
+    const struct {
+        CardSide side;
+        const char* button;
+    } sides[] = {{CardSide::Address, "BUTTON8_ON"}, {CardSide::Message, "BUTTON9_ON"}};
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.button);
+        platform.printOps.clear();
+        const auto composed = form.composeSide(s.side);
+        ASSERT_TRUE(composed);
+        EXPECT_EQ(platform.surfacesCreated, 0);
+        EXPECT_EQ(form.FILE_NAME, "data.txt");
+        EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+        {
+            test::FakePrintSurface surface(platform);
+            printSide(surface, *composed);
+        }
+        const auto fromComposed = drawn(platform.printOps);
+
+        platform.printOps.clear();
+        platform.printerAnswers = {true};
+        form.runEvent(s.button);
+        EXPECT_EQ(drawn(platform.printOps), fromComposed);
+        std::filesystem::remove(folder / "RIREKI");
+        form.FILE_NAME = "data.txt";
+        platform.surfacesCreated = 0;
+    }
+    EXPECT_EQ(form.ANSWER_KIND, "2");
+    EXPECT_EQ(platform.get("EDIT8").text(), sj("一行目\r\n二行目"));
+}
+
+TEST_F(PrintButtons, CardActionsRefuseAsTheButtonDoesAndTheTestSheetLeavesNoHistory) {
+    setField(form.PROFILE_REC, "FONT_ADDR", "0");
+    form.runEvent("BUTTON9_ON");
+    ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
+    const auto refusal = platform.fakeDialogs().messages[0];
+    platform.fakeDialogs().messages.clear();
+    EXPECT_FALSE(form.composeSide(CardSide::Message));
+    form.printTestSheet(CardSide::Message, std::make_unique<test::FakePrintSurface>(platform));
+    ASSERT_EQ(platform.fakeDialogs().messages.size(), 2u);
+    for (const auto& m : platform.fakeDialogs().messages) {
+        EXPECT_EQ(m.caption, refusal.caption);
+        EXPECT_EQ(m.text, refusal.text);
+        EXPECT_EQ(m.icon, Icon::Stop);
+    }
+    EXPECT_EQ(kinds(), std::vector{PrintOp::Released}) << "refused before the dialog";
+
+    platform.printOps.clear();
+    setField(form.PROFILE_REC, "FONT_ADDR", "11");
+    form.FILE_NAME = "data.txt";
+    platform.printerAnswers = {true};
+    form.runAction("TEST_SHEET", [&] {
+        form.printTestSheet(CardSide::Message, std::make_unique<test::FakePrintSurface>(platform));
+    });
+    ASSERT_FALSE(platform.printOps.empty());
+    EXPECT_EQ(platform.printOps[3].text, "PENKO");
+    EXPECT_EQ(platform.printOps.back().kind, PrintOp::Released);
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+    EXPECT_EQ(form.FILE_NAME, "data.txt");
+    EXPECT_EQ(platform.pointerHistory, (std::vector{Pointer::Hourglass, Pointer::Arrow}));
+
+    // An error inside an action is reported under the action's name.
+    platform.printerAnswers = {true};
+    platform.failAt = PrintOp::EndDocument;
+    form.runAction("TEST_SHEET", [&] {
+        form.printTestSheet(CardSide::Address, std::make_unique<test::FakePrintSurface>(platform));
+    });
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    EXPECT_EQ(platform.fakeDialogs().errors[0].where.rfind("TEST_SHEET", 0), 0u);
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+}
+
 } // namespace
 } // namespace penko

@@ -28,6 +28,8 @@
 namespace penko::test {
 
 inline const char* const kCupsQueue = "PENKO_TEST";
+// A queue that offers the postcard medium (postcardPpd()).
+inline const char* const kCardQueue = "PENKO_CARD";
 
 struct ToolRun {
     int exitCode;
@@ -125,9 +127,36 @@ public:
     }
 
     // Empty on success, else lpadmin's complaint.
-    QString addQueue(const QString& name) const {
-        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", m_ppd});
+    QString addQueue(const QString& name, const QString& ppd = {}) const {
+        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", ppd.isEmpty() ? m_ppd : ppd});
         return add.exitCode == 0 ? QString() : "lpadmin failed: " + add.out;
+    }
+
+    // The cups-pdf driver description with one more medium, the 100 x 148 mm
+    // postcard, printable to 4.2 mm of each edge, as a card printer offers it.
+    QString postcardPpd() const {
+        QFile in(m_ppd);
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromLatin1(in.readAll());
+        const struct {
+            const char* after;
+            const char* line;
+        } added[] = {
+            {"*PageSize A4/A4:", "*PageSize Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
+            {"*PageRegion A4/A4:", "*PageRegion Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
+            {"*ImageableArea A4/A4:", "*ImageableArea Postcard/Postcard: \"12 12 271 408\""},
+            {"*PaperDimension A4/A4:", "*PaperDimension Postcard/Postcard: \"283 420\""},
+        };
+        for (const auto& a : added) {
+            const qsizetype at = text.indexOf(QLatin1String(a.after));
+            if (at < 0)
+                return {};
+            text.insert(text.indexOf('\n', at) + 1, QLatin1String(a.line) + '\n');
+        }
+        const QString path = m_root + "/postcard.ppd";
+        write(path, text);
+        return path;
     }
 
     // One of the administration tools in /usr/sbin, against this spooler.

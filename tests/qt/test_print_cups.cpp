@@ -1,5 +1,6 @@
 // Both print buttons of the real window through a private CUPS spooler with
-// a cups-pdf queue: two jobs named "PENKO", one page each.
+// a cups-pdf queue that offers the postcard: two jobs named "PENKO", one
+// postcard page each.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
@@ -21,7 +23,7 @@
 namespace penko {
 namespace {
 
-using test::kCupsQueue;
+using test::kCardQueue;
 using test::PrivateCups;
 using test::runTool;
 using test::ToolRun;
@@ -34,12 +36,15 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
     const QString why = cups.start();
     if (!why.isEmpty())
         GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    ASSERT_EQ(cups.addQueue(kCardQueue, cups.postcardPpd()), "");
+    ASSERT_EQ(cups.admin("lpadmin", {"-d", kCardQueue}).exitCode, 0);
 
     const ToolRun child = cups.runChild("PrintCupsChild.*");
     ASSERT_EQ(child.exitCode, 0) << child.out.toStdString();
     ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
 
-    const std::vector<QStringList> jobs = cups.waitForJobs(2, {"completed", "aborted", "canceled", "stopped", "held"});
+    const std::vector<QStringList> jobs =
+        cups.waitForJobs(2, {"completed", "aborted", "canceled", "stopped", "held"}, kCardQueue);
     ASSERT_EQ(jobs.size(), 2u) << cups.errorLog().toStdString();
     for (const QStringList& job : jobs) {
         SCOPED_TRACE(job.join(',').toStdString());
@@ -51,6 +56,12 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
         const ToolRun info = runTool("pdfinfo", {cups.spoolFile(job[0])}, QProcessEnvironment::systemEnvironment());
         EXPECT_TRUE(info.out.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.out.toStdString();
         EXPECT_TRUE(info.out.contains(QRegularExpression("Title:\\s+PENKO\\n"))) << info.out.toStdString();
+        // The first print is the queue's first use, so the postcard is
+        // proposed; the second, of the other side, keeps it.
+        const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info.out);
+        ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
+        EXPECT_NEAR(size.captured(1).toDouble(), 284, 1.0);
+        EXPECT_NEAR(size.captured(2).toDouble(), 419, 1.0);
     }
     cups.stop();
     // cups-pdf also writes each job under $HOME/PDF, named "...-job_<id>.pdf";
@@ -66,6 +77,7 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
 TEST(PrintCupsChild, PressBothPrintButtons) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PrintCups.BothSidesArriveAsOnePagePenkoJobs";
+    QSettings("PENKO", "penko").clear();
     test::TempFolder folder;
     std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
     folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
@@ -89,7 +101,7 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
             d->accept();
         });
         QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
-        EXPECT_EQ(chosen, kCupsQueue);
+        EXPECT_EQ(chosen, kCardQueue);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     const Date today = platform.today();

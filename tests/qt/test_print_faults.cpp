@@ -1,6 +1,7 @@
 // A spooler that does not take the job: the print button reports it, the form
 // and the history stay as they were, and a queue that takes jobs again gets
 // the next one. One private cupsd serves every case, run in one child.
+#include <QSettings>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,8 @@ TEST_F(PrintFaultsChild, EachQueueFault) {
     for (const char* button : {"BUTTON8_ON", "BUTTON9_ON"}) {
         ASSERT_EQ(cups->addQueue(gone), "");
         admin("lpadmin", {"-d", gone});
+        // The dialog proposes the printer used last; without one, the default.
+        QSettings("PENKO", "penko").remove("last");
         expectRefused(button, gone);
         EXPECT_EQ(platform.printerNames.back(), gone);
     }

@@ -14,6 +14,7 @@
 #include "shell/profile_writer.h"
 #include "support/child_process.h"
 #include "support/fake_platform.h"
+#include "support/form_fixture.h"
 
 namespace penko {
 namespace {
@@ -296,6 +297,34 @@ TEST(ProfileWriter, KilledMidWriteLeavesTheOldFileWhole) {
     });
     EXPECT_EQ(complaint, "child ended by signal " + std::to_string(SIGXFSZ));
     EXPECT_EQ(folder.read("p.CFG"), oldBytes);
+}
+
+// From the program: the record takes the written values at once; a file the
+// writer refuses is reported like an event's error and leaves file and
+// record as they were.
+class ProfileUpdateTest : public test::FormTest {};
+
+TEST_F(ProfileUpdateTest, WrittenValuesAreReadAgainAndARefusalChangesNothing) {
+    start();
+    const std::string before = folder.read("p.CFG");
+    EXPECT_TRUE(form->runAction("FIT", [&] { form->writeProfileChanges({{10, "9"}, {20, "25"}}); }));
+    EXPECT_EQ(form->PROFILE_REC.FONT_TOP, "9   ");
+    EXPECT_EQ(form->PROFILE_REC.ZIP_INDENT, "25  ");
+    EXPECT_EQ(folder.read("p.CFG.bak"), before);
+    EXPECT_TRUE(dialogs().errors.empty());
+
+    std::vector<std::string> lines = test::sampleProfileLines();
+    lines[2] += ",  " + sj("ペンコビル");
+    writeProfile(lines);
+    const std::string spoiled = folder.read("p.CFG");
+    const std::string record = form->PROFILE_REC.bytes();
+    EXPECT_FALSE(form->runAction("FIT", [&] { form->writeProfileChanges({{10, "12"}}); }));
+    ASSERT_EQ(dialogs().errors.size(), 1u);
+    EXPECT_EQ(dialogs().errors[0].code, ErrBadFileMode);
+    EXPECT_EQ(dialogs().errors[0].where, "FIT: p.CFG");
+    EXPECT_EQ(folder.read("p.CFG"), spoiled);
+    EXPECT_EQ(form->PROFILE_REC.bytes(), record);
+    EXPECT_TRUE(platform.quitCodes.empty());
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+#include "qt/qt_card_fit.h"
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "common/codec.h"
+#include "common/platform.h"
+#include "printing/print_action.h"
+#include "printing/print_adjustments.h"
+#include "qt/qt_print_setup.h"
+#include "qt/qt_print_surface.h"
+#include "qt/qt_text.h"
+#include "shell/main_form.h"
+
+namespace penko {
+
+namespace {
+
+CardFitPreview& installedPreview() {
+    static CardFitPreview preview;
+    return preview;
+}
+
+// What each fitted line does, as the table explains it.
+const char* meaningOf(std::string_view field) {
+    static const std::map<std::string_view, const char*> meanings = {
+        {"FONT_TOP", "上の余白の行の文字の大きさ（ポイント）"},
+        {"LINES_TOP", "郵便番号の上の余白（この数 + 1 行）"},
+        {"FONT_ZIP", "郵便番号の文字の大きさ（ポイント）"},
+        {"ZIP_INDENT", "1桁目の前の空白の数"},
+        {"ZIP_GAP2", "2桁目の前の空白の数"},
+        {"ZIP_GAP3", "3桁目の前の空白の数"},
+        {"ZIP_GAP4", "4桁目の前の空白の数"},
+        {"ZIP_GAP5", "5桁目の前の空白の数"},
+        {"ZIP_GAP6", "6桁目の前の空白の数"},
+        {"ZIP_GAP7", "7桁目の前の空白の数"},
+    };
+    return meanings.at(field);
+}
+
+QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
+    std::string v = rec.*PROFILE_REC_T::fields[index].member;
+    while (!v.empty() && v.back() == ' ')
+        v.pop_back();
+    return toQString(v);
+}
+
+QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
+
+} // namespace
+
+FontMeasureFn printFontMeasures() {
+    // A PDF printer is the same kind of device the print measures on, and needs no queue.
+    auto device = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    device->setOutputFormat(QPrinter::PdfFormat);
+    device->setResolution(1440);
+    auto cache = std::make_shared<std::map<int, FontMeasures>>();
+    return [device, cache](int points) {
+        auto it = cache->find(points);
+        if (it == cache->end())
+            it = cache->emplace(points, fontMeasures(printFont(QStringLiteral("IPAGothic"), points), device.get())).first;
+        return it->second;
+    };
+}
+
+PrintablePage rememberedPrintablePage() {
+    QPrinter printer(QPrinter::HighResolution);
+    restorePrintSetup(printer);
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    PrintablePage page;
+    page.printer = printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイルへ印刷")
+                                                                 : printer.printerName();
+    page.page = layout.pageSize().name();
+    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+    page.postcard = layout.orientation() == QPageLayout::Portrait && qAbs(size.width() - kCardWidthMm) < 1 &&
+                    qAbs(size.height() - kCardHeightMm) < 1;
+    page.originMm = {paint.left(), paint.top()};
+    return page;
+}
+
+void setCardFitPreview(CardFitPreview preview) { installedPreview() = std::move(preview); }
+
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page,
+                             FontMeasureFn measure, CardFit first)
+    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_measure(std::move(measure)),
+      m_fit(std::move(first)) {
+    setWindowTitle(QStringLiteral("位置の自動調整"));
+    auto* outer = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column, 1);
+
+    auto* where = new QLabel(QStringLiteral("プリンター: %1　用紙: %2\n印字できる範囲の左上: 左端から %3、上端から %4")
+                                 .arg(m_page.printer, m_page.page, mmText(m_page.originMm.x), mmText(m_page.originMm.y)),
+                             this);
+    column->addWidget(where);
+    if (!m_page.postcard) {
+        auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
+                                               "用紙の左上をはがきの左上として合わせます。"),
+                                this);
+        warn->setWordWrap(true);
+        column->addWidget(warn);
+    }
+
+    auto* offsets = new QFormLayout;
+    const auto makeOffset = [this](const QString& tip) {
+        auto* spin = new QDoubleSpinBox(this);
+        spin->setRange(-20.0, 20.0);
+        spin->setDecimals(1);
+        spin->setSingleStep(0.1);
+        spin->setSuffix(QStringLiteral(" mm"));
+        spin->setToolTip(tip);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &CardFitDialog::refit);
+        return spin;
+    };
+    m_right = makeOffset(QStringLiteral("試し印刷がはがきより右へずれた長さ。左へずれたときは負の値"));
+    m_down = makeOffset(QStringLiteral("試し印刷がはがきより下へずれた長さ。上へずれたときは負の値"));
+    column->addWidget(new QLabel(QStringLiteral("試し印刷で測ったずれ（左・上へは − で）:"), this));
+    offsets->addRow(QStringLiteral("右へ"), m_right);
+    offsets->addRow(QStringLiteral("下へ"), m_down);
+    column->addLayout(offsets);
+
+    m_table = new QTableWidget(static_cast<int>(kZipFitFields.size()), 4, this);
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("項目"), QStringLiteral("意味"), QStringLiteral("現在"), QStringLiteral("提案")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const ZipFitField& f = kZipFitFields[static_cast<size_t>(row)];
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(f.name)));
+        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(meaningOf(f.name))));
+        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f.index)));
+        m_table->setItem(row, 3, new QTableWidgetItem);
+        for (int c : {2, 3})
+            m_table->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMinimumWidth(m_table->horizontalHeader()->length() + 40);
+    m_table->setMinimumHeight(m_table->verticalHeader()->length() + m_table->horizontalHeader()->height() + 4);
+    column->addWidget(m_table);
+
+    m_misses = new QLabel(this);
+    m_checks = new QLabel(this);
+    column->addWidget(m_misses);
+    column->addWidget(m_checks);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_apply = buttons->addButton(QStringLiteral("適用"), QDialogButtonBox::AcceptRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    // Return in an offset field must not write p.CFG.
+    m_apply->setAutoDefault(false);
+    close->setAutoDefault(false);
+    connect(m_apply, &QPushButton::clicked, this, &CardFitDialog::apply);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    column->addWidget(buttons);
+
+    if (const CardFitPreview& p = installedPreview(); p.create && p.show) {
+        m_preview = p.create(this);
+        outer->addWidget(m_preview, 1);
+    }
+    showFit();
+}
+
+void CardFitDialog::refit() {
+    const PointMm offset{m_right->value(), m_down->value()};
+    m_form.runAction("位置の自動調整", [&] {
+        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset, m_measure);
+    });
+    showFit();
+}
+
+void CardFitDialog::showFit() {
+    const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
+        const bool changed = m_fit.changes.count(index) != 0;
+        QTableWidgetItem* item = m_table->item(row, 3);
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, index));
+        QFont font = item->font();
+        font.setBold(changed);
+        item->setFont(font);
+    }
+    const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
+    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
+    QStringList lines;
+    for (const std::string& l : zipCheckLines(m_fit.after.checks))
+        lines << toQString(l);
+    if (m_fit.changes.empty())
+        lines << QStringLiteral("今の値のままで最もよく収まります。");
+    m_checks->setText(lines.join(QLatin1Char('\n')));
+    m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
+    if (m_preview)
+        installedPreview().show(m_preview, m_fit.fitted,
+                                {m_page.originMm.x + m_right->value(), m_page.originMm.y + m_down->value()});
+}
+
+void CardFitDialog::apply() {
+    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(m_fit.changes); }))
+        return; // reported; p.CFG and the profile are as they were
+    m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"), Buttons::Ok,
+                         Icon::Information);
+    accept();
+}
+
+void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
+    form.runAction("位置の自動調整", [&] {
+        const PrintablePage page = rememberedPrintablePage();
+        FontMeasureFn measure = printFontMeasures();
+        CardFit fit = fitZipAdjustments(form.PROFILE_REC, page.originMm, {}, measure);
+        // The fit sets the postal code's lines only; a refused value elsewhere
+        // stops it as it stops the print.
+        if (!fit.after.printable) {
+            refusePrint(dialogs, checkAddressAdjustments(fit.fitted));
+            return;
+        }
+        CardFitDialog dialog(owner, form, dialogs, page, std::move(measure), std::move(fit));
+        dialog.exec();
+    });
+}
+
+} // namespace penko

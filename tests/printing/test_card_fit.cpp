@@ -1,0 +1,166 @@
+// The fit of the postal-code adjustments, judged by the shared layout: where
+// the print would put each digit with the proposed values.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "ipagothic_measures.h"
+#include "print_fixture.h"
+#include "printing/card_fit.h"
+#include "printing/print_adjustments.h"
+#include "shell/profile_writer.h"
+#include "support/fake_platform.h"
+
+namespace penko {
+namespace {
+
+const FontMeasureFn kMeasures = test::ipaGothicMeasures;
+
+// Digit centres of a profile as the print lays them out, in mm on the card.
+std::array<PointMm, 7> digitCentres(const PROFILE_REC_T& rec, PointMm origin) {
+    const PAD_TABLE pad;
+    const ZipGlyphBoxes boxes =
+        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, readPrintAdjustments(rec), pad), kMeasures, origin);
+    std::array<PointMm, 7> centres;
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_TRUE(boxes[k]) << k + 1;
+        if (boxes[k])
+            centres[k] = {boxes[k]->centreX(), boxes[k]->centreY()};
+    }
+    return centres;
+}
+
+// Whether any whole values put all seven digits inside their boxes and within
+// 0.5 mm of the centres. Searched apart from the fit: every font size whose
+// digit fits, every top margin, and the reachable running sums of spacings.
+bool centringPossible(PointMm origin) {
+    const auto mm = [](double twips) { return twipsToMm(twips); };
+    for (int fz = 1;; ++fz) {
+        const FontMeasures z = kMeasures(fz);
+        const double w = mm(z.advance), h = mm(z.lineHeight);
+        if (2 * w > kZipBoxWidthMm || h > kZipBoxHeightMm)
+            return false;
+        std::set<double> dys;
+        for (int ft = 1; ft <= 60; ++ft)
+            for (int lines = 1; lines <= 100; ++lines)
+                if (const double dy = origin.y + lines * mm(kMeasures(ft).lineHeight) + h / 2 - kZipBoxes[0].centreY();
+                    std::abs(dy) <= 0.5 && std::abs(dy) <= (kZipBoxHeightMm - h) / 2)
+                    dys.insert(dy);
+        for (double dy : dys) {
+            std::set<int> reach;
+            for (int s = 0; s <= PAD_TABLE::kLast; ++s)
+                reach.insert(s);
+            for (size_t k = 0; k < 7 && !reach.empty(); ++k) {
+                std::set<int> ok;
+                for (int s : reach) {
+                    const double dx = origin.x + w * (s + 2.0 * static_cast<double>(k) + 1) - kZipBoxes[k].centreX();
+                    if (std::hypot(dx, dy) <= 0.5 && std::abs(dx) <= (kZipBoxWidthMm - 2 * w) / 2)
+                        ok.insert(s);
+                }
+                reach.clear();
+                if (k < 6)
+                    for (int s : ok)
+                        for (int g = 0; g <= PAD_TABLE::kLast; ++g)
+                            reach.insert(s + g);
+                else
+                    reach = ok;
+            }
+            if (!reach.empty())
+                return true;
+        }
+    }
+}
+
+TEST(CardFit, DigitsLandInTheirBoxesForEveryPrintableOrigin) {
+    struct Case {
+        const char* name;
+        PointMm origin, offset;
+    } cases[] = {
+        {"borderless", {0, 0}, {0, 0}},
+        {"Qt's default margins", {3.53, 3.53}, {0, 0}},
+        {"3 mm margins", {3, 3}, {0, 0}},
+        {"printable area 3 mm outside the card", {-3, -3}, {0, 0}},
+        {"3 mm right, 3 mm up", {3, -3}, {0, 0}},
+        {"3 mm left, 3 mm down", {-3, 3}, {0, 0}},
+        {"5 mm margins", {5, 5}, {0, 0}},
+        {"measured offset on top of the margins", {3.53, 3.53}, {1.2, -0.8}},
+        {"measured offset the other way", {5, 5}, {-2.5, 1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PointMm onCard{c.origin.x + c.offset.x, c.origin.y + c.offset.y};
+        const CardFit fit = fitZipAdjustments(test::sampleProfile(), c.origin, c.offset, kMeasures);
+        ASSERT_TRUE(fit.after.printable);
+        EXPECT_FALSE(checkAddressAdjustments(fit.fitted));
+        const std::array<PointMm, 7> centres = digitCentres(fit.fitted, onCard);
+        const bool centrable = centringPossible(onCard);
+        for (size_t k = 0; k < 7; ++k) {
+            SCOPED_TRACE(k + 1);
+            const RectMm& box = kZipBoxes[k];
+            EXPECT_TRUE(fit.after.checks[k].inside());
+            EXPECT_GE(centres[k].x, box.left);
+            EXPECT_LE(centres[k].x, box.right());
+            EXPECT_GE(centres[k].y, box.top);
+            EXPECT_LE(centres[k].y, box.bottom());
+            const double miss = std::hypot(centres[k].x - box.centreX(), centres[k].y - box.centreY());
+            EXPECT_NEAR(fit.after.missMm[k], miss, 1e-9);
+            if (centrable) {
+                EXPECT_LE(miss, 0.5);
+            }
+        }
+        EXPECT_LE(fit.after.worstMissMm, fit.before.worstMissMm + 1e-9);
+    }
+}
+
+// Fitting the fitted profile again proposes nothing, and what the fit writes
+// into p.CFG reads back as the fitted profile.
+TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
+    for (const PointMm origin : {PointMm{3.53, 3.53}, PointMm{-3, 5}}) {
+        SCOPED_TRACE(testing::Message() << origin.x << ", " << origin.y);
+        const CardFit fit = fitZipAdjustments(test::sampleProfile(), origin, {}, kMeasures);
+        ASSERT_FALSE(fit.changes.empty());
+        const CardFit again = fitZipAdjustments(fit.fitted, origin, {}, kMeasures);
+        EXPECT_TRUE(again.changes.empty());
+        EXPECT_EQ(again.proposed, fit.proposed);
+
+        std::vector<std::string> lines;
+        for (const auto& f : PROFILE_REC_T::fields)
+            lines.push_back(test::sampleProfile().*f.member);
+        const std::string written = patchProfileItems(test::crlfJoin(lines), fit.changes);
+        size_t items = 0;
+        EXPECT_EQ(readProfileItems(written, items).bytes(), fit.fitted.bytes());
+    }
+}
+
+TEST(CardFit, AFieldThatAlreadyGivesTheProposalKeepsItsText) {
+    const CardFit first = fitZipAdjustments(test::sampleProfile(), {3.53, 3.53}, {}, kMeasures);
+    PROFILE_REC_T rec = first.fitted;
+    // Same layout, other texts: a fractional line count and a padded spacing.
+    test::setField(rec, "LINES_TOP", std::to_string(first.proposed.LINES_TOP) + ".5");
+    test::setField(rec, "ZIP_INDENT", " " + std::to_string(first.proposed.ZIP_INDENT));
+    const CardFit fit = fitZipAdjustments(rec, {3.53, 3.53}, {}, kMeasures);
+    EXPECT_TRUE(fit.changes.empty());
+    EXPECT_EQ(fit.fitted.bytes(), rec.bytes());
+}
+
+TEST(CardFit, RefusedValuesAreFittedOnlyWhereTheFitSetsThem) {
+    PROFILE_REC_T badGap = test::sampleProfile();
+    test::setField(badGap, "ZIP_GAP3", "40");
+    const CardFit fit = fitZipAdjustments(badGap, {3.53, 3.53}, {}, kMeasures);
+    EXPECT_FALSE(fit.before.printable);
+    EXPECT_TRUE(fit.after.printable);
+    EXPECT_TRUE(fit.changes.count(18)); // ZIP_GAP3
+
+    PROFILE_REC_T badAddressFont = test::sampleProfile();
+    test::setField(badAddressFont, "FONT_ADDR", "0");
+    EXPECT_FALSE(fitZipAdjustments(badAddressFont, {3.53, 3.53}, {}, kMeasures).after.printable);
+}
+
+TEST(CardFit, ANoFontSizeThatFitsTheBoxIsAnError) {
+    // A face twice as wide as the box at every size.
+    const FontMeasureFn huge = [](int points) { return FontMeasures{20.0 * points, 25.0 * points, 400.0 * points}; };
+    EXPECT_THROW(fitZipAdjustments(test::sampleProfile(), {3.53, 3.53}, {}, huge), Error);
+}
+
+} // namespace
+} // namespace penko

@@ -1,0 +1,184 @@
+// The print setup kept from one print to the next: the page proposed for a
+// printer's first use, what the user chose under Properties, Print to File
+// with its file name, and what really reaches the job.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "private_cups.h"
+#include "printing/side_lines.h"
+#include "qt/modal.h"
+#include "qt/qt_print_setup.h"
+
+namespace penko {
+namespace {
+
+using test::PrivateCups;
+using test::runTool;
+
+// The first page's size in points, as pdfinfo reads it.
+QSizeF pdfPageSize(const QString& pdf) {
+    const QString out = runTool("pdfinfo", {pdf}, QProcessEnvironment::systemEnvironment()).out;
+    const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(out);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+void expectSize(const QSizeF& got, const QSizeF& want) {
+    EXPECT_NEAR(got.width(), want.width(), 1.0) << "width";
+    EXPECT_NEAR(got.height(), want.height(), 1.0) << "height";
+}
+
+const QSizeF kPostcardPt(284, 419);
+const QSizeF kA4Pt(595, 842);
+
+PrintSide oneLine() {
+    PrintSide side;
+    side.initialFontSize = 12;
+    side.steps.push_back(PrintStep::line({"PENKO"}));
+    return side;
+}
+
+// In the open print dialog: opens Properties, checks the page it proposes,
+// picks another page and orientation there and confirms.
+void choosePageUnderProperties(QPrintDialog* d, const QString& proposed, const QString& chosen, bool landscape) {
+    auto* watch = new QTimer(d);
+    QObject::connect(watch, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->inherits("QPrintPropertiesDialog"))
+            return;
+        watch->stop();
+        auto* sizes = modal->findChild<QComboBox*>("pageSizeCombo");
+        ASSERT_NE(sizes, nullptr);
+        EXPECT_EQ(sizes->currentText(), proposed);
+        sizes->setCurrentIndex(sizes->findText(chosen));
+        modal->findChild<QRadioButton*>(landscape ? "landscape" : "portrait")->click();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    watch->start(10);
+    QTest::mouseClick(d->findChild<QPushButton*>("properties"), Qt::LeftButton);
+}
+
+void clearSettings() {
+    QSettings s("PENKO", "penko");
+    s.clear();
+    s.sync();
+}
+
+TEST(PrintSetup, PrintToFileStartsAsPostcardThenKeepsTheFileAndThePageChosen) {
+    clearSettings();
+    test::TempFolder folder;
+    const QString pdf = QString::fromStdString((folder / "card.pdf").string());
+    QWidget owner;
+    auto printOnce = [&](const std::function<void(QPrintDialog*)>& inDialog) {
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            inDialog(d);
+            d->accept();
+        });
+        auto surface = makeQtPrintSurface(&owner);
+        ASSERT_TRUE(surface->choosePrinter());
+        printSide(*surface, oneLine());
+    };
+
+    printOnce([&](QPrintDialog* d) {
+        auto* printers = d->findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        d->findChild<QLineEdit*>("filename")->setText(pdf);
+    });
+    expectSize(pdfPageSize(pdf), kPostcardPt);
+
+    // The next print starts on the same file; the user picks A5 landscape.
+    QFile::remove(pdf);
+    printOnce([&](QPrintDialog* d) {
+        auto* printers = d->findChild<QComboBox*>("printers");
+        EXPECT_EQ(printers->currentIndex(), printers->count() - 1);
+        EXPECT_EQ(d->findChild<QLineEdit*>("filename")->text(), pdf);
+        choosePageUnderProperties(d, QPageSize(QPageSize::Postcard).name(), QPageSize(QPageSize::A5).name(), true);
+    });
+    expectSize(pdfPageSize(pdf), QSizeF(595, 420));
+
+    // Kept for the print after, and written where the next run reads it.
+    QFile::remove(pdf);
+    printOnce([](QPrintDialog*) {});
+    expectSize(pdfPageSize(pdf), QSizeF(595, 420));
+    QSettings s("PENKO", "penko");
+    s.sync();
+    EXPECT_TRUE(QFile::exists(s.fileName())) << s.fileName().toStdString();
+    EXPECT_FALSE(s.fileName().startsWith(QDir::homePath() + "/.config")) << "tests must not write the user's settings";
+}
+
+TEST(PrintSetup, PostcardIsProposedOnlyWhereTheQueueOffersIt) {
+    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
+        GTEST_SKIP() << "the child runs the printing only";
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    PrivateCups cups;
+    const QString why = cups.start();
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
+    ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
+
+    const test::ToolRun child = cups.runChild("PrintSetupChild.*");
+    ASSERT_EQ(child.exitCode, 0) << child.out.toStdString();
+    ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
+
+    const auto card = cups.waitForJobs(3, {"completed"}, test::kCardQueue);
+    const auto plain = cups.waitForJobs(1, {"completed"}, test::kCupsQueue);
+    ASSERT_EQ(card.size(), 3u) << cups.errorLog().toStdString();
+    ASSERT_EQ(plain.size(), 1u) << cups.errorLog().toStdString();
+    // First use: the postcard; then A4 chosen under Properties, and kept.
+    const QSizeF want[] = {kPostcardPt, kA4Pt, kA4Pt};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        expectSize(pdfPageSize(cups.spoolFile(card[i][0])), want[i]);
+    }
+    // A queue without postcard media keeps its own default.
+    expectSize(pdfPageSize(cups.spoolFile(plain[0][0])), kA4Pt);
+    cups.stop();
+    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf".
+    for (const auto& jobs : {card, plain})
+        for (const QStringList& job : jobs)
+            for (const QFileInfo& f :
+                 QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + job.value(0) + ".pdf"}, QDir::Files))
+                if (f.lastModified() >= started)
+                    QFile::remove(f.filePath());
+}
+
+TEST(PrintSetupChild, FourPrints) {
+    if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
+        GTEST_SKIP() << "run by PrintSetup.PostcardIsProposedOnlyWhereTheQueueOffersIt";
+    clearSettings();
+    QWidget owner;
+    const QString postcard = QPageSize(QPageSize::Postcard).name(), a4 = QPageSize(QPageSize::A4).name();
+    const std::function<void(QPrintDialog*)> steps[] = {
+        [](QPrintDialog* d) { EXPECT_EQ(d->printer()->printerName(), test::kCardQueue); },
+        [&](QPrintDialog* d) { choosePageUnderProperties(d, postcard, a4, false); },
+        [](QPrintDialog*) {},
+        [](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->findText(test::kCupsQueue));
+        },
+    };
+    for (const auto& step : steps) {
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            step(d);
+            d->accept();
+        });
+        auto surface = makeQtPrintSurface(&owner);
+        ASSERT_TRUE(surface->choosePrinter());
+        printSide(*surface, oneLine());
+    }
+}
+
+} // namespace
+} // namespace penko
