@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ namespace penko {
 namespace {
 
 using test::onModal;
-using test::onPopup;
 using test::type;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -125,13 +125,17 @@ protected:
         platform.runEvent("MAINFORM_START");
         ASSERT_FALSE(platform.exitCode());
     }
-    // A right-button context-menu request at a point of the window, and the
-    // texts of the menu it opened (empty when none did).
-    QStringList menuAt(QWidget* target, QPoint at, const QString& choose = {}) {
+    // A context-menu request at a point of a widget, and the texts of the
+    // menu it opened (empty when none did); choose picks an item.
+    QStringList menuAt(QWidget* target, QPoint at, const QString& choose = {},
+                       QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
         QStringList texts;
-        bool opened = false;
-        onPopup<QMenu>([&](QMenu* m) {
-            opened = true;
+        QTimer timer; // lives only as long as the request, so no menu is no failure
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m)
+                return;
+            timer.stop();
             QAction* chosen = nullptr;
             for (QAction* a : m->actions()) {
                 texts << a->text();
@@ -145,10 +149,11 @@ protected:
                 m->close();
             }
         });
-        QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        timer.start(10);
+        QContextMenuEvent e(reason, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &e);
-        if (!opened)
-            QTest::qWait(50);
+        // The window's menu runs inside the request; an edit's pops up after it.
+        (void)QTest::qWaitFor([&] { return !texts.isEmpty(); }, 300);
         return texts;
     }
     test::TempFolder folder;
@@ -165,6 +170,10 @@ TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
     const QStringList editMenu = menuAt(platform.window().widget("JUSYOEDIT"), {3, 3});
     EXPECT_FALSE(editMenu.isEmpty()) << "the edit's standard menu";
     EXPECT_FALSE(editMenu.contains(u(kItem)));
+    // A plain button has no menu for the mouse; the Menu key on it reaches the window's.
+    QWidget* fileButton = platform.window().widget("BUTTON1");
+    EXPECT_EQ(menuAt(fileButton, {3, 3}), QStringList{});
+    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), QStringList{u(kItem)});
 }
 
 TEST_F(WindowMenu, SavingFromTheMenuWritesTheFileAndReadsItAgain) {
