@@ -51,6 +51,8 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDia
         label->setBuddy(field);
         m_texts[i] = field;
         m_counts[i] = plainLabel({}, sender);
+        // Room for the longest note up front, so the dialog does not grow while typing.
+        m_counts[i]->setMinimumWidth(metrics.horizontalAdvance(u("00 / 00 バイト　「Ｘ」は書けません")));
         senderGrid->addWidget(plainLabel(QString::number(i + 1), sender), row, 0, Qt::AlignRight);
         senderGrid->addWidget(label, row, 1);
         senderGrid->addWidget(field, row, 2, Qt::AlignLeft);
@@ -109,7 +111,7 @@ void ProfileEditor::updateCount(size_t item) {
     QString shown = QString::fromUtf8("%1 / %2 バイト").arg(bytes).arg(width);
     bool bad = bytes > width;
     if (auto missing = codec::firstUnencodable(text.toStdString())) {
-        shown += QString::fromUtf8("　「%1」は書けない文字です").arg(QString::fromStdString(*missing));
+        shown += QString::fromUtf8("　「%1」は書けません").arg(QString::fromStdString(*missing));
         bad = true;
     }
     QLabel* count = m_counts[item];

@@ -91,7 +91,7 @@ TEST_F(Editor, RefusesACharacterCp932LacksAndAnOverlongField) {
         QLineEdit* addr = e->textField(2);
         addr->setFocus();
         type(addr, u("ő"));
-        EXPECT_TRUE(e->byteCount(2)->text().contains(u("「ő」は書けない文字です"))) << e->byteCount(2)->text().toStdString();
+        EXPECT_TRUE(e->byteCount(2)->text().contains(u("「ő」は書けません"))) << e->byteCount(2)->text().toStdString();
         e->textField(0)->setFocus();
         QTest::keyClick(e->textField(0), Qt::Key_Return);
         EXPECT_TRUE(e->isVisible()) << "not saved";
