@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "common/sjis.h"
+#include "qt/qt_card_menu.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
@@ -56,6 +57,7 @@ void QtPlatform::quit(int exitCode) {
 void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
+    installCardMenu(*this, form);
 }
 
 void QtPlatform::runEvent(const std::string& procedure) {

@@ -16,7 +16,10 @@ namespace penko {
 namespace {
 
 // ~/.config/PENKO/penko.conf, whatever the application calls itself.
-#define PENKO_SETTINGS QStringLiteral("PENKO"), QStringLiteral("penko")
+class Settings : public QSettings {
+public:
+    Settings() : QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")) {}
+};
 
 bool isToFile(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
@@ -107,7 +110,7 @@ bool offersPostcard(const QString& printerName) {
 }
 
 std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
-    QSettings s(PENKO_SETTINGS);
+    Settings s;
     s.beginGroup(pageGroup(toFile, printerName));
     const QSizeF kept = s.value(QStringLiteral("sizePt")).toSizeF();
     if (kept.isValid()) {
@@ -122,7 +125,7 @@ std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
 }
 
 void restorePrintSetup(QPrinter& printer) {
-    QSettings s(PENKO_SETTINGS);
+    Settings s;
     const QString fileName = s.value(QStringLiteral("last/fileName")).toString();
     if (s.value(QStringLiteral("last/toFile")).toBool() && !fileName.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -135,19 +138,20 @@ void restorePrintSetup(QPrinter& printer) {
     applyPage(printer);
 }
 
-bool execPrintDialog(QPrintDialog& dialog) {
+bool execPrintDialog(QPrintDialog& dialog, bool keep) {
     PageKeeper keeper(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QPrinter& printer = *dialog.printer();
     if (!keeper.userConfirmedPage())
         applyPage(printer);
-    rememberPrintSetup(printer);
+    if (keep)
+        rememberPrintSetup(printer);
     return true;
 }
 
 void rememberPrintSetup(const QPrinter& printer) {
-    QSettings s(PENKO_SETTINGS);
+    Settings s;
     const bool toFile = isToFile(printer);
     s.setValue(QStringLiteral("last/toFile"), toFile);
     if (toFile)

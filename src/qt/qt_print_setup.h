@@ -18,10 +18,11 @@ namespace penko {
 // built: it reads the printer when it is constructed.
 void restorePrintSetup(QPrinter& printer);
 // Runs the dialog on the printer restorePrintSetup prepared; true when
-// confirmed, and then the setup is kept. Qt's dialog resets the page to the
-// queue's default whenever it builds its page settings; this puts the kept
-// or proposed page back, unless the user confirmed a page under Properties.
-bool execPrintDialog(QPrintDialog& dialog);
+// confirmed, and then the setup is kept when keep is set. Qt's dialog resets
+// the page to the queue's default whenever it builds its page settings; this
+// puts the kept or proposed page back, unless the user confirmed a page
+// under Properties.
+bool execPrintDialog(QPrintDialog& dialog, bool keep = true);
 // Keeps what a confirmed dialog left on printer.
 void rememberPrintSetup(const QPrinter& printer);
 

@@ -69,9 +69,9 @@ std::string cupsReason(const CupsLibrary& cups) {
 // mid-way simply discards what it holds and no job reaches the spooler.
 class QtPrintSurface final : public CellSurface {
 public:
-    QtPrintSurface(QWidget* owner, QString face)
+    QtPrintSurface(QWidget* owner, QString face, PageDecoration decorate = {}, bool keepSetup = true)
         : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_dialog(true),
-          m_face(std::move(face)) {
+          m_keepSetup(keepSetup), m_face(std::move(face)), m_decorate(std::move(decorate)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     QtPrintSurface(const QString& pdfPath, QString face)
@@ -84,7 +84,7 @@ public:
 
     bool choosePrinter() override {
         // Checked before the dialog: without the face no card can come out right.
-        checkFace();
+        checkPrintFace(m_face);
         if (!m_dialog)
             return true;
         restorePrintSetup(*m_printer);
@@ -93,7 +93,7 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (!execPrintDialog(dialog))
+        if (!execPrintDialog(dialog, m_keepSetup))
             return false;
         // One card, once: whatever copies or range the dialog was given.
         m_printer->setCopyCount(1);
@@ -115,6 +115,11 @@ public:
         QPainter painter;
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
+        if (m_decorate) {
+            painter.save();
+            m_decorate(painter, m_printer->pageLayout());
+            painter.restore();
+        }
         int page = 1, points = -1;
         for (const PlacedCell& c : cells()) {
             while (c.page > page) {
@@ -160,30 +165,6 @@ private:
     QFont fontAt(int points) const { return printFont(m_face, points); }
     FontMeasures measure(int points) const { return fontMeasures(fontAt(points), m_printer.get()); }
 
-    void checkFace() const {
-        QFont f(m_face);
-        f.setPixelSize(200);
-        if (QFontInfo(f).family().compare(m_face, Qt::CaseInsensitive) != 0)
-            throw Error(ErrPrinter,
-                        sj("印字用のフォント ") + codec::fromUtf8(m_face.toStdString()) +
-                            sj(" が見つかりません。fonts-ipafont-gothic をインストールしてください。"),
-                        codec::fromUtf8(m_face.toStdString()));
-        // Every position on the card is counted in half-width cells, so each
-        // CP932 character must advance exactly one cell per byte.
-        QFontMetricsF fm(f);
-        const qreal cell = fm.horizontalAdvance(QLatin1Char('A'));
-        const struct {
-            const char* utf8;
-            int bytes;
-        } samples[] = {{"A", 1}, {" ", 1}, {"ｱ", 1}, {"漢", 2}, {"■", 2}};
-        for (const auto& s : samples)
-            if (std::abs(fm.horizontalAdvance(QString::fromUtf8(s.utf8)) - s.bytes * cell) > 0.01)
-                throw Error(ErrPrinter,
-                            sj("印字用のフォント ") + codec::fromUtf8(m_face.toStdString()) +
-                                sj(" は等幅ではありません。fonts-ipafont-gothic の IPAGothic が必要です。"),
-                            codec::fromUtf8(m_face.toStdString()));
-    }
-
     std::string where() const {
         const QString target = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
         return codec::fromUtf8(target.toStdString());
@@ -201,12 +182,38 @@ private:
 
     QWidget* m_owner = nullptr;
     bool m_dialog;
+    bool m_keepSetup = true;
     QString m_face;
+    PageDecoration m_decorate;
     std::unique_ptr<QPrinter> m_printer;
     std::string m_notice;
 };
 
 } // namespace
+
+void checkPrintFace(const QString& face) {
+    QFont f(face);
+    f.setPixelSize(200);
+    if (QFontInfo(f).family().compare(face, Qt::CaseInsensitive) != 0)
+        throw Error(ErrPrinter,
+                    sj("印字用のフォント ") + codec::fromUtf8(face.toStdString()) +
+                        sj(" が見つかりません。fonts-ipafont-gothic をインストールしてください。"),
+                    codec::fromUtf8(face.toStdString()));
+    // Every position on the card is counted in half-width cells, so each
+    // CP932 character must advance exactly one cell per byte.
+    QFontMetricsF fm(f);
+    const qreal cell = fm.horizontalAdvance(QLatin1Char('A'));
+    const struct {
+        const char* utf8;
+        int bytes;
+    } samples[] = {{"A", 1}, {" ", 1}, {"ｱ", 1}, {"漢", 2}, {"■", 2}};
+    for (const auto& s : samples)
+        if (std::abs(fm.horizontalAdvance(QString::fromUtf8(s.utf8)) - s.bytes * cell) > 0.01)
+            throw Error(ErrPrinter,
+                        sj("印字用のフォント ") + codec::fromUtf8(face.toStdString()) +
+                            sj(" は等幅ではありません。fonts-ipafont-gothic の IPAGothic が必要です。"),
+                        codec::fromUtf8(face.toStdString()));
+}
 
 QFont printFont(const QString& face, int points) {
     QFont f(face);
@@ -224,8 +231,8 @@ FontMeasures fontMeasures(const QFont& font, QPaintDevice* device) {
     return {fm.ascent(), fm.ascent() + fm.descent(), fm.horizontalAdvance(QLatin1Char(' '))};
 }
 
-std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner) {
-    return std::make_unique<QtPrintSurface>(owner, QStringLiteral("IPAGothic"));
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate, bool keepSetup) {
+    return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(decorate), keepSetup);
 }
 
 std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face) {

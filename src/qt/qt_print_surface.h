@@ -1,19 +1,35 @@
 #pragma once
 // The print surface on QPrinter: the system print dialog, twips, IPAGothic.
+#include <QString>
+#include <functional>
 #include <memory>
 
 #include "printing/cell_surface.h"
 #include "printing/print_surface.h"
 
 class QFont;
+class QPageLayout;
 class QPaintDevice;
-class QString;
+class QPainter;
 class QWidget;
 
 namespace penko {
 
-// A surface whose choosePrinter() shows the print dialog owned by owner.
-std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner);
+// The face every card is printed in.
+inline const QString kPrintFace = QStringLiteral("IPAGothic");
+
+// Drawing added under the side's text on its first page, in device units
+// (twips) from the printable area's top-left.
+using PageDecoration = std::function<void(QPainter&, const QPageLayout&)>;
+
+// A surface whose choosePrinter() shows the print dialog owned by owner,
+// starting from the kept print setup; keepSetup keeps what is chosen there
+// for the next print.
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {}, bool keepSetup = true);
+
+// Refuses (throws) when the face is missing or not one half-width cell per
+// byte: no card could come out right with it.
+void checkPrintFace(const QString& face);
 
 // The print font at a size: face, normal weight, upright, no kerning.
 QFont printFont(const QString& face, int points);

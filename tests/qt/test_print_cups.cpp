@@ -1,6 +1,6 @@
-// Both print buttons of the real window through a private CUPS spooler with
-// a cups-pdf queue that offers the postcard: two jobs named "PENKO", one
-// postcard page each.
+// Both print buttons and a test sheet of the real window through a private
+// CUPS spooler with a cups-pdf queue that offers the postcard: three jobs
+// named "PENKO", one postcard page each.
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include "common/codec.h"
 #include "private_cups.h"
 #include "qt/modal.h"
+#include "qt/qt_card_menu.h"
 #include "qt/qt_platform.h"
 #include "shell/main_form.h"
 
@@ -44,8 +45,8 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
     ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
 
     const std::vector<QStringList> jobs =
-        cups.waitForJobs(2, {"completed", "aborted", "canceled", "stopped", "held"}, kCardQueue);
-    ASSERT_EQ(jobs.size(), 2u) << cups.errorLog().toStdString();
+        cups.waitForJobs(3, {"completed", "aborted", "canceled", "stopped", "held"}, kCardQueue);
+    ASSERT_EQ(jobs.size(), 3u) << cups.errorLog().toStdString();
     for (const QStringList& job : jobs) {
         SCOPED_TRACE(job.join(',').toStdString());
         std::printf("job %s\n", qPrintable(job.join(',')));
@@ -57,7 +58,7 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
         EXPECT_TRUE(info.out.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.out.toStdString();
         EXPECT_TRUE(info.out.contains(QRegularExpression("Title:\\s+PENKO\\n"))) << info.out.toStdString();
         // The first print is the queue's first use, so the postcard is
-        // proposed; the second, of the other side, keeps it.
+        // proposed; the second, of the other side, and the sheet keep it.
         const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info.out);
         ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
         EXPECT_NEAR(size.captured(1).toDouble(), 284, 1.0);
@@ -72,7 +73,8 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
                 QFile::remove(f.filePath());
 }
 
-// Runs in the child: presses 表印字 and 裏印字 on the real window; each
+// Runs in the child: presses 表印字 and 裏印字 on the real window, then
+// prints the address side's test sheet from the right-button menu; each
 // print dialog is accepted as it opens, on the spooler's default queue.
 TEST(PrintCupsChild, PressBothPrintButtons) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
@@ -104,6 +106,9 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
         EXPECT_EQ(chosen, kCardQueue);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
+    findCardMenu(platform.window())->testSheet(CardSide::Address);
+
     const Date today = platform.today();
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%02d,", today.year % 100, today.month, today.day);

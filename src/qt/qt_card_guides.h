@@ -1,0 +1,34 @@
+#pragma once
+// What the preview and the test sheet draw around a side's text: the card's
+// outline, the addressee's postal-code boxes, millimetre rulers and a title.
+// Drawn in millimetres from the card's top-left; the caller's transform
+// takes them to its device.
+#include <QString>
+#include <QTransform>
+
+#include "printing/card_geometry.h"
+
+class QPainter;
+class QPageLayout;
+
+namespace penko {
+
+// Millimetres on the card -> device units, for a device whose origin is the
+// printable area's top-left, with unitsPerMm device units to a millimetre.
+QTransform cardToDevice(PointMm printableOriginMm, double unitsPerMm);
+// Where the printable area's top-left lies on the card, in mm: the page is
+// fed with its top-left corner at the card's.
+PointMm printableOriginMm(const QPageLayout& layout);
+
+void drawCardOutline(QPainter& painter);
+void drawZipBoxes(QPainter& painter);
+// Along the top and the left edge: a tick each millimetre, longer at 5,
+// numbered every 10.
+void drawRulers(QPainter& painter);
+// A line of text, its cell's top-left at topLeftMm, heightMm high.
+void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QString& text);
+
+// The test sheet's drawing, under the side as it prints.
+void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, bool zipBoxes);
+
+} // namespace penko

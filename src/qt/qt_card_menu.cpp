@@ -1,0 +1,81 @@
+#include "qt/qt_card_menu.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+#include "qt/qt_card_guides.h"
+#include "qt/qt_card_preview.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_print_surface.h"
+
+namespace penko {
+
+namespace {
+
+const char* printEvent(CardSide side) { return side == CardSide::Address ? "BUTTON8_ON" : "BUTTON9_ON"; }
+
+} // namespace
+
+CardMenu::CardMenu(QtPlatform& platform, MainForm& form)
+    : QObject(&platform.window()), m_platform(platform), m_form(form) {
+    setObjectName(QStringLiteral("cardMenu"));
+    const struct {
+        const char* name;
+        CardSide side;
+    } buttons[] = {{"BUTTON8", CardSide::Address}, {"BUTTON9", CardSide::Message}};
+    for (const auto& b : buttons) {
+        auto* button = qobject_cast<QPushButton*>(platform.window().widget(b.name));
+        if (button == nullptr)
+            continue;
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        button->setToolTip(QString::fromUtf8("右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、位置の自動調整"));
+        const CardSide side = b.side;
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, button, side](const QPoint& pos) { open(side, button->mapToGlobal(pos)); });
+    }
+}
+
+void CardMenu::open(CardSide side, const QPoint& globalPos) {
+    QMenu menu(&m_platform.window());
+    menu.setObjectName(QStringLiteral("cardMenuPopup"));
+    QAction* preview = menu.addAction(QString::fromUtf8("プレビュー…"));
+    QAction* sheet = menu.addAction(QString::fromUtf8("位置合わせ用の試し印刷…"));
+    QAction* fit = menu.addAction(QString::fromUtf8("位置の自動調整…"));
+    fit->setEnabled(static_cast<bool>(m_fit));
+    // The chosen action runs after the menu has closed, outside its loop.
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == preview)
+        this->preview(side);
+    else if (chosen == sheet)
+        testSheet(side);
+    else if (chosen == fit && m_fit)
+        m_fit(side);
+}
+
+void CardMenu::preview(CardSide side) {
+    bool print = false;
+    m_form.runAction("PREVIEW", [&] { print = runCardPreview(&m_platform.window(), m_form, side); });
+    if (print)
+        m_platform.runEvent(printEvent(side));
+}
+
+void CardMenu::testSheet(CardSide side) {
+    const bool zipBoxes = side == CardSide::Address;
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) { drawTestSheetGuides(p, l, zipBoxes); };
+    // The sheet starts from the cards' setup, so it shows their offset; a
+    // plain-paper choice made for it must not become the next card's page.
+    m_form.runAction("TEST_SHEET",
+                     [&] { m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), guides, false)); });
+}
+
+CardMenu& installCardMenu(QtPlatform& platform, MainForm& form) {
+    if (CardMenu* old = findCardMenu(platform.window()))
+        delete old;
+    return *new CardMenu(platform, form);
+}
+
+CardMenu* findCardMenu(QWidget& window) {
+    return window.findChild<CardMenu*>(QStringLiteral("cardMenu"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace penko

@@ -1,0 +1,41 @@
+#pragma once
+// The right-button menu of the two print buttons (and the Menu key on them):
+// "プレビュー…", "位置合わせ用の試し印刷…", "位置の自動調整…". Left clicks
+// are the buttons' own and unchanged.
+#include <QObject>
+#include <functional>
+
+#include "shell/main_form.h"
+
+class QMenu;
+class QPoint;
+class QPushButton;
+
+namespace penko {
+
+class QtPlatform;
+
+class CardMenu : public QObject {
+public:
+    CardMenu(QtPlatform& platform, MainForm& form);
+
+    // What "位置の自動調整…" opens; until one is set the item is disabled.
+    void setFitHandler(std::function<void(CardSide)> handler) { m_fit = std::move(handler); }
+
+    // The menu's actions for one side, built afresh each time it opens.
+    void open(CardSide side, const QPoint& globalPos);
+    void preview(CardSide side);
+    void testSheet(CardSide side);
+
+private:
+    QtPlatform& m_platform;
+    MainForm& m_form;
+    std::function<void(CardSide)> m_fit;
+};
+
+// Puts the menu and the tooltips on 表印字 and 裏印字 of platform's window.
+CardMenu& installCardMenu(QtPlatform& platform, MainForm& form);
+// The menu installed on window, or nullptr.
+CardMenu* findCardMenu(QWidget& window);
+
+} // namespace penko

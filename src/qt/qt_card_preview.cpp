@@ -1,0 +1,183 @@
+#include "qt/qt_card_preview.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/codec.h"
+#include "printing/side_lines.h"
+#include "qt/qt_card_guides.h"
+#include "qt/qt_print_setup.h"
+#include "qt/qt_print_surface.h"
+
+namespace penko {
+
+namespace {
+
+QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
+
+// Lays the side out as the print would, measuring on the very printer the
+// next print starts from; it draws nothing and submits nothing.
+class PreviewSurface final : public CellSurface {
+public:
+    explicit PreviewSurface(std::shared_ptr<QPrinter> printer)
+        : CellSurface([printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); }),
+          m_printer(std::move(printer)) {}
+    void setUnitTwips() override { m_printer->setResolution(1440); }
+
+private:
+    std::shared_ptr<QPrinter> m_printer;
+};
+
+RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+QString printerLabel(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    const QString where = !toFile ? printer.printerName()
+                          : printer.outputFileName().isEmpty()
+                              ? QString::fromUtf8("PDF ファイル")
+                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
+    const QString orientation =
+        layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
+    return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
+}
+
+} // namespace
+
+std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
+    const std::optional<PrintSide> lines = form.composeSide(side);
+    if (!lines)
+        return std::nullopt;
+    checkPrintFace(kPrintFace);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    restorePrintSetup(*printer);
+    PreviewSurface surface(printer);
+    printSide(surface, *lines);
+
+    CardPicture p;
+    p.side = side;
+    p.cells = surface.cells();
+    p.measure = [printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); };
+    const QPageLayout layout = printer->pageLayout();
+    p.origin = printableOriginMm(layout);
+    p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
+    p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
+    p.printerLabel = printerLabel(*printer);
+    if (side == CardSide::Address) {
+        p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
+        p.checks = checkZipBoxes(p.glyphs);
+    }
+    return p;
+}
+
+CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)
+    : QWidget(parent), m_picture(std::move(picture)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QTransform CardView::cardToWidget() const {
+    // The card and a 3 mm border fill the widget at the card's proportions.
+    constexpr double border = 3.0;
+    const double w = kCardWidthMm + 2 * border, h = kCardHeightMm + 2 * border;
+    const double scale = std::min(width() / w, height() / h);
+    const double x = (width() - w * scale) / 2 + border * scale, y = (height() - h * scale) / 2 + border * scale;
+    return QTransform::fromTranslate(x, y).scale(scale, scale);
+}
+
+void CardView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(160, 160, 160));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setTransform(cardToWidget());
+    const CardPicture& p = *m_picture;
+
+    painter.fillRect(QRectF(0, 0, kCardWidthMm, kCardHeightMm), Qt::white);
+    if (p.page.width != kCardWidthMm || p.page.height != kCardHeightMm) {
+        // A page other than the card: where it reaches, fed at the card's corner.
+        painter.setPen(QPen(QColor(90, 90, 90), 0.2, Qt::DotLine));
+        painter.drawRect(QRectF(p.page.left, p.page.top, p.page.width, p.page.height));
+    }
+    painter.setPen(QPen(QColor(0, 90, 200), 0.25, Qt::DashLine));
+    painter.drawRect(QRectF(p.printable.left, p.printable.top, p.printable.width, p.printable.height));
+    drawCardOutline(painter);
+    if (p.side == CardSide::Address)
+        drawZipBoxes(painter);
+
+    // The text in twips from the printable area's origin, each character at
+    // its cell, as the printer draws it; font sizes are in twips there too.
+    painter.save();
+    painter.translate(p.origin.x, p.origin.y);
+    painter.scale(1 / kTwipsPerMm, 1 / kTwipsPerMm);
+    painter.setPen(Qt::black);
+    int points = -1;
+    for (const PlacedCell& c : p.cells) {
+        if (c.page != 1)
+            continue;
+        if (c.points != points) {
+            points = c.points;
+            QFont f = printFont(kPrintFace, points);
+            f.setPixelSize(points * 20);
+            painter.setFont(f);
+        }
+        painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
+    }
+    painter.restore();
+
+    // Each digit that misses its box: its cell filled and outlined in red.
+    for (size_t k = 0; k < 7; ++k) {
+        if (p.side != CardSide::Address || p.checks[k].inside() || !p.glyphs[k])
+            continue;
+        const RectMm& g = *p.glyphs[k];
+        painter.setPen(QPen(QColor(220, 0, 0), 0.4));
+        painter.setBrush(QColor(255, 0, 0, 60));
+        painter.drawRect(QRectF(g.left, g.top, g.width, g.height));
+    }
+}
+
+CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(picture->side == CardSide::Address ? "プレビュー - 表面" : "プレビュー - 裏面"));
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new CardView(picture, this), 1);
+    if (picture->side == CardSide::Address)
+        for (const std::string& line : zipCheckLines(picture->checks))
+            m_missLines.push_back(qs(line));
+    for (const QString& line : m_missLines) {
+        auto* label = new QLabel(line, this);
+        label->setObjectName(QStringLiteral("missLine"));
+        layout->addWidget(label);
+    }
+    auto* where = new QLabel(picture->printerLabel, this);
+    where->setObjectName(QStringLiteral("printerLine"));
+    where->setWordWrap(true);
+    layout->addWidget(where);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* print = new QPushButton(QString::fromUtf8("印刷…"), this);
+    print->setObjectName(QStringLiteral("print"));
+    auto* close = new QPushButton(QString::fromUtf8("閉じる"), this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    buttons->addWidget(print);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(print, &QPushButton::clicked, this, [this] { done(PrintChosen); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool runCardPreview(QWidget* owner, MainForm& form, CardSide side) {
+    std::optional<CardPicture> picture = composeCardPicture(form, side);
+    if (!picture)
+        return false;
+    CardPreview preview(std::make_shared<const CardPicture>(std::move(*picture)), owner);
+    return preview.exec() == CardPreview::PrintChosen;
+}
+
+} // namespace penko
