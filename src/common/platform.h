@@ -66,8 +66,8 @@ public:
     // proposed is a path in file-system bytes, possibly empty.
     virtual std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) = 0;
     // The profile editor, pre-filled with values. Returns the values to save
-    // on 保存, nothing on Cancel, Escape or close. What it returns has passed
-    // checkProfileValues and holds only what CP932 can hold.
+    // on 保存, nothing on Cancel, Escape or close. It refuses what CP932
+    // cannot hold and what checkProfileValues refuses; the form checks again.
     virtual std::optional<ProfileValues> editProfile(const ProfileValues& values) = 0;
     // The stop-icon report of an error: its number, text and where.
     virtual void reportError(const Error& error) = 0;
