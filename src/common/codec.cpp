@@ -88,31 +88,52 @@ std::string toUtf8(std::string_view in) {
     return out;
 }
 
-std::string fromUtf8(std::string_view in) {
+namespace {
+
+// One UTF-8 character onto out as CP932; false when CP932 lacks it.
+bool encodeOne(std::string_view ch, std::string& out) {
     thread_local Iconv cd("CP932", "UTF-8");
+    std::string_view folded = foldJis(ch);
+    int err = 0;
+    const size_t before = out.size();
+    cd.run(folded, out, err);
+    if (err != 0 || out.size() == before) {
+        out.resize(before);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string fromUtf8(std::string_view in) {
     std::string out;
     out.reserve(in.size());
     size_t i = 0;
-    // Fast path for runs that need no folding; go character by character only
-    // where iconv stops or a folded code point appears.
+    // Fast path for ASCII; iconv only for the rest, one character at a time
+    // so that a character it refuses costs one "?" and no more.
     while (i < in.size()) {
         size_t n = utf8Length(in, i);
         std::string_view ch = in.substr(i, n);
-        if (n == 1 && static_cast<unsigned char>(ch[0]) < 0x80) {
+        if (n == 1 && static_cast<unsigned char>(ch[0]) < 0x80)
             out.push_back(ch[0]);
-        } else {
-            std::string_view folded = foldJis(ch);
-            int err = 0;
-            std::string piece;
-            cd.run(folded, piece, err);
-            if (err != 0 || piece.empty())
-                out.push_back('?');
-            else
-                out += piece;
-        }
+        else if (!encodeOne(ch, out))
+            out.push_back('?');
         i += n;
     }
     return out;
+}
+
+std::optional<std::string> firstUnencodable(std::string_view in) {
+    std::string scratch;
+    for (size_t i = 0; i < in.size();) {
+        const size_t n = utf8Length(in, i);
+        const std::string_view ch = in.substr(i, n);
+        if (!(n == 1 && static_cast<unsigned char>(ch[0]) < 0x80) && !encodeOne(ch, scratch))
+            return std::string(ch);
+        i += n;
+    }
+    return std::nullopt;
 }
 
 } // namespace penko::codec

@@ -1,6 +1,7 @@
 #pragma once
 // CP932 <-> UTF-8 on glibc's iconv. Only the Qt edge and the tables of the
 // program's own texts use it; everything inside stays Shift-JIS.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ std::string toUtf8(std::string_view cp932);
 // Characters CP932 lacks become "?"; JIS-style code points are folded to their
 // CP932 twins first (wave dash, double bar, minus, cent, pound, not, em dash).
 std::string fromUtf8(std::string_view utf8);
+// The first character of utf8 that fromUtf8 would turn into "?" (CP932 lacks
+// it even after folding), or nothing when every character converts.
+std::optional<std::string> firstUnencodable(std::string_view utf8);
 
 } // namespace penko::codec
 

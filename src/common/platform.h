@@ -1,7 +1,9 @@
 #pragma once
 // The ports through which the procedures reach the platform. The Qt side in
 // src/qt/ and the fake platform of the tests implement them.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +43,15 @@ private:
 };
 
 enum class Icon { Stop, Information };
-enum class Buttons { Ok, YesNo };
+// YesNoDefaultNo: for a question whose Yes would waste something, so that a
+// hasty Return answers No.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Answer { Ok, Yes, No };
 enum class Pointer { Arrow, Hourglass };
+
+// The 24 items of p.CFG as the profile editor shows them: Shift-JIS, without
+// the fields' padding blanks.
+using ProfileValues = std::array<std::string, 24>;
 
 // What an input box or the file-open dialog returns when cancelled.
 inline constexpr std::string_view ESC = "\x1b";
@@ -57,6 +65,10 @@ public:
     // Returns the chosen existing file's path (file-system bytes), or ESC.
     // proposed is a path in file-system bytes, possibly empty.
     virtual std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) = 0;
+    // The profile editor, pre-filled with values. Returns the values to save
+    // on 保存, nothing on Cancel, Escape or close. It refuses what CP932
+    // cannot hold and what checkProfileValues refuses; the form checks again.
+    virtual std::optional<ProfileValues> editProfile(const ProfileValues& values) = 0;
     // The stop-icon report of an error: its number, text and where.
     virtual void reportError(const Error& error) = 0;
 };

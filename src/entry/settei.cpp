@@ -29,9 +29,7 @@ struct Texts {
     std::string work = sj("作品等.");
     std::string answerPrefix = sj("答え.");
     std::string prize = sj("希望賞品.");
-    std::string prizePlaceholder = sj("（希望賞品記入）");
     std::string comment = sj("コメント等");
-    std::string commentPlaceholder = sj("（コメント等記入）");
     std::string pleaseWrite = sj("を記入してください。");
 
     Texts() {
@@ -73,6 +71,16 @@ Family markerFamily(std::string_view line, const Texts& t) {
 }
 
 } // namespace
+
+const std::string& prizePlaceholder() {
+    static const std::string text = sj("（希望賞品記入）");
+    return text;
+}
+
+const std::string& commentPlaceholder() {
+    static const std::string text = sj("（コメント等記入）");
+    return text;
+}
 
 SetteiResult analyseEntry(std::string_view text) {
     const Texts& t = texts();
@@ -122,12 +130,12 @@ SetteiResult analyseEntry(std::string_view text) {
             if (prize == kAsked) {
                 labelPrefix += t.prize;
                 writeIn += t.prize;
-                r.EDIT7 = t.prizePlaceholder;
+                r.EDIT7 = prizePlaceholder();
             }
             // The comment note must be known before TEXT5 is composed.
             if (comments == kAsked) {
                 commentNote = t.comment;
-                r.EDIT9 = t.commentPlaceholder;
+                r.EDIT9 = commentPlaceholder();
             }
             if (const ItemSetTexts* set = itemSetTexts(items)) {
                 r.ITEM_SET = std::string(items);

@@ -23,6 +23,11 @@ struct SetteiResult {
     bool operator==(const SetteiResult&) const = default;
 };
 
+// The placeholders the analysis puts into EDIT7 and EDIT9 for the user to
+// write over (Shift-JIS).
+const std::string& prizePlaceholder();
+const std::string& commentPlaceholder();
+
 // One pass over the lines of text (CR LF breaks, numbered from 1).
 SetteiResult analyseEntry(std::string_view text);
 

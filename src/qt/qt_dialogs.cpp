@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "qt/qt_profile_editor.h"
 #include "qt/qt_text.h"
 
 namespace penko {
@@ -46,18 +47,30 @@ QtDialogs::QtDialogs(QWidget* owner) : m_owner(owner) {
     const int ms = qEnvironmentVariableIntValue("PENKO_TEST_AUTOCLOSE_MS", &ok);
     if (ok && ms > 0)
         m_autoCloseMs = ms;
+    m_testAnswers = qEnvironmentVariable("PENKO_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+QString QtDialogs::nextTestAnswer() { return m_testAnswers.isEmpty() ? QString() : m_testAnswers.takeFirst(); }
+
 Answer QtDialogs::messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) {
+    const bool yesNo = buttons != Buttons::Ok;
     QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Information, toQString(caption),
-                    toQString(text), buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    m_owner);
+                    toQString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_owner);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.setDefaultButton(!yesNo                               ? QMessageBox::Ok
+                         : buttons == Buttons::YesNoDefaultNo ? QMessageBox::No
+                                                              : QMessageBox::Yes);
     if (m_autoCloseMs > 0) {
         std::fprintf(stderr, "penko: message box \"%s\": %s\n", box.windowTitle().toLocal8Bit().constData(),
                      box.text().toLocal8Bit().constData());
-        QTimer::singleShot(m_autoCloseMs, &box, [&box] { box.defaultButton()->click(); });
+        const QString answer = nextTestAnswer();
+        QAbstractButton* press = answer == "yes" ? box.button(QMessageBox::Yes)
+                                 : answer == "no" ? box.button(QMessageBox::No)
+                                 : answer == "ok" ? box.button(QMessageBox::Ok)
+                                                  : nullptr;
+        if (!press)
+            press = box.defaultButton();
+        QTimer::singleShot(m_autoCloseMs, &box, [press] { press->click(); });
     }
     const int result = box.exec();
     if (buttons == Buttons::Ok)
@@ -103,6 +116,23 @@ std::string QtDialogs::openFile(const std::string& title, const std::string& fil
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string(ESC);
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<ProfileValues> QtDialogs::editProfile(const ProfileValues& values) {
+    ProfileEditor editor(m_owner, values);
+    if (m_autoCloseMs > 0) {
+        const bool cancel = nextTestAnswer() == "cancel";
+        std::fprintf(stderr, "penko: profile editor: %s\n", cancel ? "cancel" : "save");
+        QTimer::singleShot(m_autoCloseMs, &editor, [&editor, cancel] {
+            if (cancel)
+                editor.reject();
+            else
+                editor.saveButton()->click();
+        });
+    }
+    if (editor.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return editor.values();
 }
 
 QString QtDialogs::errorReportText(const Error& error) {

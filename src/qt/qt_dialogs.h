@@ -39,6 +39,7 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
+    std::optional<ProfileValues> editProfile(const ProfileValues& values) override;
     void reportError(const Error& error) override;
 
     // The text of the error report (UTF-8 in a QString).
@@ -50,6 +51,11 @@ private:
     // default button after that many milliseconds and echoes itself to
     // stderr, so a child process under the offscreen platform cannot hang.
     int m_autoCloseMs = 0;
+    // PENKO_TEST_ANSWERS: with the above, comma-separated presses ("yes",
+    // "no", "ok", "save", "cancel") that the boxes and the profile editor
+    // take in turn before falling back to their default button.
+    QStringList m_testAnswers;
+    QString nextTestAnswer();
 };
 
 } // namespace penko

@@ -9,6 +9,7 @@
 #include "qt/qt_card_menu.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
+#include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -22,7 +23,9 @@ std::string QtClipboard::text() {
 
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
-QtPlatform::QtPlatform() : m_dialogs(&m_window) {}
+QtPlatform::QtPlatform() : m_dialogs(&m_window) {
+    installWindowMenu(m_window, [this] { runEvent("editProfile"); });
+}
 
 QtPlatform::~QtPlatform() {
     if (m_waitCursor)

@@ -18,7 +18,7 @@ struct EventEntry {
 };
 
 // Procedure names -> procedures: an event runs the one named after it.
-constexpr std::array<EventEntry, 20> kEvents = {{
+constexpr std::array<EventEntry, 21> kEvents = {{
     {"MAINFORM_START", &MainForm::MAINFORM_START},
     {"BUTTON1_ON", &MainForm::BUTTON1_ON},
     {"BUTTON2_ON", &MainForm::BUTTON2_ON},
@@ -39,6 +39,7 @@ constexpr std::array<EventEntry, 20> kEvents = {{
     {"TEXT9_CLICK", &MainForm::TEXT9_CLICK},
     {"TEXT10_CLICK", &MainForm::TEXT10_CLICK},
     {"TEXT11_CLICK", &MainForm::TEXT11_CLICK},
+    {"editProfile", &MainForm::editProfile},
 }};
 
 const EventEntry* findEvent(std::string_view name) {
@@ -75,12 +76,16 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
+    const bool ran = runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
+    if (!ran && procedure == "MAINFORM_START") {
+        // A missing p.CFG can be created on the spot; anything else ends the start.
+        if (!profileMissing() || !runAction(procedure, [this] { startWithNewProfile(); }))
+            m_platform.quit(1);
+    }
     return true;
 }
 
 bool MainForm::runAction(std::string_view name, const std::function<void()>& action) {
-    const bool starting = name == "MAINFORM_START";
     try {
         action();
         return true;
@@ -91,8 +96,6 @@ bool MainForm::runAction(std::string_view name, const std::function<void()>& act
         if (!e.where().empty())
             where += ": " + e.where();
         m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
-        if (starting)
-            m_platform.quit(1);
     } catch (const std::exception& e) {
         // Anything else (memory, a library's own exception) is reported the
         // same way rather than ending the program from inside a slot.
@@ -101,8 +104,6 @@ bool MainForm::runAction(std::string_view name, const std::function<void()>& act
         m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
                                                sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
                                                std::string(name)));
-        if (starting)
-            m_platform.quit(1);
     }
     return false;
 }

@@ -28,7 +28,8 @@ public:
 
     // Runs the procedure of that name, as an event. Returns false when there
     // is none. An error is reported; during the start event it then ends the
-    // program with a non-zero code, later the event is abandoned.
+    // program with a non-zero code (unless p.CFG was missing and the user
+    // creates it there and then), later the event is abandoned.
     bool runEvent(std::string_view procedure);
     static bool hasProcedure(std::string_view procedure);
     // Runs an action that is not one of the procedures (a preview, a test
@@ -75,6 +76,10 @@ public:
     void SETTEI();
     void JIDOUSAKUSEI();
 
+    // The profile editor, from the window's menu: p.CFG as it is now, saved
+    // through the profile writer and then read again.
+    void editProfile();
+
     const std::filesystem::path& folder() const { return m_folder; }
 
     // The side as its print button would print it at this moment, read from
@@ -89,6 +94,13 @@ public:
 
 private:
     Control& bind(const char* name);
+    bool profileMissing() const;
+    // Shows the editor with values; on 保存 writes p.CFG and reads it again.
+    // False when the editor was cancelled.
+    bool editAndSaveProfile(const ProfileValues& values);
+    // After a start that found no p.CFG: offers to create it and, once
+    // saved, finishes the start; otherwise ends the program with code 1.
+    void startWithNewProfile();
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
     // ITEM_SET to the set "1".."5" and TEXT5 to its label.

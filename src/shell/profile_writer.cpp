@@ -64,21 +64,52 @@ const char* notOneItem(std::string_view line) {
 
 } // namespace
 
-std::string profileItemLine(std::string_view value) {
+namespace {
+
+// Why no line can carry value, or null; needsQuotes tells how one can.
+const char* itemRefusal(std::string_view value, bool& needsQuotes) {
+    needsQuotes = false;
     if (value.find_first_of("\r\n") != std::string_view::npos)
-        refuseValue(value, "改行を含んでいます");
+        return "改行を含んでいます";
     const size_t firstText = value.find_first_not_of(' ');
     if (firstText == std::string_view::npos)
-        return std::string(value); // blanks read as an empty item, which pads to the same field
+        return nullptr; // blanks read as an empty item, which pads to the same field
     if (value[firstText] == '"')
-        refuseValue(value, "先頭が「\"」です");
+        return "先頭が「\"」です";
     // The reader would drop leading blanks and end the item at a comma or colon.
-    const bool needsQuotes = firstText > 0 || value.find_first_of(",:") != std::string_view::npos;
+    needsQuotes = firstText > 0 || value.find_first_of(",:") != std::string_view::npos;
+    if (needsQuotes && value.find('"') != std::string_view::npos)
+        return "「\"」と「,」「:」または先頭の空白を一緒には書けません";
+    return nullptr;
+}
+
+} // namespace
+
+std::string profileItemLine(std::string_view value) {
+    bool needsQuotes = false;
+    if (const char* why = itemRefusal(value, needsQuotes))
+        refuseValue(value, why);
     if (!needsQuotes)
         return std::string(value);
-    if (value.find('"') != std::string_view::npos)
-        refuseValue(value, "「\"」と「,」「:」または先頭の空白を一緒には書けません");
     return "\"" + std::string(value) + "\"";
+}
+
+std::optional<std::string> profileItemRefusal(std::string_view value) {
+    bool needsQuotes = false;
+    if (const char* why = itemRefusal(value, needsQuotes))
+        return sj(why);
+    return std::nullopt;
+}
+
+bool profileLinesAreItems(std::string_view content) {
+    std::string_view rest;
+    const std::vector<Line> lines = firstLines(content, kItems, rest);
+    if (lines.size() < kItems)
+        return false;
+    for (const Line& l : lines)
+        if (notOneItem(l.text))
+            return false;
+    return true;
 }
 
 std::string patchProfileItems(std::string_view oldContent, const std::map<size_t, std::string>& changes) {

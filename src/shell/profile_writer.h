@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ namespace penko {
 // double quotes). Throws Error for a value no line can carry: a line break,
 // a leading double quote, or a double quote where quotes are needed.
 std::string profileItemLine(std::string_view value);
+// Why no line can carry value (Shift-JIS text), or nothing when one can; the
+// refusal profileItemLine would throw, asked beforehand.
+std::optional<std::string> profileItemRefusal(std::string_view value);
+
+// True when the first 24 lines of content hold one item each, so that
+// patchProfileItems can edit them without throwing.
+bool profileLinesAreItems(std::string_view content);
 
 // oldContent with the lines of the changed items replaced; changes maps a
 // field's index in PROFILE_REC_T::fields (0..23) to its new value. Every other

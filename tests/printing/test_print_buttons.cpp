@@ -145,6 +145,70 @@ TEST_F(PrintButtons, PrinterErrorAbortsTheJobAndPutsThePointerBack) {
     }
 }
 
+TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
+    const std::string prize = sj("（希望賞品記入）"), comment = sj("（コメント等記入）");
+    const std::string ask = sj("まだ記入されていない項目があります："), tail = sj("。このまま印刷しますか？");
+    struct Case { std::string edit7, edit9, listed; };
+    const Case cases[] = {
+        {prize, comment, sj("希望賞品、コメント等")},
+        {prize, "", sj("希望賞品")},
+        {sj("Ａ賞"), sj("よろしく\r\n") + comment, sj("コメント等")}, // anywhere in the field
+        {sj("Ａ賞") + prize, sj("よろしく"), sj("希望賞品")},
+        {sj("（希望賞品）"), sj("（コメント等）"), ""}, // written over: nothing to ask
+    };
+    for (const Case& c : cases) {
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(test::visible(c.edit7 + "|" + c.edit9) + (answer == Answer::Yes ? " Yes" : " No"));
+            test::TempFolder here;
+            FakePlatform fresh;
+            MainForm f(fresh, here.path());
+            f.PROFILE_REC = test::sampleProfile();
+            fresh.get("EDIT7").setText(c.edit7);
+            fresh.get("EDIT8").setText(sj("ひまわり"));
+            fresh.get("EDIT9").setText(c.edit9);
+            const bool asks = !c.listed.empty();
+            if (asks)
+                fresh.fakeDialogs().messageAnswers = {answer};
+            if (!asks || answer == Answer::Yes)
+                fresh.printerAnswers = {true};
+            f.runEvent("BUTTON9_ON");
+
+            const auto& shown = fresh.fakeDialogs().messages;
+            ASSERT_EQ(shown.size(), asks ? 1u : 0u);
+            if (asks) {
+                EXPECT_EQ(shown[0].caption, sj("裏印字"));
+                EXPECT_EQ(shown[0].text, ask + c.listed + tail);
+                EXPECT_EQ(shown[0].buttons, Buttons::YesNoDefaultNo);
+            }
+            const bool prints = !asks || answer == Answer::Yes;
+            EXPECT_EQ(fresh.surfacesCreated, prints ? 1 : 0);
+            EXPECT_EQ(std::filesystem::exists(here / "RIREKI"), prints);
+            if (prints) {
+                bool placeholderPrinted = false;
+                for (const auto& op : fresh.printOps)
+                    placeholderPrinted |= op.kind == PrintOp::Line && op.text.find(c.edit7) != std::string::npos;
+                EXPECT_TRUE(placeholderPrinted) << "Yes prints the form as it stands";
+            } else {
+                EXPECT_TRUE(fresh.pointerHistory.empty());
+            }
+            EXPECT_EQ(fresh.get("EDIT7").text(), c.edit7);
+            EXPECT_EQ(fresh.get("EDIT9").text(), c.edit9);
+            EXPECT_TRUE(fresh.fakeDialogs().errors.empty());
+            if (!asks)
+                break;
+        }
+    }
+}
+
+TEST_F(PrintButtons, AddressSidePrintsWithoutAskingAboutPlaceholders) {
+    platform.get("EDIT7").setText(sj("（希望賞品記入）"));
+    platform.get("EDIT9").setText(sj("（コメント等記入）"));
+    platform.printerAnswers = {true};
+    form.runEvent("BUTTON8_ON");
+    EXPECT_TRUE(platform.fakeDialogs().messages.empty());
+    EXPECT_EQ(platform.surfacesCreated, 1);
+}
+
 TEST_F(PrintButtons, HistoryAppendsAfterExistingRecordsAndOverAnEndMark) {
     folder.write("RIREKI", "old\r\n\x1a");
     platform.printerAnswers = {true, false};

@@ -53,15 +53,15 @@ public:
 };
 
 template <class T>
-void onModal(std::function<void(T*)> act) {
+void onWidget(QWidget* (*current)(), std::function<void(T*)> act) {
     ModalWaitCheck::install();
     auto wait = std::make_shared<ModalWait>();
     wait->type = T::staticMetaObject.className();
     wait->timer = new QTimer(qApp);
     ModalWaitCheck::waits().push_back(wait);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(wait->timer, &QTimer::timeout, qApp, [wait, ticks, act] {
-        QWidget* modal = QApplication::activeModalWidget();
+    QObject::connect(wait->timer, &QTimer::timeout, qApp, [wait, ticks, act, current] {
+        QWidget* modal = current();
         if (auto* w = qobject_cast<T*>(modal)) {
             wait->timer->stop();
             wait->timer->deleteLater();
@@ -81,6 +81,17 @@ void onModal(std::function<void(T*)> act) {
         }
     });
     wait->timer->start(10);
+}
+
+template <class T>
+void onModal(std::function<void(T*)> act) {
+    onWidget<T>(&QApplication::activeModalWidget, std::move(act));
+}
+
+// The same for a popup, such as a context menu.
+template <class T>
+void onPopup(std::function<void(T*)> act) {
+    onWidget<T>(&QApplication::activePopupWidget, std::move(act));
 }
 
 // Types like a user: Latin-1 as key clicks, everything else as key events

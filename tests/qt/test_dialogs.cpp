@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,11 +30,18 @@ protected:
 };
 
 TEST_F(Dialog, MessageBoxShowsCaptionTextIconAndAnswers) {
-    struct Case { Buttons buttons; Icon icon; QMessageBox::StandardButton press; Answer answer; QMessageBox::Icon shown; };
+    struct Case {
+        Buttons buttons; Icon icon; QMessageBox::StandardButton press; Answer answer; QMessageBox::Icon shown;
+        QMessageBox::StandardButton defaultButton;
+    };
     const Case cases[] = {
-        {Buttons::YesNo, Icon::Information, QMessageBox::Yes, Answer::Yes, QMessageBox::Information},
-        {Buttons::YesNo, Icon::Information, QMessageBox::No, Answer::No, QMessageBox::Information},
-        {Buttons::Ok, Icon::Stop, QMessageBox::Ok, Answer::Ok, QMessageBox::Critical},
+        {Buttons::YesNo, Icon::Information, QMessageBox::Yes, Answer::Yes, QMessageBox::Information, QMessageBox::Yes},
+        {Buttons::YesNo, Icon::Information, QMessageBox::No, Answer::No, QMessageBox::Information, QMessageBox::Yes},
+        {Buttons::YesNoDefaultNo, Icon::Information, QMessageBox::Yes, Answer::Yes, QMessageBox::Information,
+         QMessageBox::No},
+        {Buttons::YesNoDefaultNo, Icon::Information, QMessageBox::No, Answer::No, QMessageBox::Information,
+         QMessageBox::No},
+        {Buttons::Ok, Icon::Stop, QMessageBox::Ok, Answer::Ok, QMessageBox::Critical, QMessageBox::Ok},
     };
     for (const Case& c : cases) {
         onModal<QMessageBox>([&](QMessageBox* box) {
@@ -41,8 +49,9 @@ TEST_F(Dialog, MessageBoxShowsCaptionTextIconAndAnswers) {
             EXPECT_EQ(box->text(), QString::fromUtf8("一行\n二行"));
             EXPECT_EQ(box->icon(), c.shown);
             EXPECT_EQ(box->parentWidget(), &owner);
-            EXPECT_EQ(box->standardButtons(), c.buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                                          : QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(box->standardButtons(), c.buttons != Buttons::Ok ? (QMessageBox::Yes | QMessageBox::No)
+                                                                       : QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(c.defaultButton));
             QTest::mouseClick(box->button(c.press), Qt::LeftButton);
         });
         EXPECT_EQ(dialogs.messageBox(sj("失敗！"), sj("一行\r\n二行"), c.buttons, c.icon), c.answer);

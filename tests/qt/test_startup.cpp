@@ -1,5 +1,8 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include "common/codec.h"
 #include "qt/modal.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_profile_editor.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -109,20 +113,58 @@ TEST_F(Running, EndAsksAndQuitsOnlyOnYes) {
     }
 }
 
-TEST_F(Running, MissingProfileIsReportedAndEndsTheStart) {
+// The report of a missing p.CFG, unchanged: its number, text and place.
+void expectMissingProfileReport(QMessageBox* box) {
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_TRUE(box->text().contains("53")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QString::fromUtf8("ファイルが見つかりません")));
+    EXPECT_TRUE(box->text().contains("MAINFORM_START")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("p.CFG"));
+}
+
+TEST_F(Running, MissingProfileIsReportedThenDeclinedEndsTheStart) {
     QApplication::clipboard()->setText("keep me");
     onModal<QMessageBox>([](QMessageBox* box) {
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        EXPECT_TRUE(box->text().contains("53")) << box->text().toStdString();
-        EXPECT_TRUE(box->text().contains(QString::fromUtf8("ファイルが見つかりません")));
-        EXPECT_TRUE(box->text().contains("MAINFORM_START")) << box->text().toStdString();
-        EXPECT_TRUE(box->text().contains("p.CFG"));
+        expectMissingProfileReport(box);
+        onModal<QMessageBox>([](QMessageBox* question) {
+            EXPECT_EQ(question->windowTitle(), QString::fromUtf8("プロファイル"));
+            EXPECT_EQ(question->text(), QString::fromUtf8("p.CFG がありません。いま作成しますか？"));
+            EXPECT_EQ(static_cast<QAbstractButton*>(question->defaultButton()), question->button(QMessageBox::Yes));
+            QTest::keyClick(question, Qt::Key_Escape);
+        });
         box->button(QMessageBox::Ok)->click();
     });
     start();
     EXPECT_EQ(platform.exitCode(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::clipboard()->text(), "keep me"); // what the user copied survives
+    EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG"));
+}
+
+TEST_F(Running, MissingProfileCreatedInTheEditorLetsTheStartGoOn) {
+    QApplication::clipboard()->setText(QString::fromUtf8("【懸賞】見本"));
+    onModal<QMessageBox>([](QMessageBox* box) {
+        expectMissingProfileReport(box);
+        onModal<QMessageBox>([](QMessageBox* question) {
+            onModal<ProfileEditor>([](ProfileEditor* editor) {
+                EXPECT_EQ(editor->numberField(10)->value(), 14) << "the sample adjustments";
+                EXPECT_EQ(editor->textField(0)->text(), "");
+                EXPECT_EQ(editor->focusWidget(), editor->textField(0));
+                test::type(editor->textField(0), QString::fromUtf8("山田　花子"));
+                QTest::keyClick(editor->textField(0), Qt::Key_Return);
+            });
+            QTest::keyClick(question, Qt::Key_Return);
+        });
+        box->button(QMessageBox::Ok)->click();
+    });
+    start();
+    EXPECT_FALSE(platform.exitCode());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form->PROFILE_REC.SENDER_NAME.substr(0, 10), sj("山田　花子"));
+    EXPECT_EQ(form->PROFILE_REC.ZIP_INDENT.substr(0, 2), "24");
+    EXPECT_EQ(platform.window().control("MEDIT")->text(), sj("【懸賞】見本"));
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << "emptied once the profile was read";
+    EXPECT_TRUE(std::filesystem::exists(folder / "p.CFG"));
 }
 
 // The real program, as a child process under the offscreen platform.
@@ -141,15 +183,46 @@ ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env) {
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-TEST(Program, WithoutProfileReportsAndExitsNonZero) {
-    test::TempFolder folder;
-    const ChildRun run = runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50"});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.stderrText.contains("53")) << run.stderrText.toStdString();
-    EXPECT_TRUE(run.stderrText.contains("p.CFG")) << run.stderrText.toStdString();
+TEST(Program, WithoutProfileReportsAsksAndEndsWhenDeclined) {
+    struct Case { const char* answers; const char* editor; };
+    const Case cases[] = {{"ok,no", nullptr}, {"ok,yes,cancel", "penko: profile editor: cancel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        test::TempFolder folder;
+        const ChildRun run =
+            runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50", QString("PENKO_TEST_ANSWERS=") + c.answers});
+        EXPECT_EQ(run.exitCode, 1);
+        const int report = run.stderrText.indexOf("53");
+        const int question = run.stderrText.indexOf(QString::fromUtf8("p.CFG がありません。いま作成しますか？"));
+        EXPECT_GE(report, 0) << run.stderrText.toStdString();
+        EXPECT_GT(question, report) << "the question follows the report";
+        EXPECT_EQ(c.editor != nullptr, run.stderrText.contains("profile editor")) << run.stderrText.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG"));
+    }
+}
 
+TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
+    test::TempFolder folder;
+    const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50",
+                                                  "PENKO_TEST_ANSWERS=ok,yes,save"});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+    EXPECT_TRUE(run.stderrText.contains("penko: profile editor: save")) << run.stderrText.toStdString();
+    size_t items = 0;
+    const PROFILE_REC_T saved = readProfileItems(folder.read("p.CFG"), items);
+    EXPECT_EQ(items, 24u);
+    const PROFILE_REC_T sample = readProfileItems(sampleProfile(), items);
+    EXPECT_EQ(saved.bytes().substr(218), sample.bytes().substr(218)) << "the adjustments of examples/p.CFG";
+    EXPECT_EQ(saved.bytes().substr(0, 218), std::string(218, ' ')) << "empty particulars";
+}
+
+TEST(Program, ShortProfileIsReportedWithoutTheQuestion) {
+    test::TempFolder folder;
     folder.write("p.CFG", "too\r\nshort\r\n");
-    EXPECT_NE(runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50"}).exitCode, 0);
+    const ChildRun run = runPenko(folder.path(), {"PENKO_TEST_AUTOCLOSE_MS=50"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.stderrText.contains("62")) << run.stderrText.toStdString();
+    EXPECT_FALSE(run.stderrText.contains(QString::fromUtf8("作成しますか"))) << run.stderrText.toStdString();
+    EXPECT_EQ(folder.read("p.CFG"), "too\r\nshort\r\n");
 }
 
 TEST(Program, WithProfileStartsAndEndsCleanly) {

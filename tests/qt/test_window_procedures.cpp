@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -178,8 +179,14 @@ TEST_F(Procedures, LabelPressReplacesTheSelectionTwiceIsTwiceAndADoubleClickOnce
     // And through the window system, which recognises the second press itself.
     QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, window().widget("TEXT10")->geometry().center());
     EXPECT_EQ(c("J2EDIT").text(), sj("見本株式会社　係"));
-    // The right button does nothing.
+    // The right button opens the window's menu instead of acting.
+    bool menu = false;
+    test::onPopup<QMenu>([&](QMenu* m) {
+        menu = true;
+        m->close();
+    });
     QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, window().widget("TEXT11")->geometry().center());
+    EXPECT_TRUE(menu);
     EXPECT_EQ(c("J3EDIT").text(), "");
 
     // Nothing selected: whatever the clipboard holds now.
@@ -375,6 +382,38 @@ TEST_F(Procedures, AfterTheMessageSideTheFileDialogProposesTheHistoryFile) {
     });
     press("BUTTON1");
     EXPECT_NE(c("MEDIT").text().find(sj(",Ａ賞,")), std::string::npos) << codec::toUtf8(c("MEDIT").text());
+}
+
+TEST_F(Procedures, MessageSideAsksAboutAPlaceholderAndReturnAnswersNo) {
+    c("EDIT7").setText(sj("（希望賞品記入）"));
+    c("EDIT9").setText(sj("よろしく（コメント等記入）"));
+    onModal<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), u("裏印字"));
+        EXPECT_EQ(box->text(), u("まだ記入されていない項目があります：希望賞品、コメント等。このまま印刷しますか？"));
+        const bool defaultsToNo = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+        EXPECT_TRUE(defaultsToNo);
+        // Return would otherwise open a print dialog that nobody closes.
+        if (defaultsToNo)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    press("BUTTON9");
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+    EXPECT_EQ(c("EDIT7").text(), sj("（希望賞品記入）"));
+
+    // Yes goes on to the print dialog as before; cancelling it still logs.
+    bool dialogShown = false;
+    onModal<QMessageBox>([&](QMessageBox* box) {
+        onModal<QPrintDialog>([&](QPrintDialog* d) {
+            dialogShown = true;
+            d->reject();
+        });
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    press("BUTTON9");
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(std::filesystem::exists(folder / "RIREKI"));
 }
 
 TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {

@@ -75,7 +75,12 @@ TEST_F(ShellTest, BadProfileAtStartIsReportedAndEndsTheProgramKeepingTheClipboar
         test::FakePlatform platform;
         platform.fakeClipboard().setText("keep me");
         MainForm form(platform, folder.path());
+        // Only a missing file is offered to be created (answered No here);
+        // any other box would fail the test as unscripted.
+        if (c.code == ErrFileNotFound)
+            platform.fakeDialogs().messageAnswers = {Answer::No};
         ASSERT_TRUE(form.runEvent("MAINFORM_START"));
+        EXPECT_EQ(platform.fakeDialogs().messages.size(), c.code == ErrFileNotFound ? 1u : 0u);
         ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
         const auto& e = platform.fakeDialogs().errors[0];
         EXPECT_EQ(e.code, c.code);

@@ -62,6 +62,17 @@ std::string FakeDialogs::openFile(const std::string& title, const std::string& f
     return a;
 }
 
+std::optional<ProfileValues> FakeDialogs::editProfile(const ProfileValues& values) {
+    profileEdits.push_back(values);
+    if (profileAnswers.empty()) {
+        ADD_FAILURE() << "unscripted profile editor";
+        return std::nullopt;
+    }
+    std::optional<ProfileValues> a = profileAnswers.front();
+    profileAnswers.pop_front();
+    return a;
+}
+
 void FakeDialogs::reportError(const Error& error) { errors.push_back({error.code(), error.text(), error.where()}); }
 
 FakePrintSurface::~FakePrintSurface() { m_platform.printOps.push_back({PrintOp::Released}); }

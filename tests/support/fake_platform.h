@@ -74,12 +74,14 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
+    std::optional<ProfileValues> editProfile(const ProfileValues& values) override;
     void reportError(const Error& error) override;
 
     // Scripts: answers given in order; a question with none left fails the test.
     std::deque<Answer> messageAnswers;    // only YesNo boxes take one; OK boxes answer Ok
     std::deque<std::string> inputAnswers; // ESC for Cancel
     std::deque<std::string> fileAnswers;  // ESC for Cancel
+    std::deque<std::optional<ProfileValues>> profileAnswers; // nullopt for Cancel
 
     // What was asked.
     std::vector<MessageRecord> messages;
@@ -87,6 +89,7 @@ public:
     std::vector<InputRecord> inputs;
     struct FileRecord { std::string title, filter, proposed; };
     std::vector<FileRecord> files;
+    std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
     struct ErrorRecord { int code; std::string text, where; };
     std::vector<ErrorRecord> errors;
 };

@@ -1,0 +1,67 @@
+// The profile editor's procedures: editing p.CFG from the window's menu, and
+// creating it when the program starts without one.
+#include <system_error>
+
+#include "common/codec.h"
+#include "common/file_io.h"
+#include "shell/main_form.h"
+#include "shell/profile_editor.h"
+#include "shell/profile_writer.h"
+
+namespace penko {
+
+bool MainForm::profileMissing() const {
+    // A dangling link is not missing: creating a file there would replace it.
+    std::error_code ec;
+    return std::filesystem::symlink_status(m_folder / "p.CFG", ec).type() == std::filesystem::file_type::not_found;
+}
+
+void MainForm::editProfile() {
+    // The file as it is now, so that changes made outside since the last read
+    // are not overwritten; what the print uses when it no longer reads whole.
+    PROFILE_REC_T shown = PROFILE_REC;
+    if (!profileMissing()) {
+        size_t items = 0;
+        PROFILE_REC_T rec = readProfileItems(readFileHead(m_folder / "p.CFG", 1 << 20), items);
+        if (items == PROFILE_REC_T::fields.size())
+            shown = std::move(rec);
+    }
+    editAndSaveProfile(profileValues(shown));
+}
+
+bool MainForm::editAndSaveProfile(const ProfileValues& values) {
+    const std::optional<ProfileValues> edited = m_platform.dialogs().editProfile(values);
+    if (!edited)
+        return false;
+    // The dialog refuses these already; nothing that fails them reaches the file.
+    if (auto problem = checkProfileValues(*edited))
+        throw Error(ErrIllegalCall, problem->text, "p.CFG");
+    const std::filesystem::path path = m_folder / "p.CFG";
+    if (!profileMissing() && profileLinesAreItems(readWholeFile(path))) {
+        // Only the changed lines are rewritten: the file keeps its line ends
+        // and whatever follows its 24th line.
+        std::map<size_t, std::string> changes;
+        for (size_t i = 0; i < edited->size(); ++i)
+            changes[i] = (*edited)[i];
+        writeProfileChanges(changes);
+    } else {
+        // New, or not one item per line: written whole, one item per line.
+        replaceProfileFile(path, profileFileContent(*edited));
+        readProfile();
+    }
+    return true;
+}
+
+void MainForm::startWithNewProfile() {
+    const Answer answer = m_platform.dialogs().messageBox(sj("プロファイル"), sj("p.CFG がありません。いま作成しますか？"),
+                                                          Buttons::YesNo, Icon::Information);
+    if (answer != Answer::Yes || !editAndSaveProfile(newProfileValues())) {
+        m_platform.quit(1);
+        return;
+    }
+    // The rest of the start, now that the profile has been read.
+    m_platform.clipboard().clear();
+    m_platform.setPointer(Pointer::Arrow);
+}
+
+} // namespace penko

@@ -1,0 +1,200 @@
+// The profile editor on Qt's own widgets, and the window's context menu that
+// opens it, under the offscreen platform.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "common/codec.h"
+#include "qt/modal.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_profile_editor.h"
+#include "shell/main_form.h"
+#include "shell/profile_editor.h"
+#include "support/fake_platform.h"
+#include "support/form_fixture.h"
+
+namespace penko {
+namespace {
+
+using test::onModal;
+using test::type;
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+ProfileValues sampleValues() {
+    ProfileValues v;
+    const auto lines = test::sampleProfileLines();
+    std::copy(lines.begin(), lines.end(), v.begin());
+    v[23] = "keep";
+    return v;
+}
+
+class Editor : public ::testing::Test {
+protected:
+    QWidget owner;
+    QtDialogs dialogs{&owner};
+};
+
+TEST_F(Editor, ShowsEveryItemCountsBytesAndReturnSaves) {
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        EXPECT_EQ(e->windowTitle(), u("プロファイルの編集"));
+        EXPECT_EQ(e->parentWidget()->window(), e->parentWidget());
+        EXPECT_EQ(e->focusWidget(), e->textField(0)) << "focus starts in the name";
+        EXPECT_EQ(e->textField(0)->text(), u("山田　花子"));
+        EXPECT_EQ(e->byteCount(0)->text(), u("10 / 40 バイト"));
+        EXPECT_TRUE(e->saveButton()->isDefault());
+        EXPECT_EQ(e->saveButton()->text(), u("保存"));
+        struct Range { size_t item; int min, max, value; };
+        for (const Range& r : {Range{10, 1, 420, 10}, Range{13, 0, 420, 1}, Range{15, 0, 30, 6}, Range{22, 0, 30, 1}}) {
+            EXPECT_EQ(e->numberField(r.item)->minimum(), r.min) << r.item;
+            EXPECT_EQ(e->numberField(r.item)->maximum(), r.max) << r.item;
+            EXPECT_EQ(e->numberField(r.item)->value(), r.value) << r.item;
+        }
+        // Live counts as CP932 counts: half-width kana one byte, kanji two.
+        e->textField(8)->clear();
+        type(e->textField(8), u("ｶｲｼｬｲﾝ"));
+        EXPECT_EQ(e->byteCount(8)->text(), u("6 / 20 バイト"));
+        type(e->textField(8), u("技師"));
+        EXPECT_EQ(e->byteCount(8)->text(), u("10 / 20 バイト"));
+        e->numberField(16)->selectAll();
+        QTest::keyClicks(e->numberField(16), "7");
+        // Return in a number field saves as well.
+        QTest::keyClick(e->numberField(16), Qt::Key_Return);
+    });
+    const auto saved = dialogs.editProfile(sampleValues());
+    ASSERT_TRUE(saved);
+    ProfileValues expected = sampleValues();
+    expected[8] = sj("ｶｲｼｬｲﾝ技師");
+    expected[16] = "7";
+    EXPECT_EQ(*saved, expected) << "the reserved item as it came";
+}
+
+TEST_F(Editor, EscapeCancels) {
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        type(e->textField(0), u("変更"));
+        QTest::keyClick(e->textField(0), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.editProfile(sampleValues()));
+}
+
+TEST_F(Editor, RefusesACharacterCp932LacksAndAnOverlongField) {
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        QLineEdit* addr = e->textField(2);
+        addr->setFocus();
+        type(addr, u("ő"));
+        EXPECT_TRUE(e->byteCount(2)->text().contains(u("「ő」は書けません"))) << e->byteCount(2)->text().toStdString();
+        e->textField(0)->setFocus();
+        QTest::keyClick(e->textField(0), Qt::Key_Return);
+        EXPECT_TRUE(e->isVisible()) << "not saved";
+        EXPECT_TRUE(e->refusal().contains(u("住所１"))) << e->refusal().toStdString();
+        EXPECT_TRUE(e->refusal().contains(u("「ő」"))) << e->refusal().toStdString();
+        EXPECT_EQ(e->focusWidget(), addr);
+
+        QTest::keyClick(addr, Qt::Key_Backspace);
+        type(e->textField(6), u("性"));
+        QTest::keyClick(e->textField(6), Qt::Key_Return);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->refusal().contains(u("性別 は 2 バイトまで"))) << e->refusal().toStdString();
+        EXPECT_EQ(e->focusWidget(), e->textField(6));
+        QTest::keyClick(e->textField(6), Qt::Key_Backspace);
+        QTest::keyClick(e->textField(6), Qt::Key_Return);
+    });
+    const auto saved = dialogs.editProfile(sampleValues());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, sampleValues());
+}
+
+// The real window with the form bound, in a folder holding the sample profile.
+class WindowMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+        platform.window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
+        form = std::make_unique<MainForm>(platform, folder.path());
+        platform.bind(*form);
+        platform.runEvent("MAINFORM_START");
+        ASSERT_FALSE(platform.exitCode());
+    }
+    // A context-menu request at a point of a widget, and the texts of the
+    // menu it opened (empty when none did); choose picks an item.
+    QStringList menuAt(QWidget* target, QPoint at, const QString& choose = {},
+                       QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+        QStringList texts;
+        QTimer timer; // lives only as long as the request, so no menu is no failure
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m)
+                return;
+            timer.stop();
+            QAction* chosen = nullptr;
+            for (QAction* a : m->actions()) {
+                texts << a->text();
+                if (!choose.isEmpty() && a->text() == choose)
+                    chosen = a;
+            }
+            if (chosen) {
+                m->setActiveAction(chosen);
+                QTest::keyClick(m, Qt::Key_Return);
+            } else {
+                m->close();
+            }
+        });
+        timer.start(10);
+        QContextMenuEvent e(reason, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &e);
+        // The window's menu runs inside the request; an edit's pops up after it.
+        (void)QTest::qWaitFor([&] { return !texts.isEmpty(); }, 300);
+        return texts;
+    }
+    test::TempFolder folder;
+    QtPlatform platform;
+    std::unique_ptr<MainForm> form;
+};
+
+const char* kItem = "プロファイル (p.CFG) の編集…";
+
+TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
+    QWidget* label = platform.window().widget("TEXT8");
+    EXPECT_EQ(menuAt(label, {3, 3}), QStringList{u(kItem)});
+    EXPECT_EQ(menuAt(&platform.window(), {2, platform.window().height() - 2}), QStringList{u(kItem)});
+    const QStringList editMenu = menuAt(platform.window().widget("JUSYOEDIT"), {3, 3});
+    EXPECT_FALSE(editMenu.isEmpty()) << "the edit's standard menu";
+    EXPECT_FALSE(editMenu.contains(u(kItem)));
+    // A plain button has no menu for the mouse; the Menu key on it reaches the window's.
+    QWidget* fileButton = platform.window().widget("BUTTON1");
+    EXPECT_EQ(menuAt(fileButton, {3, 3}), QStringList{});
+    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), QStringList{u(kItem)});
+}
+
+TEST_F(WindowMenu, SavingFromTheMenuWritesTheFileAndReadsItAgain) {
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        e->textField(0)->clear();
+        type(e->textField(0), u("ﾍﾟﾝｺ,\"本舗\""));
+        QTest::keyClick(e->textField(0), Qt::Key_Return);
+        EXPECT_TRUE(e->isVisible()) << "a quote with a comma cannot be written";
+        EXPECT_TRUE(e->refusal().contains(u("氏名"))) << e->refusal().toStdString();
+        e->textField(0)->clear();
+        type(e->textField(0), u("ﾍﾟﾝｺ,本舗"));
+        QTest::keyClick(e->textField(0), Qt::Key_Return);
+    });
+    menuAt(platform.window().widget("TEXT3"), {3, 3}, u(kItem));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PROFILE_REC.SENDER_NAME.rfind(sj("ﾍﾟﾝｺ,本舗"), 0) == 0; }))
+        << codec::toUtf8(form->PROFILE_REC.SENDER_NAME);
+    size_t items = 0;
+    const PROFILE_REC_T onDisk = readProfileItems(folder.read("p.CFG"), items);
+    EXPECT_EQ(onDisk.bytes(), form->PROFILE_REC.bytes());
+    EXPECT_TRUE(std::filesystem::exists(folder / "p.CFG.bak"));
+}
+
+} // namespace
+} // namespace penko
