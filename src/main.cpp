@@ -7,12 +7,14 @@
 
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_translations.h"
 #include "shell/main_form.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());
+    const auto qtJapanese = penko::installJapaneseQtTranslation();
 
     penko::QtPlatform platform;
     std::optional<penko::MainForm> form;
