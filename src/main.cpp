@@ -1,6 +1,7 @@
 // PENKO: builds the window from its layout, binds the procedures, runs the
 // start event and then the event loop until "終了" or a fatal start.
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's raster engine hands every fill taller than 96 rows to the global
+    // thread pool and waits for it. The window's fills are small, so starting
+    // and waking a thread per core cost more than they save: a fifth of the
+    // first paint on a busy machine. PENKO has no other work for that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());
     const auto qtJapanese = penko::installJapaneseQtTranslation();
