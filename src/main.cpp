@@ -13,9 +13,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Qt's raster engine hands every fill taller than 96 rows to the global
+    // Qt's raster engine hands every fill of 96 rows or more to the global
     // thread pool and waits for it. The window's fills are small, so starting
-    // and waking a thread per core cost more than they save: a fifth of the
+    // and waking a thread per core costs more than it saves: a fifth of the
     // first paint on a busy machine. PENKO has no other work for that pool.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral("penko"));
