@@ -1,8 +1,10 @@
 // Start-up of the real program, from exec to the end of its start event
-// (PENKO_EXIT_AFTER_START=1), against a minimal Qt program that shows one
-// empty window; both under the offscreen platform, in a folder holding the
-// sample p.CFG. BM_StartupRatio runs the two alternately, so drift of the
-// machine hits both alike, and reports the medians and their ratio.
+// (PENKO_EXIT_AFTER_START=1), against two minimal Qt programs: one that shows
+// an empty window, and one that shows a label of Japanese text in IPAPGothic
+// (which pays for fontconfig and a Japanese face, as PENKO must). All run
+// under the offscreen platform in a folder holding the sample p.CFG.
+// BM_StartupRatio runs the three in turn, so drift of the machine hits all
+// alike, and reports the medians and PENKO's ratio to each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +59,13 @@ void BM_PenkoStartup(benchmark::State& state) {
 BENCHMARK(BM_PenkoStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)
     ->ReportAggregatesOnly(true);
 
+void BM_MinimalQtLabel(benchmark::State& state) {
+    for (auto _ : state)
+        state.SetIterationTime(runOnce(PENKO_MINIMAL_LABEL, state) / 1000.0);
+}
+BENCHMARK(BM_MinimalQtLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)
+    ->ReportAggregatesOnly(true);
+
 void BM_MinimalQtWindow(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(runOnce(PENKO_MINIMAL_WINDOW, state) / 1000.0);
@@ -71,16 +80,19 @@ double median(std::vector<double> v) {
 }
 
 void BM_StartupRatio(benchmark::State& state) {
-    const int pairs = static_cast<int>(state.range(0));
+    const int rounds = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::vector<double> penko, minimal;
-        for (int i = 0; i < pairs; ++i) {
+        std::vector<double> penko, window, label;
+        for (int i = 0; i < rounds; ++i) {
             penko.push_back(runOnce(PENKO_BINARY, state));
-            minimal.push_back(runOnce(PENKO_MINIMAL_WINDOW, state));
+            window.push_back(runOnce(PENKO_MINIMAL_WINDOW, state));
+            label.push_back(runOnce(PENKO_MINIMAL_LABEL, state));
         }
         state.counters["penko_ms"] = median(penko);
-        state.counters["minimal_ms"] = median(minimal);
-        state.counters["ratio"] = median(penko) / median(minimal);
+        state.counters["window_ms"] = median(window);
+        state.counters["label_ms"] = median(label);
+        state.counters["to_window"] = median(penko) / median(window);
+        state.counters["to_label"] = median(penko) / median(label);
     }
 }
 BENCHMARK(BM_StartupRatio)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);

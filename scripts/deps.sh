@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages PENKO needs to build, test and run; quiet when
-# everything is already there.
+# Installs the Debian packages PENKO needs; quiet when everything is already
+# there. Usage: scripts/deps.sh run   (to build and run the program)
+#               scripts/deps.sh test  (that, and what the tests, the benchmarks
+#                                      and the fuzzers add)
 set -euo pipefail
-packages=(
+what=${1:-test}
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libcups2-dev
   fonts-ipafont-gothic
+  qt6-translations-l10n
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
   xvfb xauth xdotool xclip imagemagick
 )
+case "$what" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

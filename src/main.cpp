@@ -1,6 +1,7 @@
 // PENKO: builds the window from its layout, binds the procedures, runs the
 // start event and then the event loop until "終了" or a fatal start.
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <filesystem>
 #include <optional>
@@ -8,13 +9,20 @@
 #include "common/file_io.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_translations.h"
 #include "shell/main_form.h"
 
 int main(int argc, char** argv) {
     penko::ignoreFileSizeSignal();
     QApplication app(argc, argv);
+    // Qt's raster engine hands every fill of 96 rows or more to the global
+    // thread pool and waits for it. The window's fills are small, so starting
+    // and waking a thread per core costs more than it saves: a fifth of the
+    // first paint on a busy machine. PENKO has no other work for that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());
+    const auto qtJapanese = penko::installJapaneseQtTranslation();
 
     penko::QtPlatform platform;
     std::optional<penko::MainForm> form;

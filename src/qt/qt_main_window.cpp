@@ -23,9 +23,11 @@ void installFontSubstitutions() {
 
 // Every face of the form holds all of CP932, the only text the program keeps,
 // so no fallback face is ever needed; looking fallbacks up costs a tenth of
-// the start-up.
+// the start-up. The face is asked for by its substitute's name: asked for by
+// the layout's name, which no installed font has, Qt first sorts every font
+// for fallbacks before it tries the substitute.
 QFont layoutFont(const char* face, int points) {
-    QFont f(QString::fromUtf8(face), points);
+    QFont f(QFont::substitute(QString::fromUtf8(face)), points);
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
