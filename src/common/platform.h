@@ -2,6 +2,7 @@
 // The ports through which the procedures reach the platform. The Qt side in
 // src/qt/ and the fake platform of the tests implement them.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,10 +66,13 @@ public:
     // Returns the chosen existing file's path (file-system bytes), or ESC.
     // proposed is a path in file-system bytes, possibly empty.
     virtual std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) = 0;
-    // The profile editor, pre-filled with values. Returns the values to save
-    // on 保存, nothing on Cancel, Escape or close. It refuses what CP932
-    // cannot hold and what checkProfileValues refuses; the form checks again.
-    virtual std::optional<ProfileValues> editProfile(const ProfileValues& values) = 0;
+    // The profile editor, pre-filled with values. On 保存 it refuses what
+    // CP932 cannot hold and what checkProfileValues refuses (the form checks
+    // again), then calls save with the values; while save returns false (it
+    // has reported why), the editor stays open with them. Returns the values
+    // saved, nothing on Cancel, Escape or close.
+    using ProfileSave = std::function<bool(const ProfileValues&)>;
+    virtual std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) = 0;
     // The stop-icon report of an error: its number, text and where.
     virtual void reportError(const Error& error) = 0;
 };

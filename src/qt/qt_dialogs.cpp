@@ -1,5 +1,6 @@
 #include "qt/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -54,8 +55,11 @@ QString QtDialogs::nextTestAnswer() { return m_testAnswers.isEmpty() ? QString()
 
 Answer QtDialogs::messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) {
     const bool yesNo = buttons != Buttons::Ok;
+    // Over the dialog that is open, if any (the editor whose save failed),
+    // rather than over the window behind it.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_owner.data();
     QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Information, toQString(caption),
-                    toQString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_owner);
+                    toQString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(!yesNo                               ? QMessageBox::Ok
                          : buttons == Buttons::YesNoDefaultNo ? QMessageBox::No
@@ -118,17 +122,26 @@ std::string QtDialogs::openFile(const std::string& title, const std::string& fil
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
-std::optional<ProfileValues> QtDialogs::editProfile(const ProfileValues& values) {
-    ProfileEditor editor(m_owner, values);
+std::optional<ProfileValues> QtDialogs::editProfile(const ProfileValues& values, const ProfileSave& save) {
+    ProfileEditor editor(m_owner, values, save);
+    std::function<void(bool)> pressNext;
     if (m_autoCloseMs > 0) {
-        const bool cancel = nextTestAnswer() == "cancel";
-        std::fprintf(stderr, "penko: profile editor: %s\n", cancel ? "cancel" : "save");
-        QTimer::singleShot(m_autoCloseMs, &editor, [&editor, cancel] {
-            if (cancel)
-                editor.reject();
-            else
-                editor.saveButton()->click();
-        });
+        // A 保存 that fails leaves the editor open: it then takes the next
+        // answer, and cancels when there is none, so no run can hang on it.
+        pressNext = [this, &editor, &pressNext](bool again) {
+            const QString answer = nextTestAnswer();
+            const bool cancel = answer == "cancel" || (again && answer.isEmpty());
+            std::fprintf(stderr, "penko: profile editor: %s\n", cancel ? "cancel" : "save");
+            QTimer::singleShot(m_autoCloseMs, &editor, [&editor, &pressNext, cancel] {
+                if (cancel)
+                    editor.reject();
+                else
+                    editor.saveButton()->click();
+                if (editor.isVisible())
+                    pressNext(true);
+            });
+        };
+        pressNext(false);
     }
     if (editor.exec() != QDialog::Accepted)
         return std::nullopt;

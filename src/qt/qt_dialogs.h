@@ -39,7 +39,7 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
-    std::optional<ProfileValues> editProfile(const ProfileValues& values) override;
+    std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) override;
     void reportError(const Error& error) override;
 
     // The text of the error report (UTF-8 in a QString).

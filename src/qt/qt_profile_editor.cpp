@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/codec.h"
 #include "qt/qt_text.h"
@@ -28,31 +31,49 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+// A meaning and its closing parenthesis (the unit or the formula), which is
+// where a reader expects the line to break.
+std::pair<QString, QString> splitMeaning(const QString& meaning) {
+    const qsizetype open = meaning.lastIndexOf(QChar(0xFF08)); // （
+    if (open <= 0 || !meaning.endsWith(QChar(0xFF09)))         // ）
+        return {meaning, {}};
+    return {meaning.left(open), meaning.mid(open)};
+}
+
 } // namespace
 
-ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDialog(owner) {
+ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save)
+    : QDialog(owner), m_saveValues(std::move(save)) {
     setWindowTitle(u("プロファイルの編集"));
     const auto& info = profileItemInfo();
-    auto* top = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    top->addLayout(columns);
-
-    auto* sender = new QGroupBox(u("差出人（p.CFG の 1〜10 行目）"), this);
-    auto* senderGrid = new QGridLayout(sender);
     const QFontMetrics metrics(font());
+    // Half a full-width character: a field of n bytes holds n/2 kanji exactly.
+    const int perByte = (metrics.horizontalAdvance(u("漢")) + 1) / 2;
+
+    // Two columns that fit a 1024 x 768 screen; the scroll area is for a
+    // smaller one or a larger font, not the usual case.
+    auto* content = new QWidget;
+    auto* columns = new QHBoxLayout(content);
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left);
+
+    auto* sender = new QGroupBox(u("差出人（p.CFG の 1〜10 行目）"), content);
+    auto* senderGrid = new QGridLayout(sender);
     for (size_t i = 0; i < kParticulars; ++i) {
         const int row = static_cast<int>(i);
         const size_t width = PROFILE_REC_T::fields[i].width;
         auto* field = new QLineEdit(toQString(values[i]), sender);
-        // As wide as the field's bytes in half-width characters, so a short
-        // field looks short.
-        field->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('0')) * static_cast<int>(std::max<size_t>(width, 4)) + 12);
+        // As wide as the field's bytes, so a short field looks short.
+        field->setFixedWidth(perByte * static_cast<int>(std::max<size_t>(width, 4)) + 12);
         auto* label = plainLabel(u(info[i].label), sender);
         label->setBuddy(field);
         m_texts[i] = field;
         m_counts[i] = plainLabel({}, sender);
-        // Room for the longest note up front, so the dialog does not grow while typing.
-        m_counts[i]->setMinimumWidth(metrics.horizontalAdvance(u("00 / 00 バイト　「Ｘ」は書けません")));
+        // Room for the count and for a note under it, so the column does not
+        // grow while typing.
+        m_counts[i]->setFixedWidth(std::max(metrics.horizontalAdvance(u("00 / 00 バイト")),
+                                            metrics.horizontalAdvance(u("「Ｘ」は書けません"))) + 4);
+        m_counts[i]->setWordWrap(true);
         senderGrid->addWidget(plainLabel(QString::number(i + 1), sender), row, 0, Qt::AlignRight);
         senderGrid->addWidget(label, row, 1);
         senderGrid->addWidget(field, row, 2, Qt::AlignLeft);
@@ -60,10 +81,23 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDia
         connect(field, &QLineEdit::textChanged, this, [this, i] { updateCount(i); });
         updateCount(i);
     }
-    senderGrid->setRowStretch(static_cast<int>(kParticulars), 1);
-    columns->addWidget(sender);
+    senderGrid->setColumnStretch(3, 1);
+    left->addWidget(sender);
 
-    auto* print = new QGroupBox(u("印字調整（11〜23 行目）"), this);
+    m_reserved = values[23];
+    auto* spare = new QGroupBox(u("予備（24 行目）"), content);
+    auto* spareLayout = new QVBoxLayout(spare);
+    const QString reserved = m_reserved.empty() ? u("（空）") : u("「") + toQString(m_reserved) + u("」");
+    auto* spareText = plainLabel(reserved + u("　") + u(info[23].meaning), spare);
+    spareText->setWordWrap(true);
+    spareLayout->addWidget(spareText);
+    left->addWidget(spare);
+    left->addStretch(1);
+
+    int meaningWidth = 0;
+    for (size_t i = kParticulars; i < kParticulars + kAdjustments; ++i)
+        meaningWidth = std::max(meaningWidth, metrics.horizontalAdvance(splitMeaning(u(info[i].meaning)).first));
+    auto* print = new QGroupBox(u("印字調整（11〜23 行目）"), content);
     auto* printGrid = new QGridLayout(print);
     for (size_t k = 0; k < kAdjustments; ++k) {
         const size_t i = kParticulars + k;
@@ -75,16 +109,26 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDia
         auto* name = plainLabel(u(info[i].label), print);
         name->setBuddy(spin);
         m_numbers[k] = spin;
+        // Two lines rather than one long one: this column gives way first.
+        const auto [head, note] = splitMeaning(u(info[i].meaning));
+        auto* meaning = plainLabel(note.isEmpty() ? head : head + QLatin1Char('\n') + note, print);
+        meaning->setWordWrap(true);
+        meaning->setMinimumWidth(meaningWidth);
         printGrid->addWidget(plainLabel(QString::number(i + 1), print), row, 0, Qt::AlignRight);
         printGrid->addWidget(name, row, 1);
         printGrid->addWidget(spin, row, 2);
-        printGrid->addWidget(plainLabel(u(info[i].meaning), print), row, 3);
+        printGrid->addWidget(meaning, row, 3);
     }
-    columns->addWidget(print);
+    printGrid->setColumnStretch(3, 1);
+    columns->addWidget(print, 1);
 
-    m_reserved = values[23];
-    const QString reserved = m_reserved.empty() ? u("（空）") : u("「") + toQString(m_reserved) + u("」");
-    top->addWidget(plainLabel(u("24 行目（予備）：") + reserved + u("　") + u(info[23].meaning), this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(scroll, 1);
 
     m_refusal = plainLabel({}, this);
     QPalette warn = m_refusal->palette();
@@ -101,6 +145,13 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values) : QDia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(buttons);
 
+    // The whole content when the screen has room for it, else the screen.
+    const QSize inner = content->sizeHint();
+    const QSize outer = sizeHint() - scroll->sizeHint() + inner;
+    QScreen* where = owner ? owner->screen() : screen();
+    const QSize room = where->availableGeometry().size() - QSize(16, 48);
+    resize(outer.boundedTo(room));
+
     m_texts[0]->setFocus();
 }
 
@@ -111,7 +162,7 @@ void ProfileEditor::updateCount(size_t item) {
     QString shown = QString::fromUtf8("%1 / %2 バイト").arg(bytes).arg(width);
     bool bad = bytes > width;
     if (auto missing = codec::firstUnencodable(text.toStdString())) {
-        shown += QString::fromUtf8("　「%1」は書けません").arg(QString::fromStdString(*missing));
+        shown += QString::fromUtf8("\n「%1」は書けません").arg(QString::fromStdString(*missing));
         bad = true;
     }
     QLabel* count = m_counts[item];
@@ -157,6 +208,11 @@ void ProfileEditor::accept() {
         spin->interpretText();
     if (auto problem = checkProfileValues(values())) {
         refuse(problem->item, toQString(problem->text));
+        return;
+    }
+    if (m_saveValues && !m_saveValues(values())) {
+        // Why was reported already; the values stay for another try.
+        m_refusal->setText(u("保存できませんでした。原因を取り除いてから、もう一度「保存」を押してください。"));
         return;
     }
     m_refusal->clear();

@@ -21,7 +21,9 @@ public:
     static constexpr size_t kParticulars = 10;
     static constexpr size_t kAdjustments = 13;
 
-    ProfileEditor(QWidget* owner, const ProfileValues& values);
+    // save runs on each 保存 that passes the checks; the editor closes only
+    // when it returns true. Without one, 保存 closes at once.
+    ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save = {});
     // The values as they stand, Shift-JIS; the reserved item as it came.
     ProfileValues values() const;
 
@@ -29,11 +31,11 @@ public:
     QLabel* byteCount(size_t item) const { return m_counts.at(item); }
     QSpinBox* numberField(size_t item) const { return m_numbers.at(item - kParticulars); }
     QPushButton* saveButton() const { return m_save; }
-    // Why the last 保存 was refused; empty when it was not.
+    // Why the last 保存 was refused or did not save; empty when it saved.
     QString refusal() const;
 
     // Refuses, with the reason shown and the item focused, anything that
-    // cannot be saved as typed; accepts otherwise.
+    // cannot be saved as typed; otherwise saves, and closes once saved.
     void accept() override;
 
 private:
@@ -44,6 +46,7 @@ private:
     std::array<QLabel*, kParticulars> m_counts{};
     std::array<QSpinBox*, kAdjustments> m_numbers{};
     std::string m_reserved;
+    Dialogs::ProfileSave m_saveValues;
     QLabel* m_refusal = nullptr;
     QPushButton* m_save = nullptr;
 };

@@ -95,9 +95,11 @@ public:
 private:
     Control& bind(const char* name);
     bool profileMissing() const;
-    // Shows the editor with values; on 保存 writes p.CFG and reads it again.
-    // False when the editor was cancelled.
-    bool editAndSaveProfile(const ProfileValues& values);
+    // Shows the editor with values; each 保存 writes p.CFG and reads it again.
+    // A failed save is reported under the action's name and the editor stays
+    // open with what was typed. False when the editor was cancelled.
+    bool editAndSaveProfile(const ProfileValues& values, std::string_view action);
+    void saveProfile(const ProfileValues& values);
     // After a start that found no p.CFG: offers to create it and, once
     // saved, finishes the start; otherwise ends the program with code 1.
     void startWithNewProfile();

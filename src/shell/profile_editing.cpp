@@ -26,36 +26,41 @@ void MainForm::editProfile() {
         if (items == PROFILE_REC_T::fields.size())
             shown = std::move(rec);
     }
-    editAndSaveProfile(profileValues(shown));
+    editAndSaveProfile(profileValues(shown), "editProfile");
 }
 
-bool MainForm::editAndSaveProfile(const ProfileValues& values) {
-    const std::optional<ProfileValues> edited = m_platform.dialogs().editProfile(values);
-    if (!edited)
-        return false;
+bool MainForm::editAndSaveProfile(const ProfileValues& values, std::string_view action) {
+    // The save runs inside the editor, so that a folder or file that refuses
+    // the write costs the user nothing typed: they fix it and save again.
+    const auto save = [this, action](const ProfileValues& edited) {
+        return runAction(action, [&] { saveProfile(edited); });
+    };
+    return m_platform.dialogs().editProfile(values, save).has_value();
+}
+
+void MainForm::saveProfile(const ProfileValues& values) {
     // The dialog refuses these already; nothing that fails them reaches the file.
-    if (auto problem = checkProfileValues(*edited))
+    if (auto problem = checkProfileValues(values))
         throw Error(ErrIllegalCall, problem->text, "p.CFG");
     const std::filesystem::path path = m_folder / "p.CFG";
     if (!profileMissing() && profileLinesAreItems(readWholeFile(path))) {
         // Only the changed lines are rewritten: the file keeps its line ends
         // and whatever follows its 24th line.
         std::map<size_t, std::string> changes;
-        for (size_t i = 0; i < edited->size(); ++i)
-            changes[i] = (*edited)[i];
+        for (size_t i = 0; i < values.size(); ++i)
+            changes[i] = values[i];
         writeProfileChanges(changes);
     } else {
         // New, or not one item per line: written whole, one item per line.
-        replaceProfileFile(path, profileFileContent(*edited));
+        replaceProfileFile(path, profileFileContent(values));
         readProfile();
     }
-    return true;
 }
 
 void MainForm::startWithNewProfile() {
     const Answer answer = m_platform.dialogs().messageBox(sj("プロファイル"), sj("p.CFG がありません。いま作成しますか？"),
                                                           Buttons::YesNo, Icon::Information);
-    if (answer != Answer::Yes || !editAndSaveProfile(newProfileValues())) {
+    if (answer != Answer::Yes || !editAndSaveProfile(newProfileValues(), "MAINFORM_START")) {
         m_platform.quit(1);
         return;
     }

@@ -42,6 +42,7 @@ class Editor : public ::testing::Test {
 protected:
     QWidget owner;
     QtDialogs dialogs{&owner};
+    const Dialogs::ProfileSave saved = [](const ProfileValues&) { return true; };
 };
 
 TEST_F(Editor, ShowsEveryItemCountsBytesAndReturnSaves) {
@@ -70,12 +71,12 @@ TEST_F(Editor, ShowsEveryItemCountsBytesAndReturnSaves) {
         // Return in a number field saves as well.
         QTest::keyClick(e->numberField(16), Qt::Key_Return);
     });
-    const auto saved = dialogs.editProfile(sampleValues());
-    ASSERT_TRUE(saved);
+    const auto result = dialogs.editProfile(sampleValues(), saved);
+    ASSERT_TRUE(result);
     ProfileValues expected = sampleValues();
     expected[8] = sj("ｶｲｼｬｲﾝ技師");
     expected[16] = "7";
-    EXPECT_EQ(*saved, expected) << "the reserved item as it came";
+    EXPECT_EQ(*result, expected) << "the reserved item as it came";
 }
 
 TEST_F(Editor, EscapeCancels) {
@@ -83,7 +84,7 @@ TEST_F(Editor, EscapeCancels) {
         type(e->textField(0), u("変更"));
         QTest::keyClick(e->textField(0), Qt::Key_Escape);
     });
-    EXPECT_FALSE(dialogs.editProfile(sampleValues()));
+    EXPECT_FALSE(dialogs.editProfile(sampleValues(), saved));
 }
 
 TEST_F(Editor, RefusesACharacterCp932LacksAndAnOverlongField) {
@@ -108,9 +109,9 @@ TEST_F(Editor, RefusesACharacterCp932LacksAndAnOverlongField) {
         QTest::keyClick(e->textField(6), Qt::Key_Backspace);
         QTest::keyClick(e->textField(6), Qt::Key_Return);
     });
-    const auto saved = dialogs.editProfile(sampleValues());
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(*saved, sampleValues());
+    const auto result = dialogs.editProfile(sampleValues(), saved);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, sampleValues());
 }
 
 // The real window with the form bound, in a folder holding the sample profile.

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/codec.h"
 #include "shell/profile_editor.h"
 #include "shell/profile_writer.h"
+#include "support/child_process.h"
 #include "support/form_fixture.h"
 
 namespace penko {
@@ -100,12 +102,13 @@ TEST_F(ProfileEditing, CancelOrARefusedValueWritesNothing) {
     const PROFILE_REC_T record = form->PROFILE_REC;
     ProfileValues tooLong = sampleValues();
     tooLong[0] = std::string(41, 'x');
-    dialogs().profileAnswers = {std::nullopt, tooLong};
+    dialogs().profileAnswers = {std::nullopt, tooLong, std::nullopt};
     form->runEvent("editProfile");
     EXPECT_TRUE(dialogs().errors.empty());
     form->runEvent("editProfile");
     ASSERT_EQ(dialogs().errors.size(), 1u);
     EXPECT_NE(dialogs().errors[0].text.find(sj("氏名")), std::string::npos);
+    EXPECT_EQ(dialogs().profileEdits.size(), 2u) << "the refusal kept the editor open";
     EXPECT_EQ(folder.read("p.CFG"), before);
     EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG.bak"));
     EXPECT_EQ(form->PROFILE_REC.bytes(), record.bytes());
@@ -227,7 +230,7 @@ TEST(StartWithoutProfileDeclined, NoOrCancelEndsWithCodeOneAndKeepsTheClipboard)
     }
 }
 
-TEST_F(StartWithoutProfile, AShortProfileOrARefusedSaveEndsTheStart) {
+TEST_F(StartWithoutProfile, AShortProfileEndsTheStartARefusedSaveKeepsTheEditor) {
     folder.write("p.CFG", "short\r\n");
     start();
     EXPECT_TRUE(dialogs().messages.empty()) << "no question when the file is there";
@@ -239,13 +242,96 @@ TEST_F(StartWithoutProfile, AShortProfileOrARefusedSaveEndsTheStart) {
     dialogs().messageAnswers = {Answer::Yes};
     ProfileValues bad = newProfileValues();
     bad[12] = "0";
-    dialogs().profileAnswers = {bad};
+    dialogs().profileAnswers = {bad, std::nullopt};
     start();
     ASSERT_EQ(dialogs().errors.size(), 2u);
     EXPECT_NE(dialogs().errors[1].text.find("FONT_ADDR"), std::string::npos);
+    EXPECT_EQ(dialogs().profileSaves, std::vector<bool>{false});
+    EXPECT_EQ(dialogs().profileEdits.size(), 1u) << "one editor, cancelled after the refusal";
     EXPECT_EQ(platform.quitCodes, std::vector<int>{1});
     EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG"));
     EXPECT_TRUE(platform.fakeClipboard().hasText());
+}
+
+// As nobody, for whom a mode is a mode: a save that the folder or p.CFG
+// refuses is reported, and the same editor, with what was typed, takes the
+// next press: 保存 again once the cause is gone, or Cancel.
+TEST(ProfileSaveRefusedByTheFiles, KeepsTheEditorOpenForAnotherTry) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool atStart;      // the first start without p.CFG, else from the menu
+        bool readOnlyFile; // else the folder is read-only
+        bool fixAndSave;   // else cancel after the report
+    };
+    const Case cases[] = {
+        {"menu, read-only p.CFG, fixed", false, true, true},
+        {"menu, read-only folder, cancelled", false, false, false},
+        {"start, read-only folder, fixed", true, false, true},
+        {"start, read-only folder, cancelled", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const std::string before = crlfJoin(sampleProfileLines());
+        if (!c.atStart)
+            folder.write("p.CFG", before);
+        const fs::path blocked = c.readOnlyFile ? folder / "p.CFG" : folder.path();
+        // Owned by nobody, so that the child can lift the block itself.
+        for (const fs::path& p : {folder.path(), folder / "p.CFG"})
+            (void)!::chown(p.c_str(), 65534, 65534);
+        fs::permissions(blocked, fs::perms(c.readOnlyFile ? 0444 : 0555));
+        const std::string complaint = test::inChild([&]() -> std::string {
+            if (std::string why = test::dropRoot(); !why.empty())
+                return why;
+            test::FakePlatform platform;
+            platform.fakeClipboard().setText(sj("【懸賞】見本"));
+            MainForm form(platform, folder.path());
+            auto& dialogs = platform.fakeDialogs();
+            ProfileValues typed = c.atStart ? newProfileValues() : sampleValues();
+            typed[0] = sj("山田　花子");
+            typed[4] = sj("ペンコ荘, 二階");
+            if (c.atStart) {
+                dialogs.messageAnswers = {Answer::Yes};
+            } else {
+                form.runEvent("MAINFORM_START");
+                CHILD_CHECK(dialogs.errors.empty(), "started with the profile");
+            }
+            const size_t errorsBefore = dialogs.errors.size() + (c.atStart ? 1 : 0); // the missing p.CFG's report
+            dialogs.profileAnswers = {typed, c.fixAndSave ? std::optional(typed) : std::nullopt};
+            int press = 0;
+            dialogs.beforeProfileAnswer = [&] {
+                if (press++ == 1 && c.fixAndSave)
+                    fs::permissions(blocked, fs::perms(c.readOnlyFile ? 0644 : 0755));
+            };
+            form.runEvent(c.atStart ? "MAINFORM_START" : "editProfile");
+
+            CHILD_CHECK(dialogs.profileEdits.size() == 1, "one editor throughout");
+            CHILD_CHECK(dialogs.errors.size() == errorsBefore + 1, "the failed save reported once");
+            const auto& report = dialogs.errors.back();
+            CHILD_CHECK(report.code == ErrPermission, "ErrPermission, got " + std::to_string(report.code));
+            CHILD_CHECK(report.where.rfind(c.atStart ? "MAINFORM_START" : "editProfile", 0) == 0, report.where);
+            CHILD_CHECK(report.where.find("p.CFG") != std::string::npos, report.where);
+            const std::vector<bool> saves = c.fixAndSave ? std::vector<bool>{false, true} : std::vector<bool>{false};
+            CHILD_CHECK(dialogs.profileSaves == saves, "the second press saved");
+            if (c.fixAndSave) {
+                CHILD_CHECK(readBack(folder.read("p.CFG")) == typed, "saved as typed");
+                CHILD_CHECK(profileValues(form.PROFILE_REC) == typed, "read again");
+                CHILD_CHECK(platform.quitCodes.empty(), "the program goes on");
+            } else {
+                CHILD_CHECK(c.atStart ? !fs::exists(folder / "p.CFG") : folder.read("p.CFG") == before, "unchanged");
+                CHILD_CHECK(platform.quitCodes == (c.atStart ? std::vector<int>{1} : std::vector<int>{}), "quit codes");
+            }
+            if (c.atStart) {
+                // The start goes on only once saved; the clipboard stays until then.
+                CHILD_CHECK(form.MEDIT.text() == sj("【懸賞】見本"), "clipboard in MEDIT");
+                CHILD_CHECK(platform.fakeClipboard().hasText() != c.fixAndSave, "clipboard emptied only after a save");
+            }
+            return {};
+        });
+        EXPECT_EQ(complaint, "");
+        fs::permissions(folder.path(), fs::perms(0755));
+    }
 }
 
 } // namespace

@@ -62,15 +62,23 @@ std::string FakeDialogs::openFile(const std::string& title, const std::string& f
     return a;
 }
 
-std::optional<ProfileValues> FakeDialogs::editProfile(const ProfileValues& values) {
+std::optional<ProfileValues> FakeDialogs::editProfile(const ProfileValues& values, const ProfileSave& save) {
     profileEdits.push_back(values);
-    if (profileAnswers.empty()) {
-        ADD_FAILURE() << "unscripted profile editor";
-        return std::nullopt;
+    for (;;) {
+        if (profileAnswers.empty()) {
+            ADD_FAILURE() << "unscripted profile editor";
+            return std::nullopt;
+        }
+        if (beforeProfileAnswer)
+            beforeProfileAnswer();
+        std::optional<ProfileValues> a = profileAnswers.front();
+        profileAnswers.pop_front();
+        if (!a)
+            return std::nullopt;
+        profileSaves.push_back(save(*a));
+        if (profileSaves.back())
+            return a;
     }
-    std::optional<ProfileValues> a = profileAnswers.front();
-    profileAnswers.pop_front();
-    return a;
 }
 
 void FakeDialogs::reportError(const Error& error) { errors.push_back({error.code(), error.text(), error.where()}); }

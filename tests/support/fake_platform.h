@@ -74,14 +74,17 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
-    std::optional<ProfileValues> editProfile(const ProfileValues& values) override;
+    std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) override;
     void reportError(const Error& error) override;
 
     // Scripts: answers given in order; a question with none left fails the test.
     std::deque<Answer> messageAnswers;    // only YesNo boxes take one; OK boxes answer Ok
     std::deque<std::string> inputAnswers; // ESC for Cancel
     std::deque<std::string> fileAnswers;  // ESC for Cancel
-    std::deque<std::optional<ProfileValues>> profileAnswers; // nullopt for Cancel
+    // Each is one press in the open editor: 保存 with these values, or nullopt
+    // for Cancel. A 保存 that fails leaves the same editor for the next one.
+    std::deque<std::optional<ProfileValues>> profileAnswers;
+    std::function<void()> beforeProfileAnswer; // when set, runs before each press
 
     // What was asked.
     std::vector<MessageRecord> messages;
@@ -90,6 +93,7 @@ public:
     struct FileRecord { std::string title, filter, proposed; };
     std::vector<FileRecord> files;
     std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
+    std::vector<bool> profileSaves;          // each 保存's outcome, in order
     struct ErrorRecord { int code; std::string text, where; };
     std::vector<ErrorRecord> errors;
 };
