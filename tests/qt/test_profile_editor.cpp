@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +115,64 @@ TEST_F(Editor, RefusesACharacterCp932LacksAndAnOverlongField) {
     const auto result = dialogs.editProfile(sampleValues(), saved);
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, sampleValues());
+}
+
+TEST_F(Editor, AFailedSaveIsReportedOverTheEditorWhichKeepsWhatWasTyped) {
+    std::vector<ProfileValues> tries;
+    const Dialogs::ProfileSave failOnce = [&](const ProfileValues& v) {
+        tries.push_back(v);
+        if (tries.size() > 1)
+            return true;
+        dialogs.reportError(Error(ErrPermission, sj("書き込みできません。"), "p.CFG"));
+        return false;
+    };
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        e->textField(0)->clear();
+        type(e->textField(0), u("ペンコ"));
+        e->numberField(12)->setValue(20);
+        onModal<QMessageBox>([e](QMessageBox* box) {
+            EXPECT_EQ(box->parentWidget(), e) << "over the editor, not behind it";
+            EXPECT_TRUE(box->text().contains(u("書き込みできません"))) << box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(e->textField(0), Qt::Key_Return);
+        EXPECT_TRUE(e->isVisible()) << "still open after the report";
+        EXPECT_EQ(e->textField(0)->text(), u("ペンコ"));
+        EXPECT_EQ(e->numberField(12)->value(), 20);
+        EXPECT_TRUE(e->refusal().contains(u("保存できませんでした"))) << e->refusal().toStdString();
+        QTest::keyClick(e->focusWidget(), Qt::Key_Return);
+    });
+    const auto result = dialogs.editProfile(sampleValues(), failOnce);
+    ASSERT_EQ(tries.size(), 2u);
+    EXPECT_EQ(tries[1], tries[0]) << "the second 保存 has the same values";
+    EXPECT_EQ(tries[0][0], sj("ペンコ"));
+    EXPECT_EQ(tries[0][12], "20");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, tries[1]);
+}
+
+// The content shown whole on a 1024 x 768 screen, window frame and panel
+// included, and the dialog never larger than the screen it opens on.
+TEST_F(Editor, FitsASmallScreen) {
+    onModal<ProfileEditor>([](ProfileEditor* e) {
+        auto* scroll = e->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        const QSize whole = e->sizeHint() - scroll->sizeHint() + scroll->widget()->sizeHint();
+        EXPECT_LE(whole.width(), 1000);
+        EXPECT_LE(whole.height(), 700);
+        const QSize room = e->screen()->availableGeometry().size();
+        EXPECT_LE(e->width(), room.width());
+        EXPECT_LE(e->height(), room.height());
+        for (QLabel* label : e->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            // No label cut off: each gets at least the height its text needs at its width.
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << label->text().toStdString();
+        }
+        e->reject();
+    });
+    dialogs.editProfile(sampleValues(), saved);
 }
 
 // The real window with the form bound, in a folder holding the sample profile.

@@ -12,7 +12,10 @@
 #include <QTest>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/codec.h"
 #include "qt/modal.h"
@@ -169,8 +172,11 @@ TEST_F(Running, MissingProfileCreatedInTheEditorLetsTheStartGoOn) {
 
 // The real program, as a child process under the offscreen platform.
 struct ChildRun { int exitCode; QString stderrText; };
-ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env) {
+ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env,
+                  const std::function<void()>& inChild = {}) {
     QProcess p;
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
     for (const QString& kv : env)
@@ -213,6 +219,33 @@ TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
     const PROFILE_REC_T sample = readProfileItems(sampleProfile(), items);
     EXPECT_EQ(saved.bytes().substr(218), sample.bytes().substr(218)) << "the adjustments of examples/p.CFG";
     EXPECT_EQ(saved.bytes().substr(0, 218), std::string(218, ' ')) << "empty particulars";
+}
+
+// As nobody, in a folder it cannot write: the failed save is reported and
+// the editor stays open for the next press instead of ending the program.
+TEST(Program, WithoutProfileAFailedSaveKeepsTheEditorOpen) {
+    test::TempFolder folder;
+    (void)!::chown(folder.path().c_str(), 65534, 65534);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+    const ChildRun run = runPenko(folder.path(),
+                                  {"PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save,ok,cancel",
+                                   "HOME=" + QString::fromStdString(folder.path().string()), "XDG_RUNTIME_DIR="},
+                                  [] {
+                                      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+                                                               ::setuid(65534) != 0))
+                                          ::_exit(99);
+                                  });
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const QString err = run.stderrText;
+    EXPECT_EQ(run.exitCode, 1) << err.toStdString();
+    const int saved = err.indexOf("penko: profile editor: save");
+    const int report = err.indexOf(QString::fromUtf8("実行時エラー '70'"));
+    const int cancelled = err.indexOf("penko: profile editor: cancel");
+    EXPECT_GE(saved, 0) << err.toStdString();
+    EXPECT_GT(report, saved) << err.toStdString();
+    EXPECT_GT(cancelled, report) << "the same editor took the next press: " << err.toStdString();
+    EXPECT_EQ(err.count("penko: profile editor:"), 2) << err.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG"));
 }
 
 TEST(Program, ShortProfileIsReportedWithoutTheQuestion) {
