@@ -7,6 +7,7 @@
 // (head lines, near-misses, breaks), so entries are common.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -199,31 +200,48 @@ std::string boxText(std::string_view content) {
     return out;
 }
 
+// The box's text and its lines, as the last accepted file left them.
+struct Loaded {
+    std::string box;
+    Lines lines;
+    explicit Loaded(std::string text) : box(std::move(text)), lines(box) {}
+};
+
+// A second load reads the file with its first line gone, so every offset
+// the form remembered from the first text is stale.
+std::string withoutFirstLine(const std::string& text) {
+    const size_t lf = text.find('\n');
+    return lf == std::string::npos ? std::string() : text.substr(lf + 1);
+}
+
 void checkForm(std::string_view content) {
     static const FormTexts t;
     const std::filesystem::path file = penko::fuzz::scratchFolder() / "zenjidou.txt";
-    penko::fuzz::writeFile(file, content);
+    std::string fileText(content);
     penko::fuzz::MemPlatform platform;
     platform.memDialogs.fileAnswer = file.string();
     penko::MainForm form(platform, penko::fuzz::scratchFolder());
 
-    const std::string box = boxText(content);
-    const Lines lines(box);
+    std::unique_ptr<Loaded> loaded;
     Model model;
     Script script(content);
-    int endMessages = 0;
-    const int maxPresses = 6 * (lines.count() + 4);
+    int endMessages = 0, loads = 0;
+    const int maxPresses = 6 * (Lines(boxText(content)).count() + 4);
     Press press = Press::Load;
     for (int presses = 0; presses < maxPresses && endMessages < 2; ++presses, press = script.next()) {
         platform.memDialogs.messages.clear();
         std::string message;
         if (press == Press::Load) {
+            if (loads++ > 0)
+                fileText = withoutFirstLine(fileText);
+            penko::fuzz::writeFile(file, fileText);
             FUZZ_EXPECT(form.runEvent("BUTTON10_ON"));
-            if (content.size() < 50) {
+            if (fileText.size() < 50) {
                 message = t.notFullAuto;
             } else {
+                loaded = std::make_unique<Loaded>(boxText(fileText));
                 model.autoMode = "1";
-                const Cut cut = firstEntry(lines, 1);
+                const Cut cut = firstEntry(loaded->lines, 1);
                 model.medit = cut.text;
                 model.entryLine = cut.line;
                 model.dataEnd = cut.end;
@@ -239,7 +257,7 @@ void checkForm(std::string_view content) {
                 model.dataEnd = 0;
                 ++endMessages;
             } else {
-                const Cut cut = nextEntry(lines, model.entryLine);
+                const Cut cut = nextEntry(loaded->lines, model.entryLine);
                 model.medit = cut.text;
                 model.entryLine = cut.line;
                 model.dataEnd = cut.end;
@@ -264,8 +282,8 @@ void checkForm(std::string_view content) {
                              penko::fuzz::hex(model.medit).c_str());
             FUZZ_EXPECT(!"form as the stepping rules leave it");
         }
-        if (content.size() < 50)
-            break; // refused: there is nothing to step through
+        if (!loaded)
+            break; // the first file was refused: there is nothing to step through
     }
 }
 
