@@ -3,8 +3,8 @@
 //
 // The walk numbers the lines once, so every check here is linear in the text
 // and a 32,000-byte input runs in the same time as the program's own walk.
-// Half the inputs are raw bytes; the other half spell a text from pieces
-// (head lines, near-misses, breaks), so entries are common.
+// Inputs are raw bytes, except that one starting with byte 01 spells a text
+// from pieces (head lines, near-misses, breaks), so entries are common.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -304,8 +304,9 @@ std::string spell(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const std::string_view raw(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::string text = data[0] & 1 ? spell(raw) : std::string(raw);
+    // Raw text files (the examples) stay raw; 01 is no text's first byte.
+    const std::string_view raw(reinterpret_cast<const char*>(data), size);
+    std::string text = data[0] == 0x01 ? spell(raw.substr(1)) : std::string(raw);
     // The program's own limit for a data file.
     if (text.size() > 32000)
         text.resize(32000);

@@ -3,8 +3,8 @@
 // message; then the same text through JIDOUSAKUSEI on the form, which must
 // show what the analysis found.
 //
-// Half the inputs are raw bytes; the other half spell a text from pieces
-// (markers, opener lines, code digits, breaks), so marked blocks are common.
+// Inputs are raw bytes, except that one starting with byte 01 spells a text
+// from pieces (markers, opener lines, code digits, breaks), so marked blocks are common.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -238,8 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Short texts: the scan is one pass, so length adds nothing but time.
     if (size == 0 || size > 4096)
         return 0;
-    const std::string_view raw(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string text = data[0] & 1 ? spell(raw) : std::string(raw);
+    // Raw text files (the examples) stay raw; 01 is no text's first byte.
+    const std::string_view raw(reinterpret_cast<const char*>(data), size);
+    const std::string text = data[0] == 0x01 ? spell(raw.substr(1)) : std::string(raw);
     compare(text, penko::analyseEntry(text), referenceScan(text));
     checkForm(text);
     return 0;
