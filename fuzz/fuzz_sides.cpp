@@ -161,18 +161,29 @@ size_t bytesOf(const SurfaceOp& op) {
     return n;
 }
 
-// The longest line each side can print: spaces from the table (30 at most per
-// spacing), two bytes per digit, the longest field and its label or suffix.
-void checkLineLengths(const std::vector<SurfaceOp>& ops, size_t longestField, bool address) {
+// The address side: every spacing is at most 30 blanks from the table, a
+// digit at most two bytes, so the postal-code line is at most 224 bytes and an
+// address line its indent, its field and "  御中".
+void checkAddressLines(const std::vector<SurfaceOp>& ops, size_t longestField) {
+    bool zipLine = true;
     for (const SurfaceOp& op : ops) {
         if (op.kind != SurfaceOp::Line)
             continue;
-        const size_t limit = address ? std::max<size_t>(7 * 30 + 7 * 2, 30 + longestField + 6) : 14 + longestField + 2;
-        FUZZ_EXPECT(bytesOf(op) <= limit);
-        if (address)
-            for (const std::string& s : op.texts)
-                FUZZ_EXPECT(s.size() <= std::max<size_t>(longestField, 30));
+        for (size_t i = 0; i < op.texts.size(); i += zipLine ? 2 : op.texts.size()) {
+            FUZZ_EXPECT(op.texts[i].size() <= 30 && op.texts[i].find_first_not_of(' ') == std::string::npos);
+            if (zipLine && i + 1 < op.texts.size())
+                FUZZ_EXPECT(op.texts[i + 1].size() <= 2);
+        }
+        FUZZ_EXPECT(bytesOf(op) <= (zipLine ? 7 * 30 + 7 * 2 : 30 + longestField + 6));
+        zipLine = false;
     }
+}
+
+// The message side: a label of at most 14 bytes, the field, and "歳" after the age.
+void checkMessageLines(const std::vector<SurfaceOp>& ops, size_t longestField) {
+    for (const SurfaceOp& op : ops)
+        if (op.kind == SurfaceOp::Line)
+            FUZZ_EXPECT(op.texts.front().size() <= 14 && bytesOf(op) <= 14 + longestField + 2);
 }
 
 void expectOps(const char* side, const std::vector<SurfaceOp>& got, const std::vector<SurfaceOp>& want) {
@@ -234,9 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     penko::Control* fields[] = {&form.YUBINEDIT, &form.JUSYOEDIT, &form.J1EDIT, &form.J2EDIT,
                                 &form.J3EDIT,    &form.EDIT7,     &form.EDIT8,  &form.EDIT9};
-    size_t longest = 40; // SENDER_NAME, the widest profile field
+    size_t longestAddress = 0, longestMessage = 40; // SENDER_NAME, the widest profile field
     for (penko::Control* c : fields) {
         c->setText(in.ConsumeBool() ? std::string() : fieldText(in));
+        size_t& longest = c == &form.EDIT7 || c == &form.EDIT8 || c == &form.EDIT9 ? longestMessage : longestAddress;
         longest = std::max(longest, c->text().size());
     }
     static const char* const sets[] = {"1", "2", "3", "4", "5", "0", "6", "", "12"};
@@ -264,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(platform.memDialogs.messages.empty() && platform.printDialogs == 1);
         if (platform.printerConfirms) {
             expectOps("address side", platform.ops, addressSide(form));
-            checkLineLengths(platform.ops, longest, true);
+            checkAddressLines(platform.ops, longestAddress);
         } else {
             FUZZ_EXPECT(platform.ops.empty());
         }
@@ -291,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(platform.memDialogs.messages.empty() && platform.printDialogs == 1);
     if (platform.printerConfirms) {
         expectOps("message side", platform.ops, messageSide(form));
-        checkLineLengths(platform.ops, longest, false);
+        checkMessageLines(platform.ops, longestMessage);
     } else {
         FUZZ_EXPECT(platform.ops.empty());
     }
