@@ -97,8 +97,8 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
         std::string shown = problem->stored;
         shown.erase(shown.find_last_not_of(' ') + 1);
         FUZZ_EXPECT(refusal.caption == penko::sj("失敗！"));
-        FUZZ_EXPECT(refusal.text.find(penko::sj(" ") + rule.name + penko::sj(" の値「") + shown + penko::sj("」")) !=
-                    std::string::npos);
+        const std::string named = penko::sj(" ") + rule.name + penko::sj(" の値「") + shown + penko::sj("」");
+        FUZZ_EXPECT(refusal.text.find(named) != std::string::npos);
     }
     const auto message = penko::checkMessageAdjustments(rec);
     FUZZ_EXPECT(message.has_value() == !inRange(kAdjustments[2], rec.FONT_ADDR));

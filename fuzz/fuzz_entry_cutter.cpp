@@ -274,7 +274,8 @@ void checkForm(std::string_view content) {
         }
         if (form.MEDIT.text() != model.medit || form.ENTRY_LINE != model.entryLine ||
             form.DATA_END != model.dataEnd || form.AUTO_MODE != model.autoMode) {
-            std::fprintf(stderr, "after press %d (%d): ENTRY_LINE %d (expected %d), DATA_END %d (%d), AUTO_MODE %s (%s)\n",
+            std::fprintf(stderr,
+                         "after press %d (%d): ENTRY_LINE %d (expected %d), DATA_END %d (%d), AUTO_MODE %s (%s)\n",
                          presses, static_cast<int>(press), form.ENTRY_LINE, model.entryLine, form.DATA_END,
                          model.dataEnd, form.AUTO_MODE.c_str(), model.autoMode.c_str());
             if (form.MEDIT.text() != model.medit)

@@ -16,7 +16,9 @@ namespace {
 
 // 0xA1..0xDF in JIS X 0201 order.
 constexpr std::u32string_view kKana =
-    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    U"。「」、・ヲァィゥェォャュョッー"
+    U"アイウエオカキクケコサシスセソタチツテト"
+    U"ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 
 char32_t fullWidth(unsigned char b) {
     switch (b) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string twoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); }
+std::string twoDigits(int v) {
+    return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+}
 
 // Whom the card went to: the last filled line among lines 2 to 4 after the
 // line above it, or line 1 alone; a line of blanks counts as filled.

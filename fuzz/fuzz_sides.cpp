@@ -71,8 +71,8 @@ int spacing(const std::string& f) { return pin(halfAway(referenceNumber(f))); }
 std::string pad(const std::string& f) { return std::string(static_cast<size_t>(spacing(f)), ' '); }
 
 std::vector<SurfaceOp> frame(int firstSize, const std::vector<SurfaceOp>& lines) {
-    std::vector<SurfaceOp> ops = {{SurfaceOp::SetUnit, 0, {}}, font(firstSize), {SurfaceOp::StartDocument, 0, {"PENKO"}},
-                                  {SurfaceOp::StartPage, 0, {}}};
+    std::vector<SurfaceOp> ops = {{SurfaceOp::SetUnit, 0, {}}, font(firstSize),
+                                  {SurfaceOp::StartDocument, 0, {"PENKO"}}, {SurfaceOp::StartPage, 0, {}}};
     ops.insert(ops.end(), lines.begin(), lines.end());
     ops.push_back({SurfaceOp::EndPage, 0, {}});
     ops.push_back({SurfaceOp::EndDocument, 0, {}});
@@ -222,13 +222,20 @@ std::string adjustment(FuzzedDataProvider& in) {
 }
 
 std::string fieldText(FuzzedDataProvider& in) {
-    static const std::string pieces[] = {sj("１００－０００１"), sj("東京都千代田区"), "\r\n", " ", sj("㈱"),
-                                         "abc", "&H20", "$H", "%", sj("　")};
+    static const std::string pieces[] = {sj("１００－０００１"), sj("東京都千代田区"), "\r\n", " ",
+                                         sj("㈱"), "abc", "&H20", "$H", "%", sj("　")};
     std::string s;
     for (size_t n = in.ConsumeIntegralInRange<size_t>(0, 4); n > 0; --n)
         s += in.ConsumeBool() ? pieces[in.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]
                               : in.ConsumeRandomLengthString(24);
     return s;
+}
+
+// One stop-icon refusal and no print dialog.
+bool refusedOnce(const penko::fuzz::MemPlatform& platform) {
+    const auto& shown = platform.memDialogs.messages;
+    return shown.size() == 1 && shown[0].caption == texts().refused && shown[0].icon == penko::Icon::Stop &&
+           platform.printDialogs == 0;
 }
 
 } // namespace
@@ -269,9 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(form.runEvent("BUTTON8_ON"));
     FUZZ_EXPECT(platform.memDialogs.errors.empty());
     if (!addressOk) {
-        FUZZ_EXPECT(platform.memDialogs.messages.size() == 1 && platform.memDialogs.messages[0].caption == texts().refused);
-        FUZZ_EXPECT(platform.memDialogs.messages[0].icon == penko::Icon::Stop);
-        FUZZ_EXPECT(platform.printDialogs == 0 && platform.ops.empty());
+        FUZZ_EXPECT(refusedOnce(platform) && platform.ops.empty());
     } else {
         FUZZ_EXPECT(platform.memDialogs.messages.empty() && platform.printDialogs == 1);
         if (platform.printerConfirms) {
@@ -295,8 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(form.runEvent("BUTTON9_ON"));
     FUZZ_EXPECT(platform.memDialogs.errors.empty());
     if (!messageOk) {
-        FUZZ_EXPECT(platform.memDialogs.messages.size() == 1 && platform.memDialogs.messages[0].caption == texts().refused);
-        FUZZ_EXPECT(platform.printDialogs == 0 && platform.ops.empty());
+        FUZZ_EXPECT(refusedOnce(platform) && platform.ops.empty());
         FUZZ_EXPECT(penko::fuzz::readFile(rireki) == before);
         return 0;
     }
@@ -308,10 +312,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(platform.ops.empty());
     }
     const std::string j[] = {form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()};
-    const std::string name = !j[3].empty() ? j[2] + j[3] : !j[2].empty() ? j[1] + j[2] : !j[1].empty() ? j[0] + j[1] : j[0];
+    const std::string name = !j[3].empty()   ? j[2] + j[3]
+                           : !j[2].empty() ? j[1] + j[2]
+                           : !j[1].empty() ? j[0] + j[1]
+                                           : j[0];
     char date[32];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", platform.date.year % 100, platform.date.month, platform.date.day);
-    const std::string record = std::string(date) + "," + name + "," + form.EDIT7.text() + "," + form.EDIT8.text() + "\r\n";
+    const penko::Date& d = platform.date;
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.year % 100, d.month, d.day);
+    const std::string record =
+        std::string(date) + "," + name + "," + form.EDIT7.text() + "," + form.EDIT8.text() + "\r\n";
     FUZZ_EXPECT(penko::fuzz::readFile(rireki) == "old\r\n" + record);
     FUZZ_EXPECT(form.FILE_NAME == "RIREKI");
     return 0;

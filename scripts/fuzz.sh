@@ -53,7 +53,7 @@ for bin in "${targets[@]}"; do
     echo "$name: ${runs:-?} executions, no finding"
   else
     echo "$name: FAILED after ${runs:-?} executions; see build/fuzz/$name.log"
-    grep -E 'expectation failed|ERROR: |SUMMARY: |^artifact_prefix|Test unit written' "build/fuzz/$name.log" | head -n 20 || true
+    grep -E 'expectation failed|ERROR: |SUMMARY: |Test unit written' "build/fuzz/$name.log" | head -n 20 || true
     status=1
   fi
 done
