@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "entry/settei.h"
 #include "fuzz_support.h"
 #include "printing/print_adjustments.h"
 #include "reference_rules.h"
@@ -304,7 +305,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(penko::fuzz::readFile(rireki) == before);
         return 0;
     }
-    FUZZ_EXPECT(platform.memDialogs.messages.empty() && platform.printDialogs == 1);
+    // A placeholder still in the prize or the remarks is asked about first
+    // (and answered Yes by the fake dialogs); nothing else is asked.
+    const bool asked = form.EDIT7.text().find(penko::prizePlaceholder()) != std::string::npos ||
+                       form.EDIT9.text().find(penko::commentPlaceholder()) != std::string::npos;
+    FUZZ_EXPECT(platform.memDialogs.messages.size() == (asked ? 1u : 0u) && platform.printDialogs == 1);
+    FUZZ_EXPECT(!asked || platform.memDialogs.messages[0].buttons == penko::Buttons::YesNoDefaultNo);
     if (platform.printerConfirms) {
         expectOps("message side", platform.ops, messageSide(form));
         checkMessageLines(platform.ops, longestMessage);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,12 @@ class MemDialogs : public Dialogs {
 public:
     Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override {
         messages.push_back({caption, text, buttons, icon});
+        // The placeholder question is answered Yes, so every form state reaches the print.
+        if (buttons == Buttons::YesNoDefaultNo)
+            return Answer::Yes;
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
+    std::optional<ProfileValues> editProfile(const ProfileValues&) override { return std::nullopt; }
     std::string inputBox(const std::string&, const std::string&, const std::string&) override {
         return std::string(ESC);
     }
