@@ -28,7 +28,8 @@ void MainForm::pasteSelectionInto(Control& target) {
 }
 
 // The postal code replaces the whole field and arrives in full width, as the
-// address side reads it digit by digit.
+// address side reads it digit by digit. A line break selected with it turns
+// into "■■", like every other byte without a full-width form.
 void MainForm::TEXT1_CLICK() {
     MEDIT.copySelection();
     YUBINEDIT.setText(toFullWidth(m_platform.clipboard().text()));

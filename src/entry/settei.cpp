@@ -110,6 +110,8 @@ SetteiResult analyseEntry(std::string_view text) {
             const std::string_view code = cur.line();
             const std::string_view kind = midBytes(code, 1, 1), prize = midBytes(code, 2, 1),
                                    items = midBytes(code, 3, 1), comments = midBytes(code, 4, 1);
+            // The label prefix starts anew with every code, while the write-in
+            // list is replaced only by a work and otherwise only grows.
             if (kind == kAnswerKindWork) {
                 ++r.answerToggles;
                 labelPrefix = t.work;

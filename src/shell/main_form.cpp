@@ -111,6 +111,7 @@ void MainForm::clearEntryFields() {
 
 void MainForm::MAINFORM_START() {
     clearEntryFields();
+    // TEXT5 is empty in the layout; start-up gives it the standard set's label.
     selectItemSet(kItemSetStandard);
     m_platform.setPointer(Pointer::Hourglass);
     MEDIT.setText(m_platform.clipboard().text());
