@@ -18,7 +18,7 @@ std::string displayName(const std::filesystem::path& path) { return codec::fromU
 namespace {
 
 [[noreturn]] void fail(int err, const std::filesystem::path& path) {
-    int code = ErrDeviceIo;
+    ErrorCode code = ErrDeviceIo;
     const char* text = "デバイス I/O エラーです。";
     switch (err) {
     case ENOENT:

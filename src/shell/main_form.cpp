@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 
 #include "common/codec.h"
@@ -46,6 +47,15 @@ const EventEntry* findEvent(std::string_view name) {
     return it == kEvents.end() ? nullptr : &*it;
 }
 
+// An event that failed: the report, and at start-up the way out.
+void abandonEvent(Platform& platform, const Error& error, bool starting) {
+    // A failed long action must not leave the hourglass behind.
+    platform.setPointer(Pointer::Arrow);
+    platform.dialogs().reportError(error);
+    if (starting)
+        platform.quit(1);
+}
+
 } // namespace
 
 MainForm::MainForm(Platform& platform, std::filesystem::path folder)
@@ -79,24 +89,18 @@ bool MainForm::runEvent(std::string_view procedure) {
     try {
         (this->*entry->procedure)();
     } catch (const Error& e) {
-        // A failed long action must not leave the hourglass behind.
-        m_platform.setPointer(Pointer::Arrow);
         std::string where(procedure);
         if (!e.where().empty())
             where += ": " + e.where();
-        m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
-        if (starting)
-            m_platform.quit(1);
+        abandonEvent(m_platform, Error(e.code(), e.text(), where), starting);
+    } catch (const std::bad_alloc& e) {
+        abandonEvent(m_platform, Error(ErrOutOfMemory, sj("メモリが不足しています。") + " (" + e.what() + ")",
+                                       std::string(procedure)), starting);
     } catch (const std::exception& e) {
-        // Anything else (memory, a library's own exception) is reported the
+        // Anything else, such as a library's own exception, is reported the
         // same way rather than ending the program from inside a slot.
-        m_platform.setPointer(Pointer::Arrow);
-        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
-                                               sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
-                                               std::string(procedure)));
-        if (starting)
-            m_platform.quit(1);
+        abandonEvent(m_platform, Error(ErrInternal, sj("内部エラーです。") + " (" + e.what() + ")", std::string(procedure)),
+                     starting);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "support/form_fixture.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -51,11 +52,77 @@ TEST_F(ShellTest, StartWithoutClipboardTextLeavesMeditEmpty) {
     EXPECT_EQ(ctl("MEDIT").text(), "");
 }
 
+// A clipboard that fails as a library might, for the reports of failures
+// that are not the program's own Error.
+class FailingClipboard : public Clipboard {
+public:
+    explicit FailingClipboard(std::function<void()> raise) : m_raise(std::move(raise)) {}
+    std::string text() override {
+        m_raise();
+        return {};
+    }
+    void clear() override {}
+
+private:
+    std::function<void()> m_raise;
+};
+
+class FailingClipboardPlatform : public test::FakePlatform {
+public:
+    explicit FailingClipboardPlatform(std::function<void()> raise) : m_clipboard(std::move(raise)) {}
+    Clipboard& clipboard() override { return m_clipboard; }
+
+private:
+    FailingClipboard m_clipboard;
+};
+
+struct ForeignFailure {
+    const char* name;
+    const char* procedure;
+    std::function<void()> raise;
+    ErrorCode code;
+    const char* textStart; // UTF-8
+    std::vector<int> quitCodes;
+};
+
+class ForeignFailureTest : public ::testing::TestWithParam<ForeignFailure> {};
+
+TEST_P(ForeignFailureTest, IsReportedWithItsOwnNumberAndThePointerRestored) {
+    const ForeignFailure& c = GetParam();
+    FailingClipboardPlatform platform(c.raise);
+    test::TempFolder folder;
+    MainForm form(platform, folder.path());
+    ASSERT_TRUE(form.runEvent(c.procedure));
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    const auto& e = platform.fakeDialogs().errors[0];
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.text.rfind(sj(c.textStart), 0), 0u) << codec::toUtf8(e.text);
+    EXPECT_NE(e.text.find("(boom)"), std::string::npos) << codec::toUtf8(e.text);
+    EXPECT_EQ(e.where, c.procedure);
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    EXPECT_EQ(platform.quitCodes, c.quitCodes);
+}
+
+struct Boom : std::bad_alloc {
+    const char* what() const noexcept override { return "boom"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, ForeignFailureTest,
+    ::testing::Values(
+        ForeignFailure{"memory at start ends the program", "MAINFORM_START", [] { throw Boom(); }, ErrOutOfMemory,
+                       "メモリが不足しています。", {1}},
+        ForeignFailure{"library error at start ends the program", "MAINFORM_START",
+                       [] { throw std::runtime_error("boom"); }, ErrInternal, "内部エラーです。", {1}},
+        ForeignFailure{"memory later abandons the event only", "BUTTON13_ON", [] { throw Boom(); }, ErrOutOfMemory,
+                       "メモリが不足しています。", {}}),
+    test::RowName());
+
 TEST_F(ShellTest, BadProfileAtStartIsReportedAndEndsTheProgramKeepingTheClipboard) {
     struct Case {
         const char* name;
         std::function<void(const test::TempFolder&)> prepare;
-        int code;
+        ErrorCode code;
         std::string whereHas;
     };
     const Case cases[] = {

@@ -87,7 +87,7 @@ public:
     std::vector<InputRecord> inputs;
     struct FileRecord { std::string title, filter, proposed; };
     std::vector<FileRecord> files;
-    struct ErrorRecord { int code; std::string text, where; };
+    struct ErrorRecord { ErrorCode code; std::string text, where; };
     std::vector<ErrorRecord> errors;
 };
 
