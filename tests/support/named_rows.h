@@ -25,11 +25,58 @@ inline std::string rowIdentifier(std::string_view description) {
     return out;
 }
 
-// The name generator for INSTANTIATE_TEST_SUITE_P.
+// A row's input text spelled out as a test name, for tables keyed by the text
+// itself: letters and digits stay, every other byte becomes a word of its own
+// ("12  " is 12_sp_sp, "-2.5" is minus_2_dot_5, a Shift-JIS byte x82).
+inline std::string spelledIdentifier(std::string_view text) {
+    if (text.empty())
+        return "empty";
+    std::string out;
+    bool inWord = false;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            if (!inWord && !out.empty())
+                out += '_';
+            out += c;
+            inWord = true;
+            continue;
+        }
+        static constexpr struct { char c; const char* word; } kWords[] = {
+            {' ', "sp"},   {'-', "minus"}, {'+', "plus"},  {'.', "dot"},  {'&', "amp"},   {'$', "dollar"},
+            {'%', "pct"},  {'#', "hash"},  {'=', "eq"},    {',', "comma"}, {':', "colon"}, {'\r', "CR"},
+            {'\n', "LF"}, {'"', "quote"}, {'\\', "bs"},  {'~', "tilde"},
+        };
+        std::string word;
+        for (const auto& w : kWords)
+            if (w.c == c)
+                word = w.word;
+        if (word.empty()) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            word = std::string("x") + kHex[b >> 4] + kHex[b & 0xF];
+        }
+        if (!out.empty())
+            out += '_';
+        out += word;
+        inWord = false;
+    }
+    return out;
+}
+
+// The name generators for INSTANTIATE_TEST_SUITE_P: RowName takes the row's
+// `name` member, a description; SpelledBy<&Row::member> spells that text.
 struct RowName {
     template <class Row>
     std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
         return rowIdentifier(info.param.name);
+    }
+};
+
+template <auto Member>
+struct SpelledBy {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return spelledIdentifier(info.param.*Member);
     }
 };
 
