@@ -118,42 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "メモリが不足しています。", {}}),
     test::RowName());
 
-TEST_F(ShellTest, BadProfileAtStartIsReportedAndEndsTheProgramKeepingTheClipboard) {
-    struct Case {
-        const char* name;
-        std::function<void(const test::TempFolder&)> prepare;
-        ErrorCode code;
-        std::string whereHas;
-    };
-    const Case cases[] = {
-        {"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); }, ErrFileNotFound, "p.CFG"},
-        {"short", [](const auto& f) { f.write("p.CFG", test::crlfJoin({"a", "b", "c"})); }, ErrInputPastEnd, "3"},
-        {"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
-        {"folder", [](const auto& f) {
-             std::filesystem::remove(f / "p.CFG");
-             std::filesystem::create_directory(f / "p.CFG");
-         }, ErrPathAccess, "p.CFG"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempFolder folder;
-        folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
-        c.prepare(folder);
-        test::FakePlatform platform;
-        platform.fakeClipboard().setText("keep me");
-        MainForm form(platform, folder.path());
-        ASSERT_TRUE(form.runEvent("MAINFORM_START"));
-        ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
-        const auto& e = platform.fakeDialogs().errors[0];
-        EXPECT_EQ(e.code, c.code);
-        EXPECT_FALSE(e.text.empty());
-        EXPECT_NE(e.where.find("MAINFORM_START"), std::string::npos) << e.where;
-        EXPECT_NE(e.where.find(c.whereHas), std::string::npos) << e.where;
-        EXPECT_EQ(platform.quitCodes, std::vector<int>{1});
-        EXPECT_EQ(platform.pointer, Pointer::Arrow);
-        EXPECT_EQ(platform.fakeClipboard().text(), "keep me");
-    }
+struct BadProfileRow {
+    const char* name;
+    std::function<void(const test::TempFolder&)> prepare;
+    ErrorCode code;
+    std::string whereHas;
+};
+class BadProfileAtStart : public ::testing::TestWithParam<BadProfileRow> {};
+
+TEST_P(BadProfileAtStart, IsReportedAndEndsTheProgramKeepingTheClipboard) {
+    const BadProfileRow& c = GetParam();
+    test::TempFolder folder;
+    folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+    c.prepare(folder);
+    test::FakePlatform platform;
+    platform.fakeClipboard().setText("keep me");
+    MainForm form(platform, folder.path());
+    ASSERT_TRUE(form.runEvent("MAINFORM_START"));
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    const auto& e = platform.fakeDialogs().errors[0];
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_FALSE(e.text.empty());
+    EXPECT_NE(e.where.find("MAINFORM_START"), std::string::npos) << e.where;
+    EXPECT_NE(e.where.find(c.whereHas), std::string::npos) << e.where;
+    EXPECT_EQ(platform.quitCodes, std::vector<int>{1});
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    EXPECT_EQ(platform.fakeClipboard().text(), "keep me");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, BadProfileAtStart,
+    ::testing::Values(
+        BadProfileRow{"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); }, ErrFileNotFound, "p.CFG"},
+        BadProfileRow{"short", [](const auto& f) { f.write("p.CFG", test::crlfJoin({"a", "b", "c"})); }, ErrInputPastEnd,
+                      "3"},
+        BadProfileRow{"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
+        BadProfileRow{"folder",
+                      [](const auto& f) {
+                          std::filesystem::remove(f / "p.CFG");
+                          std::filesystem::create_directory(f / "p.CFG");
+                      },
+                      ErrPathAccess, "p.CFG"}),
+    test::RowName());
 
 TEST_F(ShellTest, ExitAsksAndEndsOnlyOnYes) {
     start();

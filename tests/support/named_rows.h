@@ -26,7 +26,7 @@ inline std::string rowIdentifier(std::string_view description) {
 }
 
 // A row's input text spelled out as a test name, for tables keyed by the text
-// itself: letters and digits stay, every other byte becomes a word of its own
+// itself: letters, digits and "_" stay, every other byte becomes a word of its own
 // ("12  " is 12_sp_sp, "-2.5" is minus_2_dot_5, a Shift-JIS byte x82).
 inline std::string spelledIdentifier(std::string_view text) {
     if (text.empty())
@@ -35,7 +35,7 @@ inline std::string spelledIdentifier(std::string_view text) {
     bool inWord = false;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
             if (!inWord && !out.empty())
                 out += '_';
             out += c;
