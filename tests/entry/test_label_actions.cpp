@@ -46,9 +46,10 @@ TEST_P(PasteLabel, PastesTheSelectionAtItsFieldsCaret) {
     EXPECT_EQ(platform.fakeClipboard().text(), piece);
     EXPECT_EQ(medit.text(), notice);
     // No other field received it.
-    for (const auto& other : kPasteLabels)
+    for (const auto& other : kPasteLabels) {
         if (std::string_view(other.field) != field)
             EXPECT_EQ(platform.get(other.field).text(), "") << other.field << " also changed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, PasteLabel, ::testing::ValuesIn(kPasteLabels),
