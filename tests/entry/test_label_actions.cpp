@@ -47,8 +47,9 @@ TEST_P(PasteLabel, PastesTheSelectionAtItsFieldsCaret) {
     EXPECT_EQ(medit.text(), notice);
     // No other field received it.
     for (const auto& other : kPasteLabels) {
-        if (std::string_view(other.field) != field)
+        if (std::string_view(other.field) != field) {
             EXPECT_EQ(platform.get(other.field).text(), "") << other.field << " also changed";
+        }
     }
 }
 
