@@ -42,30 +42,23 @@ std::string shown(std::string_view cp932) {
 
 } // namespace test
 
-namespace {
-
-void field(std::ostream* os, const char* name, const std::optional<std::string>& value) {
-    if (value)
-        *os << "\n  " << name << " = " << test::shown(*value);
-}
-
-} // namespace
-
 void PrintTo(const SetteiResult& r, std::ostream* os) {
+    using Field = std::optional<std::string> SetteiResult::*;
+    static constexpr std::pair<const char*, Field> fields[] = {
+        {"YUBINEDIT", &SetteiResult::YUBINEDIT}, {"JUSYOEDIT", &SetteiResult::JUSYOEDIT},
+        {"J1EDIT", &SetteiResult::J1EDIT},       {"J2EDIT", &SetteiResult::J2EDIT},
+        {"J3EDIT", &SetteiResult::J3EDIT},       {"EDIT7", &SetteiResult::EDIT7},
+        {"EDIT8", &SetteiResult::EDIT8},         {"EDIT9", &SetteiResult::EDIT9},
+        {"ITEM_SET", &SetteiResult::ITEM_SET},   {"TEXT5", &SetteiResult::TEXT5},
+        {"message", &SetteiResult::message},
+    };
+    // Only what the text set: an unset field and an empty one then differ.
     *os << "{";
-    field(os, "YUBINEDIT", r.YUBINEDIT);
-    field(os, "JUSYOEDIT", r.JUSYOEDIT);
-    field(os, "J1EDIT", r.J1EDIT);
-    field(os, "J2EDIT", r.J2EDIT);
-    field(os, "J3EDIT", r.J3EDIT);
-    field(os, "EDIT7", r.EDIT7);
-    field(os, "EDIT8", r.EDIT8);
-    field(os, "EDIT9", r.EDIT9);
+    for (const auto& [name, member] : fields)
+        if (r.*member)
+            *os << "\n  " << name << " = " << test::shown(*(r.*member));
     if (r.answerToggles != 0)
         *os << "\n  answerToggles = " << r.answerToggles;
-    field(os, "ITEM_SET", r.ITEM_SET);
-    field(os, "TEXT5", r.TEXT5);
-    field(os, "message", r.message);
     *os << (r == SetteiResult{} ? " nothing set }" : "\n}");
 }
 
