@@ -15,8 +15,9 @@
 //   qt/         the platform on Qt: the window built from the layout, dialogs,
 //               clipboard, the print surface on QPrinter
 //
-// Each procedure with a plain function beside it (analyseEntry, cutFirstEntry,
-// addressSide, ...) does its work there and only reads and sets the form here.
+// A procedure with a plain function beside it (analyseEntry, cutFirstEntry,
+// addressSide, ...) leaves the work to that function and only carries values
+// between it and the form, so the tests can call the function with tables.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -57,7 +58,7 @@ public:
     void BUTTON9_ON();     // 裏印字: print the message side, append to RIREKI   (printing/message_side.cpp)
     void BUTTON10_ON();    // 自動読込: load a full-auto file, show its first entry (datafiles/full_auto.cpp)
     void BUTTON11_ON();    // 先頭: back to the full-auto file's first entry     (datafiles/full_auto.cpp)
-    void BUTTON12_ON();    // 画面初期化: clear the entry fields and labels      (shell/main_form.cpp)
+    void BUTTON12_ON();    // 画面初期化: fields empty, item set 1, 答 again     (shell/main_form.cpp)
     void BUTTON13_ON();    // ｺﾋﾟｰ: the clipboard into MEDIT, manual processing  (shell/main_form.cpp)
     void BUTTON14_ON();    // 答/作品: toggle ANSWER_KIND and TEXT4              (entry/toggle.cpp)
     void BUTTON15_ON();    // 次ﾃﾞｰﾀ: the full-auto file's next entry            (datafiles/full_auto.cpp)
