@@ -22,6 +22,8 @@ void MainForm::TEXT6_CLICK() {
     // Anything else, Cancel included, changes nothing.
 }
 
+// With nothing selected in MEDIT the copy does nothing, so the label pastes
+// whatever the clipboard already held.
 void MainForm::pasteSelectionInto(Control& target) {
     MEDIT.copySelection();
     target.paste();
