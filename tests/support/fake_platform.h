@@ -90,7 +90,7 @@ public:
     struct FileRecord { std::string title, filter, proposed; };
     std::vector<FileRecord> files;
     std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
-    struct ErrorRecord { int code; std::string text, where; };
+    struct ErrorRecord { ErrorCode code; std::string text, where; };
     std::vector<ErrorRecord> errors;
 };
 
