@@ -1,5 +1,8 @@
 #include "fuzz_support.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -29,6 +32,17 @@ struct Scratch {
     std::filesystem::path path;
     Scratch() {
         const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        // libFuzzer ends a timed run with _Exit, which skips the destructor
+        // below, so folders of processes that are gone are removed here.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("penko-fuzz-", 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + 11, nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
         path = base / ("penko-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
     }
