@@ -2,16 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include "common/codec.h"
+#include "bench_support.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 
 namespace penko {
 namespace {
-
-PROFILE_REC_T sampleProfile() {
-    size_t items = 0;
-    return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
-}
 
 void BM_AddressSideLines(benchmark::State& state) {
     const PROFILE_REC_T rec = sampleProfile();

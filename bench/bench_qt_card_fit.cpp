@@ -3,17 +3,13 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "common/file_io.h"
 #include "printing/card_fit.h"
 #include "qt/qt_card_fit.h"
 
 namespace penko {
 namespace {
-
-PROFILE_REC_T sampleProfile() {
-    size_t items = 0;
-    return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
-}
 
 // As the dialog opens: a fresh measuring device, every size asked of Qt.
 void BM_CardFitFirst(benchmark::State& state) {
@@ -41,13 +37,3 @@ BENCHMARK(BM_CardFitAgain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace penko
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

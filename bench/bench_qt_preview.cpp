@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/codec.h"
+#include "bench_support.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 #include "qt/qt_card_preview.h"
@@ -70,17 +71,3 @@ BENCHMARK(BM_PrintMessageSideToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace penko
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The preview reads the kept print setup: start from none, and never
-    // from the user's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

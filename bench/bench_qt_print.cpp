@@ -5,17 +5,13 @@
 #include <cstdlib>
 
 #include "common/codec.h"
+#include "bench_support.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 #include "qt/qt_print_pdf.h"
 
 namespace penko {
 namespace {
-
-PROFILE_REC_T sampleProfile() {
-    size_t items = 0;
-    return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
-}
 
 std::string outputPath(const char* name) {
     const char* dir = std::getenv("PENKO_BENCH_PDF_DIR");
@@ -51,13 +47,3 @@ BENCHMARK(BM_MessageSidePdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace penko
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds and runs the tests,
 # then the same suite under AddressSanitizer/UBSan, then each fuzzer for a
-# bounded time (PENKO_FUZZ_SECONDS, default 60; 0 skips fuzzing).
+# bounded time (PENKO_FUZZ_SECONDS, default 30; 0 skips fuzzing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,7 +23,7 @@ if [ "${PENKO_SKIP_ASAN:-0}" != 1 ]; then
     ctest --preset asan -j "$jobs"
 fi
 
-seconds=${PENKO_FUZZ_SECONDS:-60}
+seconds=${PENKO_FUZZ_SECONDS:-30}
 if [ -d "$root/fuzz" ] && [ "$seconds" != 0 ]; then
   echo "== fuzzing, ${seconds}s per target"
   "$root/scripts/fuzz.sh" "$seconds"

@@ -27,14 +27,14 @@ enum ErrorCode : int {
 // text and where are Shift-JIS bytes like every other text of the program.
 class Error : public std::runtime_error {
 public:
-    Error(int code, std::string text, std::string where)
+    Error(ErrorCode code, std::string text, std::string where)
         : std::runtime_error(text), m_code(code), m_text(std::move(text)), m_where(std::move(where)) {}
-    int code() const { return m_code; }
+    ErrorCode code() const { return m_code; }
     const std::string& text() const { return m_text; }
     const std::string& where() const { return m_where; }
 
 private:
-    int m_code;
+    ErrorCode m_code;
     std::string m_text;
     std::string m_where;
 };

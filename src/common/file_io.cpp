@@ -22,7 +22,7 @@ namespace {
 
 enum class Access { Read, Write };
 
-[[noreturn]] void fail(int code, const char* text, const std::filesystem::path& path, int err = 0) {
+[[noreturn]] void fail(ErrorCode code, const char* text, const std::filesystem::path& path, int err = 0) {
     std::string detail = sj(text);
     if (err != 0) {
         detail += " (";

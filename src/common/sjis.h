@@ -75,31 +75,37 @@ public:
     // Whether the current line lies within the text's count, and its bytes.
     bool exists() const { return m_start != std::string_view::npos; }
     size_t start() const { return m_start; }
-    size_t end() const { return m_end == std::string_view::npos ? m_text.size() : m_end; }
-    std::string_view line() const { return exists() ? m_text.substr(m_start, end() - m_start) : std::string_view(); }
+    size_t end() const { return m_end; }
+    std::string_view line() const {
+        return exists() ? std::string_view(m_text.data() + m_start, m_end - m_start) : std::string_view();
+    }
     // The last counted line has no break after it; past it every line is empty.
-    bool isLast() const { return exists() && m_end == std::string_view::npos; }
+    bool isLast() const { return exists() && m_last; }
     bool pastLast() const { return m_number >= 1 && !exists(); }
 
     void advance() {
         ++m_number;
-        if (m_number == 1)
-            seek(0);
-        else if (exists())
-            seek(m_end == std::string_view::npos ? std::string_view::npos : m_end + 2);
+        if (exists() && !m_last)
+            seek(m_end + 2); // the usual case: the line after a break
+        else
+            seek(m_number == 1 ? 0 : std::string_view::npos);
     }
 
 private:
     void seek(size_t start) {
         m_start = start;
-        if (start != std::string_view::npos)
-            m_end = findLineBreak(m_text, start);
+        if (start == std::string_view::npos)
+            return;
+        const size_t brk = findLineBreak(m_text, start);
+        m_last = brk == std::string_view::npos;
+        m_end = m_last ? m_text.size() : brk;
     }
 
     std::string_view m_text;
     int32_t m_number = 0;
-    size_t m_start = std::string_view::npos;
-    size_t m_end = std::string_view::npos; // the CR LF ending the line; npos on the last line
+    size_t m_start = std::string_view::npos; // npos when the line does not exist
+    size_t m_end = 0;                        // where the line's bytes end: its CR LF or the text's end
+    bool m_last = false;
 };
 
 // A lone LF (as Linux editors and the clipboard write) becomes CR LF.

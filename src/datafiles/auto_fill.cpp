@@ -13,6 +13,7 @@ void MainForm::JIDOUSAKUSEI() {
     ANSWER_KIND = kAnswerKindWork;
     BUTTON14_ON();
     clearEntryFields();
+    // An entry of empty lines only is not empty text, so it is analysed too.
     if (!entry.empty())
         SETTEI();
 }

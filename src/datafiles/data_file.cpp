@@ -11,7 +11,8 @@ namespace penko {
 
 namespace {
 
-// Larger files are refused by their size alone, before anything is read.
+// Larger files are refused by their size alone, before anything is read. The
+// refusal speaks of 32K, but the limit is 32000 bytes, not 32768.
 constexpr std::uintmax_t kMaxDataFileBytes = 32000;
 
 // FILE_NAME as the dialog should propose it: a bare name (such as RIREKI,

@@ -85,6 +85,9 @@ EntryCut walkLineByLine(std::string_view text, int16_t startLine, Walk walk) {
     EntryCut cut;
     EntryBuilder entry(text);
     LineCursor at(text, startLine);
+    // Each line is taken before the tests, so the start line belongs to the
+    // entry even when it is a head line, and the last counted line never
+    // does unless the walk starts there.
     for (;;) {
         if (walk == Walk::Step || !at.line().empty())
             entry.take(at);

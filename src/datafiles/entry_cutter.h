@@ -18,6 +18,8 @@ struct EntryCut {
     int16_t end = 0;   // 1 when the walk reached the text's last counted line
     // Byte offset at which line `line` starts, or npos beyond the text.
     size_t offset = std::string_view::npos;
+
+    bool operator==(const EntryCut&) const = default;
 };
 
 // The first entry from startLine on (normally 1): empty lines are left out,

@@ -69,6 +69,8 @@ size_t MainForm::entryStartHint() const {
     return m_hintLine == ENTRY_LINE && lineStart ? m_hintOffset : std::string_view::npos;
 }
 
+// All of "次ﾃﾞｰﾀ"'s tests run: at the end of a file, "先頭" first shows the
+// end message, and only the next press shows the first entry.
 void MainForm::BUTTON11_ON() {
     ENTRY_LINE = 1;
     BUTTON15_ON();

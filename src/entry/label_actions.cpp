@@ -22,13 +22,16 @@ void MainForm::TEXT6_CLICK() {
     // Anything else, Cancel included, changes nothing.
 }
 
+// With nothing selected in MEDIT the copy does nothing, so the label pastes
+// whatever the clipboard already held.
 void MainForm::pasteSelectionInto(Control& target) {
     MEDIT.copySelection();
     target.paste();
 }
 
 // The postal code replaces the whole field and arrives in full width, as the
-// address side reads it digit by digit.
+// address side reads it digit by digit. A line break selected with it turns
+// into "■■", like every other byte without a full-width form.
 void MainForm::TEXT1_CLICK() {
     MEDIT.copySelection();
     YUBINEDIT.setText(toFullWidth(m_platform.clipboard().text()));

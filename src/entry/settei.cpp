@@ -100,7 +100,7 @@ SetteiResult analyseEntry(std::string_view text) {
             r.EDIT8 = cur.line();
         } else if (family == Family::Destination) {
             cur.advance();
-            postalLine = cur.line();
+            postalLine = cur.line(); // taken whatever it holds, an opener line too
             std::optional<std::string>* fields[] = {&r.JUSYOEDIT, &r.J1EDIT, &r.J2EDIT, &r.J3EDIT};
             bool ended = false;
             for (auto* field : fields) {
@@ -115,9 +115,11 @@ SetteiResult analyseEntry(std::string_view text) {
                 continue;
         } else if (family == Family::Requirements) {
             cur.advance();
-            const std::string_view code = cur.line();
+            const std::string_view code = cur.line(); // taken whatever it holds, an opener line too
             const std::string_view kind = midBytes(code, 1, 1), prize = midBytes(code, 2, 1),
                                    items = midBytes(code, 3, 1), comments = midBytes(code, 4, 1);
+            // The label prefix starts anew with every code, while the write-in
+            // list is replaced only by a work and otherwise only grows.
             if (kind == kAnswerKindWork) {
                 ++r.answerToggles;
                 labelPrefix = t.work;

@@ -64,6 +64,8 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
     steps.push_back(PrintStep::line({indent, form.JUSYOEDIT}));
     steps.push_back(PrintStep::emptyLine());
 
+    // J1EDIT is printed in every case, even when empty, so "  御中" may stand
+    // alone; a field of blanks counts as text.
     const std::string& onchu = labels().onchu;
     if (form.J3EDIT.empty() && form.J2EDIT.empty()) {
         steps.push_back(PrintStep::line({indent, form.J1EDIT, onchu}));
@@ -103,13 +105,19 @@ PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, in
         steps.push_back(PrintStep::line({l.prize, form.EDIT7}));
     steps.push_back(PrintStep::line({l.zip, rec.SENDER_ZIP}));
     steps.push_back(PrintStep::line({l.addr, rec.SENDER_ADDR1}));
+    // Not a typo to mend: both are texts, not the number 0x20, and the rule
+    // keeps them apart. A blank field sorts before both and is skipped, a
+    // letter, digit or double-byte character after both; the two part only
+    // for a field that starts with "%" or "&".
     if (textLess("&H20", rec.SENDER_ADDR2))
         steps.push_back(PrintStep::line({l.cont, rec.SENDER_ADDR2}));
     if (textLess("$H20", rec.SENDER_ADDR3))
         steps.push_back(PrintStep::line({l.cont, rec.SENDER_ADDR3}));
     steps.push_back(PrintStep::line({l.name, rec.SENDER_NAME}));
+    // The age's four bytes as stored, blanks included, with "歳" right after them.
     if (form.ITEM_SET != kItemSetWithoutJobAge)
         steps.push_back(PrintStep::line({l.age, rec.SENDER_AGE, l.years}));
+    // A text comparison, as the item sets are one-digit texts: "1" to "3".
     if (textLess(form.ITEM_SET, kItemSetWithoutJob))
         steps.push_back(PrintStep::line({l.job, rec.SENDER_JOB}));
     if (form.ITEM_SET == kItemSetWithSex || form.ITEM_SET == kItemSetWithNation)

@@ -77,59 +77,16 @@ QtMainWindow::~QtMainWindow() = default;
 
 void QtMainWindow::build(const ControlLayout& row) {
     QWidget* w = nullptr;
-    const std::string name = row.name;
-    const QString caption = QString::fromUtf8(row.caption);
     switch (row.kind) {
-    case ControlKind::Button: {
-        auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        applyColours(b, QPalette::Button, row.background);
-        connect(b, &QPushButton::clicked, this, [this, name] { fire(name + "_ON"); });
-        w = b;
+    case ControlKind::Button:
+        w = buildButton(row);
         break;
-    }
-    case ControlKind::Label: {
-        auto* l = new ClickLabel(this);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        // Static texts keep to the top; only the horizontal alignment varies.
-        l->setAlignment(Qt::AlignTop | ((row.flags & Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
-        if (row.flags & Border) {
-            l->setFrameShape(QFrame::Box);
-            l->setFrameShadow(QFrame::Plain);
-            l->setLineWidth(1);
-        }
-        l->setAutoFillBackground(true);
-        applyColours(l, QPalette::Window, row.background);
-        l->setFocusPolicy(Qt::NoFocus);
-        auto control = std::make_unique<QtLabelControl>(l);
-        control->setText(sj(row.caption));
-        m_controls[name] = std::move(control);
-        connect(l, &ClickLabel::pressed, this, [this, name] { fire(name + "_CLICK"); });
-        w = l;
+    case ControlKind::Label:
+        w = buildLabel(row);
         break;
-    }
-    case ControlKind::Edit: {
-        const bool store = row.flags & Hidden;
-        if (row.flags & MultiLine) {
-            auto* e = new QPlainTextEdit(this);
-            e->setLineWrapMode(QPlainTextEdit::NoWrap);
-            e->setTabChangesFocus(true);
-            const auto bars = (row.flags & ScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-            e->setHorizontalScrollBarPolicy(bars);
-            e->setVerticalScrollBarPolicy(bars);
-            m_controls[name] = std::make_unique<QtEditControl>(e, store);
-            w = e;
-        } else {
-            auto* e = new QLineEdit(this);
-            m_controls[name] = std::make_unique<QtEditControl>(e, store);
-            w = e;
-        }
-        applyColours(w, QPalette::Base, row.background);
-        if (store)
-            w->setFocusPolicy(Qt::NoFocus);
+    case ControlKind::Edit:
+        w = buildEdit(row);
         break;
-    }
     }
     w->setObjectName(QString::fromLatin1(row.name));
     if (row.fontFace)
@@ -137,7 +94,60 @@ void QtMainWindow::build(const ControlLayout& row) {
     w->setGeometry(row.px.left, row.px.top, row.px.width, row.px.height);
     if (row.flags & Hidden)
         w->setVisible(false);
-    m_widgets[name] = w;
+    m_widgets[row.name] = w;
+}
+
+QWidget* QtMainWindow::buildButton(const ControlLayout& row) {
+    auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
+    b->setAutoDefault(false);
+    applyColours(b, QPalette::Button, row.background);
+    connect(b, &QPushButton::clicked, this, [this, name = std::string(row.name)] { fire(name + "_ON"); });
+    return b;
+}
+
+QWidget* QtMainWindow::buildLabel(const ControlLayout& row) {
+    auto* l = new ClickLabel(this);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    // Static texts keep to the top; only the horizontal alignment varies.
+    l->setAlignment(Qt::AlignTop | ((row.flags & Centred) ? Qt::AlignHCenter : Qt::AlignLeft));
+    if (row.flags & Border) {
+        l->setFrameShape(QFrame::Box);
+        l->setFrameShadow(QFrame::Plain);
+        l->setLineWidth(1);
+    }
+    l->setAutoFillBackground(true);
+    applyColours(l, QPalette::Window, row.background);
+    l->setFocusPolicy(Qt::NoFocus);
+    auto control = std::make_unique<QtLabelControl>(l);
+    control->setText(sj(row.caption));
+    m_controls[row.name] = std::move(control);
+    connect(l, &ClickLabel::pressed, this, [this, name = std::string(row.name)] { fire(name + "_CLICK"); });
+    return l;
+}
+
+QWidget* QtMainWindow::buildEdit(const ControlLayout& row) {
+    // The hidden edits are stores for the procedures: never focused.
+    const bool store = row.flags & Hidden;
+    QWidget* w = nullptr;
+    if (row.flags & MultiLine) {
+        auto* e = new QPlainTextEdit(this);
+        e->setLineWrapMode(QPlainTextEdit::NoWrap);
+        e->setTabChangesFocus(true);
+        const auto bars = (row.flags & ScrollBars) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        e->setHorizontalScrollBarPolicy(bars);
+        e->setVerticalScrollBarPolicy(bars);
+        m_controls[row.name] = std::make_unique<QtEditControl>(e, store);
+        w = e;
+    } else {
+        auto* e = new QLineEdit(this);
+        m_controls[row.name] = std::make_unique<QtEditControl>(e, store);
+        w = e;
+    }
+    applyColours(w, QPalette::Base, row.background);
+    if (store)
+        w->setFocusPolicy(Qt::NoFocus);
+    return w;
 }
 
 void QtMainWindow::fire(const std::string& procedure) {

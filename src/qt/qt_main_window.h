@@ -32,7 +32,12 @@ public:
     void setEventSink(std::function<void(const std::string&)> sink) { m_sink = std::move(sink); }
 
 private:
+    // One control from its layout row: the kind's own widget, then the
+    // placement, font and visibility every kind shares.
     void build(const ControlLayout& row);
+    QWidget* buildButton(const ControlLayout& row);
+    QWidget* buildLabel(const ControlLayout& row);
+    QWidget* buildEdit(const ControlLayout& row);
     void fire(const std::string& procedure);
 
     std::map<std::string, std::unique_ptr<Control>, std::less<>> m_controls;

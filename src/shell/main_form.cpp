@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 
 #include "common/codec.h"
@@ -47,6 +48,13 @@ const EventEntry* findEvent(std::string_view name) {
     return it == kEvents.end() ? nullptr : &*it;
 }
 
+// An event that failed: the report, and at start-up the way out.
+void abandonEvent(Platform& platform, const Error& error) {
+    // A failed long action must not leave the hourglass behind.
+    platform.setPointer(Pointer::Arrow);
+    platform.dialogs().reportError(error);
+}
+
 } // namespace
 
 MainForm::MainForm(Platform& platform, std::filesystem::path folder)
@@ -76,10 +84,19 @@ bool MainForm::runEvent(std::string_view procedure) {
     const EventEntry* entry = findEvent(procedure);
     if (entry == nullptr)
         return false;
-    const bool ran = runAction(procedure, [this, entry] { (this->*entry->procedure)(); });
+    // Whether the start failed on p.CFG not being there, and on nothing else.
+    bool profileWasMissing = false;
+    const bool ran = runAction(procedure, [this, entry, &profileWasMissing] {
+        try {
+            (this->*entry->procedure)();
+        } catch (const Error& e) {
+            profileWasMissing = e.code() == ErrFileNotFound && profileMissing();
+            throw;
+        }
+    });
     if (!ran && procedure == "MAINFORM_START") {
         // A missing p.CFG can be created on the spot; anything else ends the start.
-        if (!profileMissing() || !runAction(procedure, [this] { startWithNewProfile(); }))
+        if (!profileWasMissing || !runAction(procedure, [this] { startWithNewProfile(); }))
             m_platform.quit(1);
     }
     return true;
@@ -90,20 +107,17 @@ bool MainForm::runAction(std::string_view name, const std::function<void()>& act
         action();
         return true;
     } catch (const Error& e) {
-        // A failed long action must not leave the hourglass behind.
-        m_platform.setPointer(Pointer::Arrow);
         std::string where(name);
         if (!e.where().empty())
             where += ": " + e.where();
-        m_platform.dialogs().reportError(Error(e.code(), e.text(), where));
+        abandonEvent(m_platform, Error(e.code(), e.text(), where));
+    } catch (const std::bad_alloc& e) {
+        abandonEvent(m_platform,
+                     Error(ErrOutOfMemory, sj("メモリが不足しています。") + " (" + e.what() + ")", std::string(name)));
     } catch (const std::exception& e) {
-        // Anything else (memory, a library's own exception) is reported the
+        // Anything else, such as a library's own exception, is reported the
         // same way rather than ending the program from inside a slot.
-        m_platform.setPointer(Pointer::Arrow);
-        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        m_platform.dialogs().reportError(Error(memory ? ErrOutOfMemory : ErrInternal,
-                                               sj(memory ? "メモリが不足しています。" : "内部エラーです。") + " (" + e.what() + ")",
-                                               std::string(name)));
+        abandonEvent(m_platform, Error(ErrInternal, sj("内部エラーです。") + " (" + e.what() + ")", std::string(name)));
     }
     return false;
 }
@@ -118,6 +132,7 @@ void MainForm::clearEntryFields() {
 
 void MainForm::MAINFORM_START() {
     clearEntryFields();
+    // TEXT5 is empty in the layout; start-up gives it the standard set's label.
     selectItemSet(kItemSetStandard);
     m_platform.setPointer(Pointer::Hourglass);
     MEDIT.setText(m_platform.clipboard().text());

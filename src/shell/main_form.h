@@ -1,7 +1,23 @@
 #pragma once
 // The program object: the shared globals, the profile record, one handle per
 // control and the platform. The procedures are its member functions, each
-// defined in its own subsystem's folder.
+// defined in its own subsystem's folder:
+//
+//   common/     Shift-JIS text and lines, the CP932 codec, the file layer, the
+//               globals' values, the platform ports (Control, Dialogs, ...), Error
+//   shell/      this form: layout table, start-up, event table, "ｺﾋﾟｰ", "画面初期化",
+//               "終了", and the p.CFG profile reader
+//   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
+//   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
+//               the form from an entry (JIDOUSAKUSEI)
+//   printing/   "表印字" and "裏印字": the lines of each side, the print
+//               adjustments, the history file RIREKI
+//   qt/         the platform on Qt: the window built from the layout, dialogs,
+//               clipboard, the print surface on QPrinter
+//
+// A procedure with a plain function beside it (analyseEntry, cutFirstEntry,
+// addressSide, ...) leaves the work to that function and only carries values
+// between it and the form, so the tests can call the function with tables.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,39 +58,39 @@ public:
     // does. Throws Error, with p.CFG and the record as they were.
     void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
-    // Shared globals.
-    std::string ITEM_SET{kItemSetStandard};
-    std::string ANSWER_KIND{kAnswerKindAnswer};
-    std::string AUTO_MODE{kAutoModeManual};
-    int16_t DATA_END = 0;
-    int16_t ENTRY_LINE = 0;
-    std::string FILE_NAME; // file-system bytes
-    PROFILE_REC_T PROFILE_REC;
+    // Shared globals (their values in common/globals.h).
+    std::string ITEM_SET{kItemSetStandard};     // which sender particulars the message side prints, "1".."5"
+    std::string ANSWER_KIND{kAnswerKindAnswer}; // EDIT8 holds an answer "1" or a work "2"
+    std::string AUTO_MODE{kAutoModeManual};     // "1" while a full-auto file is being stepped through
+    int16_t DATA_END = 0;                       // 1 when stepping reached the full-auto file's end
+    int16_t ENTRY_LINE = 0;                     // line of EDIT11 where the next entry begins
+    std::string FILE_NAME;                      // last file chosen or written, file-system bytes
+    PROFILE_REC_T PROFILE_REC;                  // the sender and the print adjustments, from p.CFG
 
-    // Event procedures.
-    void MAINFORM_START();
-    void BUTTON1_ON();
-    void BUTTON2_ON();
-    void BUTTON8_ON();
-    void BUTTON9_ON();
-    void BUTTON10_ON();
-    void BUTTON11_ON();
-    void BUTTON12_ON();
-    void BUTTON13_ON();
-    void BUTTON14_ON();
-    void BUTTON15_ON();
-    void TEXT1_CLICK();
-    void TEXT3_CLICK();
-    void TEXT4_CLICK();
-    void TEXT6_CLICK();
-    void TEXT7_CLICK();
-    void TEXT8_CLICK();
-    void TEXT9_CLICK();
-    void TEXT10_CLICK();
-    void TEXT11_CLICK();
+    // Event procedures: a button's press runs <name>_ON, a label's click <name>_CLICK.
+    void MAINFORM_START(); // start-up: clipboard into MEDIT, p.CFG read        (shell/main_form.cpp)
+    void BUTTON1_ON();     // ﾌｧｲﾙ: load a single data file into MEDIT          (datafiles/data_file.cpp)
+    void BUTTON2_ON();     // 終了: ask, then quit                               (shell/main_form.cpp)
+    void BUTTON8_ON();     // 表印字: print the address side                     (printing/address_side.cpp)
+    void BUTTON9_ON();     // 裏印字: print the message side, append to RIREKI   (printing/message_side.cpp)
+    void BUTTON10_ON();    // 自動読込: load a full-auto file, show its first entry (datafiles/full_auto.cpp)
+    void BUTTON11_ON();    // 先頭: back to the full-auto file's first entry     (datafiles/full_auto.cpp)
+    void BUTTON12_ON();    // 画面初期化: fields empty, item set 1, 答 again     (shell/main_form.cpp)
+    void BUTTON13_ON();    // ｺﾋﾟｰ: the clipboard into MEDIT, manual processing  (shell/main_form.cpp)
+    void BUTTON14_ON();    // 答/作品: toggle ANSWER_KIND and TEXT4              (entry/toggle.cpp)
+    void BUTTON15_ON();    // 次ﾃﾞｰﾀ: the full-auto file's next entry            (datafiles/full_auto.cpp)
+    void TEXT1_CLICK();    // 郵便番号: MEDIT's selection, full width, into YUBINEDIT (entry/label_actions.cpp)
+    void TEXT3_CLICK();    // 希望商品: paste MEDIT's selection into EDIT7       (entry/label_actions.cpp)
+    void TEXT4_CLICK();    // 答/作品: paste MEDIT's selection into EDIT8        (entry/label_actions.cpp)
+    void TEXT6_CLICK();    // 記入事項: the item-set box                          (entry/label_actions.cpp)
+    void TEXT7_CLICK();    // 備考: paste MEDIT's selection into EDIT9           (entry/label_actions.cpp)
+    void TEXT8_CLICK();    // １: paste MEDIT's selection into JUSYOEDIT         (entry/label_actions.cpp)
+    void TEXT9_CLICK();    // ２: paste into J1EDIT                               (entry/label_actions.cpp)
+    void TEXT10_CLICK();   // ３: paste into J2EDIT                               (entry/label_actions.cpp)
+    void TEXT11_CLICK();   // ４: paste into J3EDIT                               (entry/label_actions.cpp)
     // Ordinary procedures.
-    void SETTEI();
-    void JIDOUSAKUSEI();
+    void SETTEI();         // fill the fields from the marked blocks of EDIT10  (entry/form_settei.cpp)
+    void JIDOUSAKUSEI();   // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
     // through the profile writer and then read again.
@@ -131,27 +147,28 @@ private:
     size_t m_hintOffset = std::string_view::npos;
 
 public:
-    // Control handles, bound by name at start-up.
-    Control& MEDIT;
-    Control& YUBINEDIT;
-    Control& JUSYOEDIT;
-    Control& J1EDIT;
-    Control& J2EDIT;
-    Control& J3EDIT;
-    Control& EDIT7;
-    Control& EDIT8;
-    Control& EDIT9;
-    Control& EDIT10;
-    Control& EDIT11;
-    Control& TEXT1;
-    Control& TEXT8;
-    Control& TEXT9;
-    Control& TEXT10;
-    Control& TEXT11;
-    Control& TEXT3;
-    Control& TEXT4;
-    Control& TEXT5;
-    Control& TEXT6;
+    // Control handles, bound by name at start-up. They come after m_platform
+    // because members are built in declaration order and bind() asks it.
+    Control& MEDIT;     // the large box: the competition text the user selects from
+    Control& YUBINEDIT; // the organiser's postal code, in full width
+    Control& JUSYOEDIT; // address line 1 (label １)
+    Control& J1EDIT;    // address line 2 (label ２)
+    Control& J2EDIT;    // address line 3 (label ３)
+    Control& J3EDIT;    // address line 4 (label ４)
+    Control& EDIT7;     // the desired prize (label 希望商品)
+    Control& EDIT8;     // the answer or the work (label TEXT4)
+    Control& EDIT9;     // remarks (label 備考)
+    Control& EDIT10;    // hidden: the text SETTEI analyses
+    Control& EDIT11;    // hidden: the whole full-auto file being stepped through
+    Control& TEXT1;     // label 郵便番号 beside YUBINEDIT
+    Control& TEXT8;     // label １ beside JUSYOEDIT
+    Control& TEXT9;     // label ２ beside J1EDIT
+    Control& TEXT10;    // label ３ beside J2EDIT
+    Control& TEXT11;    // label ４ beside J3EDIT
+    Control& TEXT3;     // label 希望商品 above EDIT7
+    Control& TEXT4;     // label 答 or 作品 beside EDIT8, as ANSWER_KIND says
+    Control& TEXT5;     // the item set's particulars, as the message side will print them
+    Control& TEXT6;     // label 記入事項: opens the item-set box
 };
 
 } // namespace penko

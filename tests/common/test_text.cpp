@@ -3,28 +3,61 @@
 
 #include "common/codec.h"
 #include "common/sjis.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
 
-TEST(Lines, CountAndAccessFollowTheTextBoxRules) {
-    struct Case { std::string text; size_t count; std::vector<std::string> lines; };
-    const Case cases[] = {
-        {"", 1, {""}},
-        {"a", 1, {"a"}},
-        {"a\r\nb", 2, {"a", "b"}},
-        {"a\r\n", 2, {"a", ""}},
-        {"\r\n\r\n", 3, {"", "", ""}},
-        {"a\nb", 1, {"a\nb"}}, // a lone LF is no break inside the program
-        {"x\r\n\r\ny", 3, {"x", "", "y"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(lineCount(c.text), c.count);
-        for (size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(lineAt(c.text, i + 1), c.lines[i]);
-        EXPECT_EQ(lineAt(c.text, c.count + 1), "");
-        EXPECT_EQ(lineAt(c.text, 0), "");
+struct LinesRow { std::string text; size_t count; std::vector<std::string> lines; };
+class Lines : public ::testing::TestWithParam<LinesRow> {};
+
+TEST_P(Lines, CountAndAccessFollowTheTextBoxRules) {
+    const LinesRow& c = GetParam();
+    EXPECT_EQ(lineCount(c.text), c.count);
+    size_t offset = 0;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_EQ(lineAt(c.text, i + 1), c.lines[i]);
+        EXPECT_EQ(lineStart(c.text, i + 1), offset);
+        offset += c.lines[i].size() + 2;
+    }
+    EXPECT_EQ(lineAt(c.text, c.count + 1), "");
+    EXPECT_EQ(lineAt(c.text, 0), "");
+    EXPECT_EQ(lineStart(c.text, c.count + 1), std::string_view::npos);
+    EXPECT_EQ(lineStart(c.text, 0), std::string_view::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Lines,
+                         ::testing::Values(LinesRow{"", 1, {""}}, LinesRow{"a", 1, {"a"}},
+                                           LinesRow{"a\r\nb", 2, {"a", "b"}}, LinesRow{"a\r\n", 2, {"a", ""}},
+                                           LinesRow{"\r\n\r\n", 3, {"", "", ""}},
+                                           // a lone LF or CR is no break inside the program
+                                           LinesRow{"a\nb", 1, {"a\nb"}}, LinesRow{"a\r\rb\n\r", 1, {"a\r\rb\n\r"}},
+                                           LinesRow{"x\r\n\r\ny", 3, {"x", "", "y"}},
+                                           LinesRow{"\n\r\r\n\n", 2, {"\n\r", "\n"}}),
+                         test::SpelledBy<&LinesRow::text>());
+
+// LineCursor walks the same lines as lineAt numbers them, and past the last
+// one every line reads as empty.
+TEST(LineCursor, WalksTheLinesOfLineAt) {
+    for (const std::string text : {"", "a", "a\r\n", "\r\n\r\nb", "x\ny\r\r\nz\r\n\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const size_t count = lineCount(text);
+        LineCursor at(text, 0);
+        EXPECT_FALSE(at.exists());
+        EXPECT_FALSE(at.pastLast());
+        for (size_t n = 1; n <= count; ++n) {
+            at.advance();
+            ASSERT_TRUE(at.exists()) << n;
+            EXPECT_EQ(at.line(), lineAt(text, n)) << n;
+            EXPECT_EQ(at.start(), lineStart(text, n)) << n;
+            EXPECT_EQ(at.isLast(), n == count) << n;
+        }
+        at.advance();
+        EXPECT_TRUE(at.pastLast());
+        EXPECT_EQ(at.line(), "");
+        const LineCursor seeked(text, static_cast<int32_t>(count));
+        EXPECT_EQ(seeked.line(), lineAt(text, count));
+        EXPECT_TRUE(seeked.isLast());
     }
 }
 
@@ -63,24 +96,29 @@ TEST(FixedWidth, CutsOrPadsByBytes) {
     EXPECT_EQ(fixedWidth("", 2), "  ");
 }
 
-TEST(Numbers, ReadingAndBothRoundings) {
-    struct Case { const char* text; double value; double even; double away; };
-    const Case cases[] = {
+struct NumberRow { const char* text; double value; double even; double away; };
+class Numbers : public ::testing::TestWithParam<NumberRow> {};
+
+TEST_P(Numbers, ReadingAndBothRoundings) {
+    const NumberRow& c = GetParam();
+    const double v = readNumber(c.text);
+    EXPECT_DOUBLE_EQ(v, c.value);
+    EXPECT_EQ(roundHalfEven(v), c.even);
+    EXPECT_EQ(roundHalfAway(v), c.away);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Numbers, ::testing::ValuesIn(std::vector<NumberRow>{
         {"12  ", 12, 12, 12},     {"  7", 7, 7, 7},        {"-3  ", -3, -3, -3},   {"+4", 4, 4, 4},
         {"10.5", 10.5, 10, 11},   {"11.5", 11.5, 12, 12},  {"2.5 ", 2.5, 2, 3},    {"-2.5", -2.5, -2, -3},
         {"1.5", 1.5, 2, 2},       {"    ", 0, 0, 0},       {"abc", 0, 0, 0},       {"", 0, 0, 0},
         {"&H1F", 31, 31, 31},     {"&h10", 16, 16, 16},    {"&O17", 15, 15, 15},   {"&O8", 0, 0, 0},
         {"12ab", 12, 12, 12},     {"1.2.3", 1.2, 1, 1},    {".5", 0.5, 0, 1},      {"&X1", 0, 0, 0},
         {"3 4", 3, 3, 3},         {"0.49", 0.49, 0, 0},    {"-0.5", -0.5, -0, -1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        double v = readNumber(c.text);
-        EXPECT_DOUBLE_EQ(v, c.value);
-        EXPECT_EQ(roundHalfEven(v), c.even);
-        EXPECT_EQ(roundHalfAway(v), c.away);
-    }
+}), test::SpelledBy<&NumberRow::text>());
+
+TEST(NumbersBeyondRange, ALongRunOfDigitsStaysFinite) {
     EXPECT_TRUE(std::isfinite(readNumber(std::string(5000, '9'))));
+    EXPECT_TRUE(std::isfinite(readNumber("&H" + std::string(5000, 'F'))));
 }
 
 // The expected full-width form of each single byte, from the JIS X 0201 /
@@ -126,21 +164,21 @@ TEST(FullWidth, EverySingleByte) {
     EXPECT_EQ(toFullWidth("\x81"), sj("■"));
 }
 
-TEST(FullWidth, SoundMarksAndDoubleByteText) {
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = {
+struct FullWidthRow { const char* in; const char* out; };
+class FullWidthText : public ::testing::TestWithParam<FullWidthRow> {};
+
+TEST_P(FullWidthText, SoundMarksAndDoubleByteText) {
+    EXPECT_EQ(toFullWidth(GetParam().in), sj(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FullWidthText, ::testing::ValuesIn(std::vector<FullWidthRow>{
         {"\xB6\xDE", "ガ"}, {"\xC4\xDE", "ド"}, {"\xCA\xDE", "バ"}, {"\xCE\xDF", "ポ"}, {"\xCA\xDF", "パ"},
         {"\xB3\xDE", "ウ゛"},      // ｳﾞ is not merged
         {"\xB6\xDF", "カ゜"},      // no semi-voiced カ
         {"\xDE", "゛"},            {"\xB6\xDE\xDE", "ガ゛"}, {"\xC5\xDE", "ナ゛"},
         {"123-4567", "１２３－４５６７"}, {"a\r\nb", "ａ■■ｂ"},
         {"\x82\x50\x82\x51", "１２"}, {"\x81\x99" "A", "☆Ａ"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(toFullWidth(c.in), sj(c.out));
-    }
-}
+}), test::SpelledBy<&FullWidthRow::in>());
 
 TEST(Codec, RoundTripsAndFolds) {
     const char* roundTrip[] = {"abc\\~", "ｱｲｳﾞ", "①ⅰ", "懸賞応募葉書", "～∥－￠￡￢―", "\xEE\x80\x80"};

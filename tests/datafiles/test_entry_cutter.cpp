@@ -5,6 +5,8 @@
 #include "common/sjis.h"
 #include "datafiles/entry_cutter.h"
 #include "support/fake_platform.h"
+#include "support/named_rows.h"
+#include "support/printers.h"
 
 namespace penko {
 namespace {
@@ -21,9 +23,12 @@ std::string entry(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(HeadLine, MarksAtTheVeryStartOnly) {
-    struct Case { std::string line; bool head; };
-    const Case cases[] = {
+struct HeadRow { std::string line; bool head; };
+class HeadLine : public ::testing::TestWithParam<HeadRow> {};
+
+TEST_P(HeadLine, MarksAtTheVeryStartOnly) { EXPECT_EQ(isHeadLine(GetParam().line), GetParam().head); }
+
+INSTANTIATE_TEST_SUITE_P(Lines, HeadLine, ::testing::ValuesIn(std::vector<HeadRow>{
         {kStar, true},
         {kStar + "第1回", true},
         {"===", true},
@@ -40,17 +45,12 @@ TEST(HeadLine, MarksAtTheVeryStartOnly) {
         {sj("＝＝＝"), false},       // full-width equals signs
         {"\x81", false},             // a lone lead byte
         {"\x99\x81\x99", false},     // ☆'s bytes not at a character start
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(isHeadLine(c.line), c.head);
-    }
-}
+}), test::SpelledBy<&HeadRow::line>());
 
 enum class Walk { First, Step };
 
-struct CutCase {
-    const char* what;
+struct CutRow {
+    const char* name;
     std::string text;
     Walk walk;
     int16_t start;
@@ -59,35 +59,20 @@ struct CutCase {
     int16_t end;
 };
 
-void checkCases(const std::vector<CutCase>& cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EntryCut cut = c.walk == Walk::First ? cutFirstEntry(c.text, c.start) : stepEntry(c.text, c.start);
-        EXPECT_EQ(cut.text, c.entryText);
-        EXPECT_EQ(cut.line, c.line);
-        EXPECT_EQ(cut.end, c.end);
-    }
-}
-
-// Six counted lines: a star head line, text, an empty line, an "===" head
-// line, text, and the empty line after the final break.
-TEST(EntryCutter, SixLineWorkedExample) {
-    const std::string text = crlfJoin({kStar + "A", "b", "", "===C", "d"});
-    ASSERT_EQ(lineCount(text), 6u);
-    checkCases({
-        {"load drops the empty line 3", text, Walk::First, 1, entry({kStar + "A", "b"}), 4, 0},
-        {"next shows lines 4 and 5 and reaches the end", text, Walk::Step, 4, entry({"===C", "d"}), 6, 1},
-        {"next after the end message shows the last line alone", text, Walk::Step, 6, entry({""}), 7, 1},
-        {"top keeps the empty line 3", text, Walk::Step, 1, entry({kStar + "A", "b", ""}), 4, 0},
-    });
-}
-
-TEST(EntryCutter, FirstEntryAndSteppingDiffer) {
+std::vector<CutRow> cutRows() {
+    // Six counted lines: a star head line, text, an empty line, an "===" head
+    // line, text, and the empty line after the final break.
+    const std::string six = crlfJoin({kStar + "A", "b", "", "===C", "d"});
     const std::string noHead = crlfJoin({"x", "", "y"});
     const std::string noFinalBreak = crlfJoin({kStar + "a", "b", kStar + "c", "d"}, false);
     const std::string headOnLastLine = crlfJoin({"x", "", "+++z"}, false);
     const std::string emptyFirst = crlfJoin({"", "", kStar + "a", "b"});
-    checkCases({
+    const std::string headAfterHead = crlfJoin({kStar + "a", kStar + "b", "===", "c"});
+    return {
+        {"six lines: load drops the empty line 3", six, Walk::First, 1, entry({kStar + "A", "b"}), 4, 0},
+        {"six lines: next shows lines 4 and 5 and reaches the end", six, Walk::Step, 4, entry({"===C", "d"}), 6, 1},
+        {"six lines: next after the end message shows the last line alone", six, Walk::Step, 6, entry({""}), 7, 1},
+        {"six lines: top keeps the empty line 3", six, Walk::Step, 1, entry({kStar + "A", "b", ""}), 4, 0},
         {"no head line: one entry, end at once", noHead, Walk::First, 1, entry({"x", "y"}), 4, 1},
         {"no head line, stepped: empty lines kept", noHead, Walk::Step, 1, entry({"x", "", "y"}), 4, 1},
         {"one line without a break", "abc", Walk::First, 1, entry({"abc"}), 2, 1},
@@ -105,17 +90,24 @@ TEST(EntryCutter, FirstEntryAndSteppingDiffer) {
         {"a single break", "\r\n", Walk::First, 1, "", 2, 1},
         {"a lone LF is no break here", "a\nb", Walk::First, 1, entry({"a\nb"}), 2, 1},
         {"far beyond the count", "a\r\n", Walk::Step, 5, entry({""}), 6, 1},
-    });
+        {"line 1 is part of the first entry although it is a head line", headAfterHead, Walk::First, 1,
+         entry({kStar + "a"}), 2, 0},
+        {"an entry of one head line", headAfterHead, Walk::Step, 2, entry({kStar + "b"}), 3, 0},
+        {"the last entry after two head lines", headAfterHead, Walk::Step, 3, entry({"===", "c"}), 5, 1},
+    };
 }
 
-TEST(EntryCutter, HeadLineDirectlyAfterAHeadLine) {
-    const std::string text = crlfJoin({kStar + "a", kStar + "b", "===", "c"});
-    checkCases({
-        {"line 1 is part of the first entry although it is a head line", text, Walk::First, 1, entry({kStar + "a"}), 2, 0},
-        {"an entry of one head line", text, Walk::Step, 2, entry({kStar + "b"}), 3, 0},
-        {"the last entry", text, Walk::Step, 3, entry({"===", "c"}), 5, 1},
-    });
+class EntryCuts : public ::testing::TestWithParam<CutRow> {};
+
+TEST_P(EntryCuts, GiveTheEntryTheLineReachedAndTheEndFlag) {
+    const CutRow& c = GetParam();
+    EntryCut cut = c.walk == Walk::First ? cutFirstEntry(c.text, c.start) : stepEntry(c.text, c.start);
+    EXPECT_EQ(test::shown(cut.text), test::shown(c.entryText));
+    EXPECT_EQ(cut.line, c.line);
+    EXPECT_EQ(cut.end, c.end);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, EntryCuts, ::testing::ValuesIn(cutRows()), test::RowName());
 
 TEST(EntryCutter, LargestTextsStayInRange) {
     // 16000 breaks: the most a 32000-byte file can hold, 16001 lines.
@@ -163,8 +155,7 @@ TEST(EntryCutter, LineAndOffsetAgreeAtTheTopOfTheRange) {
     }
     const EntryCut counted = stepEntry(headAfterTop, INT16_MAX);
     const EntryCut hinted = stepEntry(headAfterTop, INT16_MAX, cases[3].cut.offset);
-    EXPECT_EQ(hinted.text, counted.text);
-    EXPECT_EQ(hinted.end, counted.end);
+    EXPECT_EQ(hinted, counted);
 }
 
 // The walk as the procedures describe it, line by line through lineAt and
@@ -213,21 +204,16 @@ TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text) << " start " << start);
         for (bool first : {true, false}) {
             EntryCut want = walkByLineNumbers(text, start, first);
+            want.offset = lineOffset(text, want.line);
             EntryCut got = first ? cutFirstEntry(text, static_cast<int16_t>(start))
                                  : stepEntry(text, static_cast<int16_t>(start));
-            ASSERT_EQ(got.text, want.text);
-            ASSERT_EQ(got.line, want.line);
-            ASSERT_EQ(got.end, want.end);
-            ASSERT_EQ(got.offset, lineOffset(text, got.line));
+            ASSERT_EQ(got, want);
         }
         // Stepping from a remembered offset gives the same cut as counting.
         if (start >= 1) {
             EntryCut counted = stepEntry(text, static_cast<int16_t>(start));
             EntryCut hinted = stepEntry(text, static_cast<int16_t>(start), lineOffset(text, start));
-            ASSERT_EQ(hinted.text, counted.text);
-            ASSERT_EQ(hinted.line, counted.line);
-            ASSERT_EQ(hinted.end, counted.end);
-            ASSERT_EQ(hinted.offset, counted.offset);
+            ASSERT_EQ(hinted, counted);
         }
     };
     auto randomText = [&](int maxPieces) {

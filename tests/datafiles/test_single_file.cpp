@@ -5,6 +5,8 @@
 #include "common/error.h"
 #include "common/sjis.h"
 #include "datafiles_fixture.h"
+#include "support/named_rows.h"
+#include "support/printers.h"
 
 namespace penko::test {
 namespace {
@@ -40,37 +42,42 @@ TEST_F(SingleFile, LoadsTheWholeFileIntoMeditAndSwitchesToManual) {
     EXPECT_EQ(form->DATA_END, 1);
 }
 
-TEST_F(SingleFile, SizeLimitIs32000Bytes) {
-    struct Case { size_t size; bool loads; };
-    for (const Case c : {Case{0, true}, Case{49, true}, Case{50, true}, Case{32000, true}, Case{32001, false}}) {
-        SCOPED_TRACE(c.size);
-        dialogs().messages.clear();
-        ctl("MEDIT").setText("before");
-        form->AUTO_MODE = "1";
-        std::string bytes(c.size, 'x');
-        auto path = offer("f" + std::to_string(c.size), bytes);
-        press("BUTTON1_ON");
-        EXPECT_EQ(form->FILE_NAME, path.string()); // also when refused
-        EXPECT_EQ(platform.pointer, Pointer::Arrow);
-        if (c.loads) {
-            EXPECT_EQ(text("MEDIT"), bytes);
-            EXPECT_EQ(form->AUTO_MODE, "0");
-            EXPECT_TRUE(dialogs().messages.empty());
-        } else {
-            EXPECT_EQ(text("MEDIT"), "before");
-            EXPECT_EQ(form->AUTO_MODE, "1");
-            ASSERT_EQ(dialogs().messages.size(), 1u);
-            EXPECT_EQ(dialogs().messages[0].caption, kTooLargeCaption);
-            EXPECT_EQ(dialogs().messages[0].text, kTooLargeText);
-            EXPECT_EQ(dialogs().messages[0].buttons, Buttons::Ok);
-            EXPECT_EQ(dialogs().messages[0].icon, Icon::Stop);
-        }
+struct SizeRow { const char* name; size_t size; bool loads; };
+class SizeLimit : public DataFilesTest, public ::testing::WithParamInterface<SizeRow> {};
+
+TEST_P(SizeLimit, Is32000Bytes) {
+    const SizeRow& c = GetParam();
+    ctl("MEDIT").setText("before");
+    form->AUTO_MODE = "1";
+    std::string bytes(c.size, 'x');
+    auto path = offer("f" + std::to_string(c.size), bytes);
+    press("BUTTON1_ON");
+    EXPECT_EQ(form->FILE_NAME, path.string()); // also when refused
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    if (c.loads) {
+        EXPECT_EQ(text("MEDIT"), bytes);
+        EXPECT_EQ(form->AUTO_MODE, "0");
+        EXPECT_TRUE(dialogs().messages.empty());
+    } else {
+        EXPECT_EQ(text("MEDIT"), "before");
+        EXPECT_EQ(form->AUTO_MODE, "1");
+        ASSERT_EQ(dialogs().messages.size(), 1u);
+        EXPECT_EQ(dialogs().messages[0].caption, kTooLargeCaption);
+        EXPECT_EQ(dialogs().messages[0].text, kTooLargeText);
+        EXPECT_EQ(dialogs().messages[0].buttons, Buttons::Ok);
+        EXPECT_EQ(dialogs().messages[0].icon, Icon::Stop);
     }
-    // After a refusal the dialog proposes the refused file.
+    // The next dialog proposes the file, refused or not.
     cancelDialog();
     press("BUTTON1_ON");
-    EXPECT_EQ(dialogs().files.back().proposed, (dir / "f32001").string());
+    EXPECT_EQ(dialogs().files.back().proposed, path.string());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeLimit,
+                         ::testing::Values(SizeRow{"empty", 0, true}, SizeRow{"49 bytes", 49, true},
+                                           SizeRow{"50 bytes", 50, true}, SizeRow{"32000 bytes", 32000, true},
+                                           SizeRow{"32001 bytes", 32001, false}),
+                         test::RowName());
 
 TEST_F(SingleFile, HugeSparseFileIsRefusedByItsSizeWithoutReading) {
     // Reading 1 TiB would fail to allocate long before the size test, so
@@ -97,15 +104,16 @@ TEST_F(SingleFile, HugeSparseFileIsRefusedByItsSizeWithoutReading) {
     }
 }
 
-TEST_F(SingleFile, BytesAreKeptUpToTheFirstNulAndLoneLineFeedsBreakLines) {
+struct ContentRow { const char* name; std::string file; std::string medit; };
+
+std::vector<ContentRow> contentRows() {
     std::string binary;
     for (int b = 1; b < 256; ++b)
         if (b != '\n')
             binary.push_back(static_cast<char>(b));
     std::string line30000(30000, 'a');
     line30000.replace(100, 2, sj("答"));
-    struct Case { const char* what; std::string file; std::string medit; };
-    const Case cases[] = {
+    return {
         {"every byte but NUL and LF passes unchanged", binary, binary},
         {"the text ends at the first NUL", std::string("ab\0cd\r\nef", 9), "ab"},
         {"a NUL first gives an empty text", std::string("\0abc", 4), ""},
@@ -113,14 +121,18 @@ TEST_F(SingleFile, BytesAreKeptUpToTheFirstNulAndLoneLineFeedsBreakLines) {
         {"CR LF stays, a lone CR stays", "a\r\nb\rc\n", "a\r\nb\rc\r\n"},
         {"a line of 30000 bytes", line30000 + "\r\n", line30000 + "\r\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        offer("data.bin", c.file);
-        press("BUTTON1_ON");
-        EXPECT_EQ(text("MEDIT"), c.medit);
-        EXPECT_TRUE(dialogs().errors.empty());
-    }
 }
+
+class FileContent : public DataFilesTest, public ::testing::WithParamInterface<ContentRow> {};
+
+TEST_P(FileContent, IsKeptUpToTheFirstNulAndLoneLineFeedsBreakLines) {
+    offer("data.bin", GetParam().file);
+    press("BUTTON1_ON");
+    EXPECT_EQ(shown(text("MEDIT")), shown(GetParam().medit));
+    EXPECT_TRUE(dialogs().errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileContent, ::testing::ValuesIn(contentRows()), RowName());
 
 TEST_F(SingleFile, CancelChangesNothingButTheProfile) {
     ctl("MEDIT").setText("before");

@@ -4,6 +4,7 @@
 #include "entry/item_set.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -25,31 +26,35 @@ protected:
     }
 };
 
-TEST_F(LabelActions, EachLabelPastesTheSelectionAtItsFieldsCaret) {
-    const std::pair<const char*, const char*> labels[] = {
-        {"TEXT8_CLICK", "JUSYOEDIT"}, {"TEXT9_CLICK", "J1EDIT"}, {"TEXT10_CLICK", "J2EDIT"},
-        {"TEXT11_CLICK", "J3EDIT"},   {"TEXT4_CLICK", "EDIT8"},  {"TEXT3_CLICK", "EDIT7"},
-        {"TEXT7_CLICK", "EDIT9"},
-    };
+struct PasteLabelRow { const char* procedure; const char* field; };
+const PasteLabelRow kPasteLabels[] = {
+    {"TEXT8_CLICK", "JUSYOEDIT"}, {"TEXT9_CLICK", "J1EDIT"}, {"TEXT10_CLICK", "J2EDIT"}, {"TEXT11_CLICK", "J3EDIT"},
+    {"TEXT4_CLICK", "EDIT8"},     {"TEXT3_CLICK", "EDIT7"},  {"TEXT7_CLICK", "EDIT9"},
+};
+class PasteLabel : public LabelActions, public ::testing::WithParamInterface<PasteLabelRow> {};
+
+TEST_P(PasteLabel, PastesTheSelectionAtItsFieldsCaret) {
+    const auto& [procedure, field] = GetParam();
     const std::string notice = sj("応募先：東京都千代田区\r\n賞品：ペンギン");
     const std::string piece = sj("千代田区\r\n賞品");
-    for (const auto& [procedure, field] : labels) {
-        SCOPED_TRACE(procedure);
-        selectInMedit(notice, piece);
-        FakeControl& target = platform.get(field);
-        target.setText("[]");
-        target.setCaret(1);
-        ASSERT_TRUE(form.runEvent(procedure));
-        EXPECT_EQ(target.text(), "[" + piece + "]");
-        EXPECT_EQ(platform.fakeClipboard().text(), piece);
-        EXPECT_EQ(medit.text(), notice);
-        // No other field received it.
-        for (const auto& [other, otherField] : labels)
-            if (std::string_view(otherField) != field && platform.get(otherField).text() == "[" + piece + "]")
-                ADD_FAILURE() << otherField << " also changed";
-        target.setText("");
+    selectInMedit(notice, piece);
+    FakeControl& target = platform.get(field);
+    target.setText("[]");
+    target.setCaret(1);
+    ASSERT_TRUE(form.runEvent(procedure));
+    EXPECT_EQ(target.text(), "[" + piece + "]");
+    EXPECT_EQ(platform.fakeClipboard().text(), piece);
+    EXPECT_EQ(medit.text(), notice);
+    // No other field received it.
+    for (const auto& other : kPasteLabels) {
+        if (std::string_view(other.field) != field) {
+            EXPECT_EQ(platform.get(other.field).text(), "") << other.field << " also changed";
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Labels, PasteLabel, ::testing::ValuesIn(kPasteLabels),
+                         test::SpelledBy<&PasteLabelRow::procedure>());
 
 TEST_F(LabelActions, TwoClicksPasteTwiceAtTheEnd) {
     selectInMedit(sj("宛先は株式会社ペンコです"), sj("株式会社ペンコ"));
@@ -146,34 +151,35 @@ TEST_F(ItemSetBox, AsksWithItsTitlePromptAndDefault) {
     EXPECT_TRUE(platform.fakeDialogs().messages.empty());
 }
 
-TEST_F(ItemSetBox, OnlyTheTenDigitsAct) {
-    const struct {
-        std::string typed;
-        const char* set; // nullptr: nothing changes
-    } cases[] = {
+struct TypedRow {
+    std::string typed;
+    const char* set; // nullptr: nothing changes
+};
+class ItemSetAnswer : public ItemSetBox, public ::testing::WithParamInterface<TypedRow> {};
+
+TEST_P(ItemSetAnswer, OnlyTheTenDigitsAct) {
+    const TypedRow& c = GetParam();
+    platform.fakeDialogs().inputAnswers = {c.typed};
+    const std::string text5Before = form.TEXT5.text();
+    ASSERT_TRUE(form.runEvent("TEXT6_CLICK"));
+    if (c.set) {
+        EXPECT_EQ(form.ITEM_SET, c.set);
+        EXPECT_EQ(form.TEXT5.text(), itemSetTexts(c.set)->label);
+    } else {
+        EXPECT_EQ(form.ITEM_SET, "3");
+        EXPECT_EQ(form.TEXT5.text(), text5Before);
+    }
+    EXPECT_EQ(form.ANSWER_KIND, "2");
+    EXPECT_EQ(form.TEXT4.text(), sj("作品"));
+    EXPECT_TRUE(platform.fakeDialogs().messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ItemSetAnswer, ::testing::ValuesIn(std::vector<TypedRow>{
         {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"},
         {sj("１"), "1"}, {sj("２"), "2"}, {sj("３"), "3"}, {sj("４"), "4"}, {sj("５"), "5"},
         {"6", nullptr}, {"0", nullptr}, {"2 ", nullptr}, {" 2", nullptr}, {sj("２　"), nullptr},
         {"", nullptr}, {std::string(ESC), nullptr}, {"12", nullptr}, {sj("六"), nullptr}, {"\x82", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(codec::toUtf8(c.typed));
-        SetUp();
-        platform.fakeDialogs().inputAnswers = {c.typed};
-        const std::string text5Before = form.TEXT5.text();
-        ASSERT_TRUE(form.runEvent("TEXT6_CLICK"));
-        if (c.set) {
-            EXPECT_EQ(form.ITEM_SET, c.set);
-            EXPECT_EQ(form.TEXT5.text(), itemSetTexts(c.set)->label);
-        } else {
-            EXPECT_EQ(form.ITEM_SET, "3");
-            EXPECT_EQ(form.TEXT5.text(), text5Before);
-        }
-        EXPECT_EQ(form.ANSWER_KIND, "2");
-        EXPECT_EQ(form.TEXT4.text(), sj("作品"));
-        EXPECT_TRUE(platform.fakeDialogs().messages.empty());
-    }
-}
+}), test::SpelledBy<&TypedRow::typed>());
 
 TEST_F(ItemSetBox, LabelTextsOfTheFiveSets) {
     const char* labels[] = {"住所.氏名.年令.職業.電話", "住所.氏名.年令.職業.電話.性別",

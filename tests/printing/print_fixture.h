@@ -1,13 +1,12 @@
 #pragma once
-// Shared helpers of the printing tests: a profile with given adjustments and
-// readable dumps of print steps for failure messages.
-#include <ostream>
+// Shared helpers of the printing tests: a profile with given adjustments.
 #include <string>
 
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "printing/side_lines.h"
 #include "shell/profile.h"
+#include "support/printers.h"
 
 namespace penko::test {
 
@@ -41,21 +40,3 @@ inline PROFILE_REC_T sampleProfile() {
 inline std::string visible(const std::string& s) { return codec::toUtf8(s); }
 
 } // namespace penko::test
-
-namespace penko {
-inline void PrintTo(const PrintStep& s, std::ostream* os) {
-    switch (s.kind) {
-    case PrintStep::FontSize:
-        *os << "size " << s.size;
-        break;
-    case PrintStep::EmptyLine:
-        *os << "empty";
-        break;
-    case PrintStep::Line:
-        *os << "line";
-        for (const auto& t : s.texts)
-            *os << " [" << codec::toUtf8(t) << "]";
-        break;
-    }
-}
-} // namespace penko

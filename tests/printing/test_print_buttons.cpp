@@ -6,6 +6,7 @@
 #include "printing/history.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -83,34 +84,33 @@ TEST_F(PrintButtons, CancelPrintsNothingAndLeavesThePointer) {
     EXPECT_EQ(form.FILE_NAME, "RIREKI");
 }
 
-TEST_F(PrintButtons, OutOfRangeAdjustmentRefusesBeforeTheDialog) {
-    struct Case { const char* procedure; const char* field; const char* value; };
-    const Case cases[] = {
-        {"BUTTON8_ON", "ZIP_GAP3", "31"},
-        {"BUTTON8_ON", "FONT_TOP", "0"},
-        {"BUTTON9_ON", "FONT_ADDR", "    "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.procedure + std::string(" ") + c.field);
-        form.PROFILE_REC = test::sampleProfile();
-        setField(form.PROFILE_REC, c.field, c.value);
-        platform.fakeDialogs().messages.clear();
-        form.runEvent(c.procedure);
-        EXPECT_EQ(platform.surfacesCreated, 0);
-        EXPECT_TRUE(platform.printOps.empty());
-        EXPECT_TRUE(platform.pointerHistory.empty());
-        ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
-        const auto& m = platform.fakeDialogs().messages[0];
-        EXPECT_EQ(m.caption, sj("失敗！"));
-        EXPECT_EQ(m.icon, Icon::Stop);
-        EXPECT_EQ(m.buttons, Buttons::Ok);
-        EXPECT_NE(m.text.find(c.field), std::string::npos);
-        EXPECT_NE(m.text.find(sj("「") + std::string(c.value).substr(0, std::string(c.value).find(' ')) + sj("」")),
-                  std::string::npos);
-    }
+struct RefusalRow { const char* name; const char* procedure; const char* field; const char* value; };
+class PrintRefusal : public PrintButtons, public ::testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(PrintRefusal, OutOfRangeAdjustmentRefusesBeforeTheDialog) {
+    const RefusalRow& c = GetParam();
+    setField(form.PROFILE_REC, c.field, c.value);
+    form.runEvent(c.procedure);
+    EXPECT_EQ(platform.surfacesCreated, 0);
+    EXPECT_TRUE(platform.printOps.empty());
+    EXPECT_TRUE(platform.pointerHistory.empty());
+    ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
+    const auto& m = platform.fakeDialogs().messages[0];
+    EXPECT_EQ(m.caption, sj("失敗！"));
+    EXPECT_EQ(m.icon, Icon::Stop);
+    EXPECT_EQ(m.buttons, Buttons::Ok);
+    EXPECT_NE(m.text.find(c.field), std::string::npos);
+    EXPECT_NE(m.text.find(sj("「") + std::string(c.value).substr(0, std::string(c.value).find(' ')) + sj("」")),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a refused press writes no history";
     EXPECT_TRUE(platform.fakeDialogs().errors.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PrintRefusal,
+                         ::testing::Values(RefusalRow{"address side spacing", "BUTTON8_ON", "ZIP_GAP3", "31"},
+                                           RefusalRow{"address side font size", "BUTTON8_ON", "FONT_TOP", "0"},
+                                           RefusalRow{"message side blank font size", "BUTTON9_ON", "FONT_ADDR", "    "}),
+                         test::RowName());
 
 TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
     setField(form.PROFILE_REC, "ZIP_GAP3", "99");
@@ -126,23 +126,20 @@ TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
     EXPECT_EQ(history(), record());
 }
 
-TEST_F(PrintButtons, PrinterErrorAbortsTheJobAndPutsThePointerBack) {
-    const int failures[] = {PrintOp::StartDocument, PrintOp::EndPage, PrintOp::EndDocument};
-    for (int at : failures) {
-        SCOPED_TRACE(at);
-        platform.printOps.clear();
-        platform.fakeDialogs().errors.clear();
-        platform.failAt = at;
-        platform.printerAnswers = {true};
-        const std::string before = platform.get("EDIT8").text();
-        form.runEvent("BUTTON9_ON");
-        ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
-        EXPECT_EQ(platform.fakeDialogs().errors[0].code, ErrPrinter);
-        EXPECT_EQ(platform.printOps.back().kind, PrintOp::Released);
-        EXPECT_EQ(platform.pointer, Pointer::Arrow);
-        EXPECT_EQ(platform.get("EDIT8").text(), before);
-        EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "the failed print is not logged";
-    }
+struct PrinterFaultRow { const char* name; int failAt; };
+class PrinterFault : public PrintButtons, public ::testing::WithParamInterface<PrinterFaultRow> {};
+
+TEST_P(PrinterFault, AbortsTheJobAndPutsThePointerBack) {
+    platform.failAt = GetParam().failAt;
+    platform.printerAnswers = {true};
+    const std::string before = platform.get("EDIT8").text();
+    form.runEvent("BUTTON9_ON");
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    EXPECT_EQ(platform.fakeDialogs().errors[0].code, ErrPrinter);
+    EXPECT_EQ(platform.printOps.back().kind, PrintOp::Released);
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    EXPECT_EQ(platform.get("EDIT8").text(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "the failed print is not logged";
 }
 
 TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
@@ -208,6 +205,11 @@ TEST_F(PrintButtons, AddressSidePrintsWithoutAskingAboutPlaceholders) {
     EXPECT_TRUE(platform.fakeDialogs().messages.empty());
     EXPECT_EQ(platform.surfacesCreated, 1);
 }
+INSTANTIATE_TEST_SUITE_P(Operations, PrinterFault,
+                         ::testing::Values(PrinterFaultRow{"start document", PrintOp::StartDocument},
+                                           PrinterFaultRow{"end page", PrintOp::EndPage},
+                                           PrinterFaultRow{"end document", PrintOp::EndDocument}),
+                         test::RowName());
 
 TEST_F(PrintButtons, HistoryAppendsAfterExistingRecordsAndOverAnEndMark) {
     folder.write("RIREKI", "old\r\n\x1a");
@@ -233,21 +235,24 @@ TEST_F(PrintButtons, UnwritableHistoryIsReportedAndTheFormStays) {
     EXPECT_TRUE(platform.quitCodes.empty());
 }
 
-TEST(History, AddresseeNameAndRecordBytes) {
-    struct Case { HistoryFormState form; std::string name; };
-    const Case cases[] = {
-        {{"L1", "L2", "L3", "L4", "", ""}, "L3L4"},
-        {{"L1", "L2", "L3", "", "", ""}, "L2L3"},
-        {{"L1", "L2", "", "", "", ""}, "L1L2"},
-        {{"L1", "", "", "", "", ""}, "L1"},
-        {{"", "", "", "", "", ""}, ""},
-        {{"L1", "L2", "", "L4", "", ""}, "L4"}, // line 3 empty: line 4 follows it
-        {{"L1", " ", "", "", "", ""}, "L1 "},   // blanks count as filled
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(addresseeName(c.form), c.name);
-    }
+struct AddresseeNameRow { const char* name; HistoryFormState form; std::string addressee; };
+class AddresseeName : public ::testing::TestWithParam<AddresseeNameRow> {};
+
+TEST_P(AddresseeName, IsTheLastFilledLineAfterTheOneAbove) {
+    EXPECT_EQ(addresseeName(GetParam().form), GetParam().addressee);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AddresseeName, ::testing::ValuesIn(std::vector<AddresseeNameRow>{
+        {"four lines", {"L1", "L2", "L3", "L4", "", ""}, "L3L4"},
+        {"three lines", {"L1", "L2", "L3", "", "", ""}, "L2L3"},
+        {"two lines", {"L1", "L2", "", "", "", ""}, "L1L2"},
+        {"one line", {"L1", "", "", "", "", ""}, "L1"},
+        {"no lines", {"", "", "", "", "", ""}, ""},
+        {"line 3 empty, line 4 follows it", {"L1", "L2", "", "L4", "", ""}, "L4"},
+        {"blanks count as filled", {"L1", " ", "", "", "", ""}, "L1 "},
+}), test::RowName());
+
+TEST(History, RecordBytesAreJoinedUnquoted) {
     EXPECT_EQ(historyRecord({2005, 1, 9}, {"", "", "", "", "", ""}), "05/01/09,,,\r\n");
     EXPECT_EQ(historyRecord({2026, 12, 18}, {"A", "B", "", "", "p,q", "\"x\""}), "26/12/18,AB,p,q,\"x\"\r\n");
     EXPECT_EQ(historyRecord({2100, 10, 31}, {"A", "", "", "", "", "w1\r\nw2"}), "00/10/31,A,,w1\r\nw2\r\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -8,9 +9,17 @@ namespace {
 using test::sampleProfile;
 using test::setField;
 
-TEST(Adjustments, NumbersAreReadAndRoundedByKind) {
-    struct Case { const char* text; int font; int spacing; int emptyLines; };
-    const Case cases[] = {
+struct AdjustmentNumberRow { const char* text; int font; int spacing; int emptyLines; };
+class AdjustmentNumbers : public ::testing::TestWithParam<AdjustmentNumberRow> {};
+
+TEST_P(AdjustmentNumbers, AreReadAndRoundedByKind) {
+    const AdjustmentNumberRow& c = GetParam();
+    EXPECT_EQ(readFontSize(c.text), c.font);
+    EXPECT_EQ(readSpacing(c.text), c.spacing);
+    EXPECT_EQ(emptyLineCount(readLineCount(c.text)), c.emptyLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentNumbers, ::testing::ValuesIn(std::vector<AdjustmentNumberRow>{
         {"10.5", 10, 11, 11}, // sizes: halves to even; spacings: halves away from zero
         {"11.5", 12, 12, 12},
         {"2.5 ", 2, 3, 3},
@@ -22,14 +31,7 @@ TEST(Adjustments, NumbersAreReadAndRoundedByKind) {
         {"&O12", 10, 10, 11},
         {"abc ", 0, 0, 1},
         {" 7x ", 7, 7, 8},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(readFontSize(c.text), c.font);
-        EXPECT_EQ(readSpacing(c.text), c.spacing);
-        EXPECT_EQ(emptyLineCount(readLineCount(c.text)), c.emptyLines);
-    }
-}
+}), test::SpelledBy<&AdjustmentNumberRow::text>());
 
 TEST(Adjustments, PadTableHoldsZeroToThirtySpaces) {
     const PAD_TABLE pad;
@@ -38,41 +40,44 @@ TEST(Adjustments, PadTableHoldsZeroToThirtySpaces) {
     EXPECT_EQ(pad[30], std::string(30, ' '));
 }
 
-TEST(Adjustments, OutOfRangeValuesAreNamedInRecordOrder) {
-    struct Case { const char* field; const char* value; bool addressRefused; bool messageRefused; };
-    const Case cases[] = {
-        {"ZIP_GAP3", "31", true, false},
-        {"ZIP_GAP3", "30.4", false, false}, // rounds to 30
-        {"ZIP_GAP3", "30.5", true, false},
-        {"ADDR_INDENT", "-1", true, false},
-        {"ADDR_INDENT", "-0.4", false, false},
-        {"ZIP_INDENT", "&HFF", true, false},
-        {"FONT_TOP", "0", true, false},
-        {"FONT_ZIP", "0.5", true, false},   // halves to even: 0
-        {"FONT_ZIP", "1.5", false, false},  // 2
-        {"FONT_ADDR", "", true, true},      // blank reads as 0
-        {"FONT_ADDR", "-12", true, true},
-        {"FONT_ADDR", "420", false, false},
-        {"FONT_ADDR", "421", true, true},
-        {"FONT_TOP", "9999", true, false},
-        {"FONT_ZIP", "&HFF", false, false}, // 255 points still fits a card
-        {"FONT_ZIP", "999", true, false},
-        {"LINES_TOP", "-3", false, false},  // a count has no range
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
-        PROFILE_REC_T rec = sampleProfile();
-        setField(rec, c.field, c.value);
-        auto a = checkAddressAdjustments(rec);
-        auto m = checkMessageAdjustments(rec);
-        ASSERT_EQ(a.has_value(), c.addressRefused);
-        ASSERT_EQ(m.has_value(), c.messageRefused);
-        if (a) {
-            EXPECT_EQ(a->field, c.field);
-            EXPECT_EQ(a->stored, fixedWidth(c.value, 4));
-        }
+struct RangeRow { const char* name; const char* field; const char* value; bool addressRefused; bool messageRefused; };
+class AdjustmentRanges : public ::testing::TestWithParam<RangeRow> {};
+
+TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
+    const RangeRow& c = GetParam();
+    PROFILE_REC_T rec = sampleProfile();
+    setField(rec, c.field, c.value);
+    auto a = checkAddressAdjustments(rec);
+    auto m = checkMessageAdjustments(rec);
+    ASSERT_EQ(a.has_value(), c.addressRefused);
+    ASSERT_EQ(m.has_value(), c.messageRefused);
+    if (a) {
+        EXPECT_EQ(a->field, c.field);
+        EXPECT_EQ(a->stored, fixedWidth(c.value, 4));
     }
-    // Two bad fields: the first in record order is named.
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentRanges, ::testing::ValuesIn(std::vector<RangeRow>{
+        {"ZIP_GAP3 31", "ZIP_GAP3", "31", true, false},
+        {"ZIP_GAP3 30.4 rounds to 30", "ZIP_GAP3", "30.4", false, false},
+        {"ZIP_GAP3 30.5", "ZIP_GAP3", "30.5", true, false},
+        {"ADDR_INDENT -1", "ADDR_INDENT", "-1", true, false},
+        {"ADDR_INDENT -0.4 rounds to 0", "ADDR_INDENT", "-0.4", false, false},
+        {"ZIP_INDENT HFF", "ZIP_INDENT", "&HFF", true, false},
+        {"FONT_TOP 0", "FONT_TOP", "0", true, false},
+        {"FONT_ZIP 0.5 halves to even 0", "FONT_ZIP", "0.5", true, false},
+        {"FONT_ZIP 1.5 halves to even 2", "FONT_ZIP", "1.5", false, false},
+        {"FONT_ADDR blank reads as 0", "FONT_ADDR", "", true, true},
+        {"FONT_ADDR -12", "FONT_ADDR", "-12", true, true},
+        {"FONT_ADDR 420", "FONT_ADDR", "420", false, false},
+        {"FONT_ADDR 421", "FONT_ADDR", "421", true, true},
+        {"FONT_TOP 9999", "FONT_TOP", "9999", true, false},
+        {"FONT_ZIP HFF 255 points still fits a card", "FONT_ZIP", "&HFF", false, false},
+        {"FONT_ZIP 999", "FONT_ZIP", "999", true, false},
+        {"LINES_TOP -3 a count has no range", "LINES_TOP", "-3", false, false},
+}), test::RowName());
+
+TEST(Adjustments, TheFirstBadFieldInRecordOrderIsNamed) {
     PROFILE_REC_T rec = sampleProfile();
     setField(rec, "ZIP_GAP7", "99");
     setField(rec, "ZIP_GAP2", "40");
@@ -90,11 +95,13 @@ TEST(Adjustments, RefusalNamesFieldAndValue) {
     EXPECT_NE(f.text.find(sj("1 から 420")), std::string::npos);
 }
 
-TEST(AddressSide, PostalCodeIsCutIntoSevenBytePairs) {
-    struct Case { std::string code; std::vector<std::string> digits; };
-    const std::string fw = sj("１２３－４５６７");
-    const Case cases[] = {
-        {fw, {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
+struct ZipRow { std::string code; std::vector<std::string> digits; };
+class PostalCode : public ::testing::TestWithParam<ZipRow> {};
+
+TEST_P(PostalCode, IsCutIntoSevenBytePairs) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+
+INSTANTIATE_TEST_SUITE_P(Codes, PostalCode, ::testing::ValuesIn(std::vector<ZipRow>{
+        {sj("１２３－４５６７"), {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
         // seven full-width digits without separator: the fourth is lost, box 7 empty
         {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
         // half-width: byte pairs of digits and hyphen; nothing from byte 9 on
@@ -103,12 +110,7 @@ TEST(AddressSide, PostalCodeIsCutIntoSevenBytePairs) {
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},
         {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(test::visible(c.code));
-        EXPECT_EQ(zipDigits(c.code), c.digits);
-    }
-}
+}), test::SpelledBy<&ZipRow::code>());
 
 TEST(AddressSide, WholePageForAFullWidthCode) {
     const PAD_TABLE pad;
@@ -128,65 +130,69 @@ TEST(AddressSide, WholePageForAFullWidthCode) {
     EXPECT_EQ(addressSide(form, adj, pad), expected);
 }
 
-TEST(AddressSide, AddresseeLinesFollowTheLastFilledLine) {
+using AddresseeLines = std::vector<std::vector<std::string>>; // lines after address line 1; {} = empty line
+struct AddresseeRow { const char* name; std::string j1, j2, j3; AddresseeLines lines; };
+class Addressee : public ::testing::TestWithParam<AddresseeRow> {};
+
+TEST_P(Addressee, LinesFollowTheLastFilledLine) {
+    const AddresseeRow& c = GetParam();
     const PAD_TABLE pad;
     PROFILE_REC_T rec = sampleProfile();
     setField(rec, "ADDR_INDENT", "0");
-    const PrintAdjustments adj = readPrintAdjustments(rec);
-    const std::string onchu = sj("  御中");
-    using L = std::vector<std::vector<std::string>>; // lines after address line 1; {} = empty line
-    struct Case { std::string j1, j2, j3; L lines; };
-    const Case cases[] = {
-        {"A", "", "", {{"", "A", onchu}}},
-        {"", "", "", {{"", "", onchu}}},
-        {"A", "B", "", {{"", "A"}, {}, {"", "B", onchu}}},
-        {"A", "B", "C", {{"", "A"}, {}, {"", "B"}, {}, {"", "C", onchu}}},
-        {"A", "", "C", {{"", "A"}, {}, {"", ""}, {}, {"", "C", onchu}}}, // line 3 keeps its place
-        {"A", " ", "", {{"", "A"}, {}, {"", " ", onchu}}},               // blanks count as text
-        {"", "", " ", {{"", ""}, {}, {"", ""}, {}, {"", " ", onchu}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.j1 + "|" + c.j2 + "|" + c.j3);
-        const PrintSide side = addressSide({"", "X", c.j1, c.j2, c.j3}, adj, pad);
-        std::vector<PrintStep> tail;
-        bool after = false;
-        for (const auto& s : side.steps) {
-            if (after)
-                tail.push_back(s);
-            if (s.kind == PrintStep::Line && s.texts == std::vector<std::string>{"", "X"})
-                after = true;
-        }
-        ASSERT_FALSE(tail.empty());
-        EXPECT_EQ(tail.front(), PrintStep::emptyLine());
-        std::vector<PrintStep> expected{PrintStep::emptyLine()};
-        for (const auto& l : c.lines)
-            expected.push_back(l.empty() ? PrintStep::emptyLine() : PrintStep::line(l));
-        EXPECT_EQ(tail, expected);
+    const PrintSide side = addressSide({"", "X", c.j1, c.j2, c.j3}, readPrintAdjustments(rec), pad);
+    std::vector<PrintStep> tail;
+    bool after = false;
+    for (const auto& s : side.steps) {
+        if (after)
+            tail.push_back(s);
+        if (s.kind == PrintStep::Line && s.texts == std::vector<std::string>{"", "X"})
+            after = true;
     }
+    std::vector<PrintStep> expected{PrintStep::emptyLine()};
+    for (const auto& l : c.lines)
+        expected.push_back(l.empty() ? PrintStep::emptyLine() : PrintStep::line(l));
+    EXPECT_EQ(tail, expected);
 }
 
-TEST(AddressSide, MarginAndGapFollowTheirCounts) {
+const std::string kOnchu = sj("  御中");
+
+INSTANTIATE_TEST_SUITE_P(Fields, Addressee, ::testing::ValuesIn(std::vector<AddresseeRow>{
+        {"line 2 only", "A", "", "", {{"", "A", kOnchu}}},
+        {"all empty", "", "", "", {{"", "", kOnchu}}},
+        {"lines 2 and 3", "A", "B", "", {{"", "A"}, {}, {"", "B", kOnchu}}},
+        {"lines 2 to 4", "A", "B", "C", {{"", "A"}, {}, {"", "B"}, {}, {"", "C", kOnchu}}},
+        {"line 3 empty keeps its place", "A", "", "C", {{"", "A"}, {}, {"", ""}, {}, {"", "C", kOnchu}}},
+        {"blanks count as text", "A", " ", "", {{"", "A"}, {}, {"", " ", kOnchu}}},
+        {"blank line 4 alone", "", "", " ", {{"", ""}, {}, {"", ""}, {}, {"", " ", kOnchu}}},
+}), test::RowName());
+
+struct MarginRow { const char* name; const char* top; const char* gap; int topLines; int gapLines; };
+class Margins : public ::testing::TestWithParam<MarginRow> {};
+
+TEST_P(Margins, MarginAndGapFollowTheirCounts) {
+    const MarginRow& c = GetParam();
     const PAD_TABLE pad;
-    struct Case { const char* top; const char* gap; int topLines; int gapLines; };
-    const Case cases[] = {{"-3", "0", 1, 1}, {"1.5", "    ", 2, 1}, {"0", "2", 1, 3}};
-    for (const auto& c : cases) {
-        PROFILE_REC_T rec = sampleProfile();
-        setField(rec, "LINES_TOP", c.top);
-        setField(rec, "LINES_GAP", c.gap);
-        const PrintSide side = addressSide({}, readPrintAdjustments(rec), pad);
-        size_t i = 0;
-        int top = 0, gap = 0;
-        for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
-            ++top;
-        i += 3; // size, code line, size
-        for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
-            ++gap;
-        EXPECT_EQ(top, c.topLines) << c.top;
-        EXPECT_EQ(gap, c.gapLines) << c.gap;
-        // An empty code prints a line of spaces only; all spacings 0 would be empty texts.
-        EXPECT_EQ(side.steps[static_cast<size_t>(top) + 1].texts[0], std::string(24, ' '));
-    }
+    PROFILE_REC_T rec = sampleProfile();
+    setField(rec, "LINES_TOP", c.top);
+    setField(rec, "LINES_GAP", c.gap);
+    const PrintSide side = addressSide({}, readPrintAdjustments(rec), pad);
+    size_t i = 0;
+    int top = 0, gap = 0;
+    for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
+        ++top;
+    i += 3; // size, code line, size
+    for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
+        ++gap;
+    EXPECT_EQ(top, c.topLines);
+    EXPECT_EQ(gap, c.gapLines);
+    // An empty code prints a line of spaces only; all spacings 0 would be empty texts.
+    EXPECT_EQ(side.steps[static_cast<size_t>(top) + 1].texts[0], std::string(24, ' '));
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, Margins, ::testing::Values(MarginRow{"negative top", "-3", "0", 1, 1},
+                                                            MarginRow{"fraction top blank gap", "1.5", "    ", 2, 1},
+                                                            MarginRow{"gap of two", "0", "2", 1, 3}),
+                         test::RowName());
 
 // Lines of the message side, without the four margin lines, as joined texts;
 // "" stands for an empty line.
@@ -207,8 +213,10 @@ std::vector<std::string> body(const PrintSide& side) {
     return out;
 }
 
-TEST(MessageSide, LinesForEachFormState) {
-    PROFILE_REC_T rec = sampleProfile();
+struct MessageRow { const char* name; MessageFormState form; std::vector<std::string> lines; };
+
+std::vector<MessageRow> messageRows() {
+    const PROFILE_REC_T rec = sampleProfile();
     const std::string zip = "|" + sj("    郵便番号：") + rec.SENDER_ZIP;
     const std::string addr = "|" + sj("      住所　：") + rec.SENDER_ADDR1;
     const std::string name = "|" + sj("      氏名　：") + rec.SENDER_NAME;
@@ -220,9 +228,7 @@ TEST(MessageSide, LinesForEachFormState) {
     const std::string ans = "|" + sj("    答え　：");
     const std::string prize = "|" + sj("    希望賞品：");
     const std::string in = "|" + sj("　　");
-    using V = std::vector<std::string>;
-    struct Case { const char* what; MessageFormState form; V lines; };
-    const Case cases[] = {
+    return {
         {"set 1 answer", {"A賞", "42", "", "1", "1"}, {ans + "42", "", prize + "A賞", zip, addr, name, age, job, tel, ""}},
         {"set 2", {"", "", "", "2", "1"}, {"", zip, addr, name, age, job, sex, tel, ""}},
         {"set 3", {"", "", "", "3", "1"}, {"", zip, addr, name, age, job, sex, nation, tel, ""}},
@@ -237,42 +243,47 @@ TEST(MessageSide, LinesForEachFormState) {
          {"", zip, addr, name, tel, "", in + "r1", in, in + "r3"}},
         {"remarks ending in a break", {"", "", "r\r\n", "5", "1"}, {"", zip, addr, name, tel, "", in + "r", in}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(body(messageSide(c.form, rec, 11)), c.lines);
-    }
-    const PrintSide side = messageSide({}, rec, 9);
-    EXPECT_EQ(side.initialFontSize, 9);
 }
 
-TEST(MessageSide, ContinuationLinesByTheirFirstByte) {
-    struct Case { const char* addr2; const char* addr3; bool line2; bool line3; };
-    const Case cases[] = {
-        {"", "", false, false},          // blanks sort before both
-        {"B101", "C", true, true},
-        {"%x", "%x", false, true},       // '%' sorts between "$H20" and "&H20"
-        {"&1", "&1", false, true},
-        {"&x", "&x", true, true},        // 'x' comes after 'H'
-        {"&H20", "$H20", true, true},    // the stored field is longer, so it sorts after
-        {"#1", "#1", false, false},
-        {"\x82\xa0", "1", true, true},   // a double-byte character or a digit is printed
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.addr2) + "|" + c.addr3);
-        PROFILE_REC_T rec = sampleProfile();
-        setField(rec, "SENDER_ADDR2", c.addr2);
-        setField(rec, "SENDER_ADDR3", c.addr3);
-        std::vector<std::string> expected, got;
-        if (c.line2)
-            expected.push_back(rec.SENDER_ADDR2);
-        if (c.line3)
-            expected.push_back(rec.SENDER_ADDR3);
-        for (const auto& s : messageSide({}, rec, 11).steps)
-            if (s.kind == PrintStep::Line && s.texts[0] == std::string(14, ' '))
-                got.push_back(s.texts[1]);
-        EXPECT_EQ(got, expected);
-    }
+class MessageLines : public ::testing::TestWithParam<MessageRow> {};
+
+TEST_P(MessageLines, ForEachFormState) {
+    EXPECT_EQ(body(messageSide(GetParam().form, sampleProfile(), 11)), GetParam().lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormStates, MessageLines, ::testing::ValuesIn(messageRows()), test::RowName());
+
+TEST(MessageSide, StartsWithFontAddr) { EXPECT_EQ(messageSide({}, sampleProfile(), 9).initialFontSize, 9); }
+
+struct ContinuationRow { const char* name; const char* addr2; const char* addr3; bool line2; bool line3; };
+class ContinuationLines : public ::testing::TestWithParam<ContinuationRow> {};
+
+TEST_P(ContinuationLines, ArePrintedByTheirFirstByte) {
+    const ContinuationRow& c = GetParam();
+    PROFILE_REC_T rec = sampleProfile();
+    setField(rec, "SENDER_ADDR2", c.addr2);
+    setField(rec, "SENDER_ADDR3", c.addr3);
+    std::vector<std::string> expected, got;
+    if (c.line2)
+        expected.push_back(rec.SENDER_ADDR2);
+    if (c.line3)
+        expected.push_back(rec.SENDER_ADDR3);
+    for (const auto& s : messageSide({}, rec, 11).steps)
+        if (s.kind == PrintStep::Line && s.texts[0] == std::string(14, ' '))
+            got.push_back(s.texts[1]);
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ContinuationLines, ::testing::ValuesIn(std::vector<ContinuationRow>{
+        {"blanks sort before both", "", "", false, false},
+        {"letters are printed", "B101", "C", true, true},
+        {"percent sorts between dollar and amp", "%x", "%x", false, true},
+        {"amp then a digit", "&1", "&1", false, true},
+        {"amp then a letter after H", "&x", "&x", true, true},
+        {"the compared texts themselves, padded, sort after", "&H20", "$H20", true, true},
+        {"hash sorts before both", "#1", "#1", false, false},
+        {"a double-byte character or a digit is printed", "\x82\xa0", "1", true, true},
+}), test::RowName());
 
 } // namespace
 } // namespace penko

@@ -302,3 +302,12 @@ public:
 };
 
 } // namespace penko::test
+
+// Starts the private spooler in a parent test: skips in the child, which runs
+// the printing only, and where no spooler can start, with the reason printed.
+#define PENKO_START_PRIVATE_CUPS(cups)                                                                             \
+    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))                                                             \
+        GTEST_SKIP() << "the child runs the printing only";                                                        \
+    ::penko::test::PrivateCups cups;                                                                               \
+    if (const QString why = cups.start(); !why.isEmpty())                                                          \
+        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString()

@@ -30,13 +30,8 @@ using test::runTool;
 using test::ToolRun;
 
 TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
-    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
-        GTEST_SKIP() << "the child runs the printing only";
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    PrivateCups cups;
-    const QString why = cups.start();
-    if (!why.isEmpty())
-        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", kCardQueue}).exitCode, 0);
 

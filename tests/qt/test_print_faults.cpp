@@ -20,12 +20,7 @@ using test::ToolRun;
 const QStringList kDone = {"completed", "aborted", "canceled", "stopped", "held"};
 
 TEST(PrintFaults, RefusedStoppedAndVanishedQueues) {
-    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
-        GTEST_SKIP() << "the child runs the printing only";
-    PrivateCups cups;
-    const QString why = cups.start();
-    if (!why.isEmpty())
-        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    PENKO_START_PRIVATE_CUPS(cups);
     const ToolRun child = cups.runChild("PrintFaultsChild.*-PrintFaultsChild.TransferCutShort");
     for (const QString& line : child.out.split('\n'))
         if (line.startsWith("BUTTON"))
@@ -37,12 +32,7 @@ TEST(PrintFaults, RefusedStoppedAndVanishedQueues) {
 // A document the spooler stops taking half-way (its request size limit): the
 // job it had created is cancelled, and the press reports it.
 TEST(PrintFaults, ATransferTheSpoolerCutsShort) {
-    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
-        GTEST_SKIP() << "the child runs the printing only";
-    PrivateCups cups;
-    const QString why = cups.start();
-    if (!why.isEmpty())
-        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    PENKO_START_PRIVATE_CUPS(cups);
     // Set after the queue exists: adding it sends the whole PPD, above the limit.
     ASSERT_EQ(cups.reconfigure("MaxRequestSize 8k"), "");
     const ToolRun child = cups.runChild("PrintFaultsChild.TransferCutShort");

@@ -118,13 +118,8 @@ TEST(PrintSetup, PrintToFileStartsAsPostcardThenKeepsTheFileAndThePageChosen) {
 }
 
 TEST(PrintSetup, PostcardIsProposedOnlyWhereTheQueueOffersIt) {
-    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
-        GTEST_SKIP() << "the child runs the printing only";
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    PrivateCups cups;
-    const QString why = cups.start();
-    if (!why.isEmpty())
-        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString();
+    PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
 

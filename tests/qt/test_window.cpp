@@ -16,6 +16,7 @@
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
 #include "shell/layout.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -132,28 +133,34 @@ TEST_F(Window, MultiLineEditsDoNotWrapAndScrollSideways) {
     }
 }
 
-TEST_F(Window, TextReadsBackAsTheBytesSetUntilTheUserEdits) {
-    // 0xED40 is an NEC-selected duplicate that CP932 decoding folds into its
-    // IBM twin: only the kept bytes give it back.
-    const std::string nec = "\xED\x40";
-    struct Case { const char* name; std::string set, read; };
-    const Case cases[] = {
-        {"MEDIT", sj("一行目\r\n") + nec + "\r\n", sj("一行目\r\n") + nec + "\r\n"},
+// 0xED40 is an NEC-selected duplicate that CP932 decoding folds into its IBM
+// twin: only the kept bytes give it back.
+const std::string kNec = "\xED\x40";
+
+struct ReadBackRow { const char* name; std::string set, read; };
+class ReadBack : public Window, public ::testing::WithParamInterface<ReadBackRow> {};
+
+TEST_P(ReadBack, TextReadsBackAsTheBytesSet) {
+    const ReadBackRow& c = GetParam();
+    control(c.name).setText(c.set);
+    EXPECT_EQ(control(c.name).text(), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ReadBack, ::testing::ValuesIn(std::vector<ReadBackRow>{
+        {"MEDIT", sj("一行目\r\n") + kNec + "\r\n", sj("一行目\r\n") + kNec + "\r\n"},
         {"YUBINEDIT", sj("１２３－４５６７"), sj("１２３－４５６７")},
         {"EDIT9", std::string("ab\0cd", 5), "ab"},
-        {"TEXT5", sj("住所.氏名.") + nec, sj("住所.氏名.") + nec},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        control(c.name).setText(c.set);
-        EXPECT_EQ(control(c.name).text(), c.read);
-    }
+        {"TEXT5", sj("住所.氏名.") + kNec, sj("住所.氏名.") + kNec},
+}), test::RowName());
+
+TEST_F(Window, TextReadsBackAsTheWidgetsOwnOnceTheUserEdits) {
+    control("MEDIT").setText(sj("一行目\r\n") + kNec + "\r\n");
     // A paragraph break typed or kept reads back as CR LF, in the widget's own text.
     auto* medit = qobject_cast<QPlainTextEdit*>(window.widget("MEDIT"));
     EXPECT_EQ(medit->document()->blockCount(), 3);
     medit->moveCursor(QTextCursor::End);
     QTest::keyClicks(medit, "z");
-    EXPECT_EQ(control("MEDIT").text(), codec::fromUtf8(codec::toUtf8(sj("一行目\r\n") + nec)) + "\r\nz");
+    EXPECT_EQ(control("MEDIT").text(), codec::fromUtf8(codec::toUtf8(sj("一行目\r\n") + kNec)) + "\r\nz");
 }
 
 TEST_F(Window, CopyAndPasteUseTheClipboardAtTheCaretWithoutMovingFocus) {

@@ -5,6 +5,7 @@
 #include "common/sjis.h"
 #include "shell/profile.h"
 #include "support/fake_platform.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -48,13 +49,23 @@ TEST(ProfileReader, TwentyFourPaddedLinesReadBackIntoTheSameRecord) {
     EXPECT_EQ(rec.bytes().size(), 278u);
 }
 
-TEST(ProfileReader, ItemRules) {
-    struct Case {
-        const char* name;
-        std::function<void(std::vector<std::string>&)> edit;
-        std::function<void(const std::vector<std::string>&)> check;
-    };
-    const Case cases[] = {
+struct ItemRuleRow {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> edit;
+    std::function<void(const std::vector<std::string>&)> check;
+};
+class ItemRules : public ::testing::TestWithParam<ItemRuleRow> {};
+
+TEST_P(ItemRules, SplitTheLinesIntoTheFields) {
+    auto lines = twentyFourLines();
+    GetParam().edit(lines);
+    size_t items = 0;
+    PROFILE_REC_T rec = readProfileItems(crlfJoin(lines), items);
+    EXPECT_EQ(items, 24u);
+    GetParam().check(trimmed(rec));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ItemRules, ::testing::ValuesIn(std::vector<ItemRuleRow>{
         {"comma splits and shifts later items",
          [](auto& l) { l[2] = "Tokyo 1-2,  Penko Bldg"; },
          [](const auto& f) {
@@ -107,17 +118,7 @@ TEST(ProfileReader, ItemRules) {
              EXPECT_EQ(f[7], "");
              EXPECT_EQ(f[8], "v7");
          }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto lines = twentyFourLines();
-        c.edit(lines);
-        size_t items = 0;
-        PROFILE_REC_T rec = readProfileItems(crlfJoin(lines), items);
-        EXPECT_EQ(items, 24u);
-        c.check(trimmed(rec));
-    }
-}
+}), test::RowName());
 
 TEST(ProfileReader, LineEndsAndShortFiles) {
     size_t items = 0;

@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "support/form_fixture.h"
+#include "support/named_rows.h"
 
 namespace penko {
 namespace {
@@ -51,47 +52,119 @@ TEST_F(ShellTest, StartWithoutClipboardTextLeavesMeditEmpty) {
     EXPECT_EQ(ctl("MEDIT").text(), "");
 }
 
-TEST_F(ShellTest, BadProfileAtStartIsReportedAndEndsTheProgramKeepingTheClipboard) {
-    struct Case {
-        const char* name;
-        std::function<void(const test::TempFolder&)> prepare;
-        int code;
-        std::string whereHas;
-    };
-    const Case cases[] = {
-        {"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); }, ErrFileNotFound, "p.CFG"},
-        {"short", [](const auto& f) { f.write("p.CFG", test::crlfJoin({"a", "b", "c"})); }, ErrInputPastEnd, "3"},
-        {"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
-        {"folder", [](const auto& f) {
-             std::filesystem::remove(f / "p.CFG");
-             std::filesystem::create_directory(f / "p.CFG");
-         }, ErrPathAccess, "p.CFG"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempFolder folder;
-        folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
-        c.prepare(folder);
-        test::FakePlatform platform;
-        platform.fakeClipboard().setText("keep me");
-        MainForm form(platform, folder.path());
-        // Only a missing file is offered to be created (answered No here);
-        // any other box would fail the test as unscripted.
-        if (c.code == ErrFileNotFound)
-            platform.fakeDialogs().messageAnswers = {Answer::No};
-        ASSERT_TRUE(form.runEvent("MAINFORM_START"));
-        EXPECT_EQ(platform.fakeDialogs().messages.size(), c.code == ErrFileNotFound ? 1u : 0u);
-        ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
-        const auto& e = platform.fakeDialogs().errors[0];
-        EXPECT_EQ(e.code, c.code);
-        EXPECT_FALSE(e.text.empty());
-        EXPECT_NE(e.where.find("MAINFORM_START"), std::string::npos) << e.where;
-        EXPECT_NE(e.where.find(c.whereHas), std::string::npos) << e.where;
-        EXPECT_EQ(platform.quitCodes, std::vector<int>{1});
-        EXPECT_EQ(platform.pointer, Pointer::Arrow);
-        EXPECT_EQ(platform.fakeClipboard().text(), "keep me");
+// A clipboard that fails as a library might, for the reports of failures
+// that are not the program's own Error.
+class FailingClipboard : public Clipboard {
+public:
+    explicit FailingClipboard(std::function<void()> raise) : m_raise(std::move(raise)) {}
+    std::string text() override {
+        m_raise();
+        return {};
     }
+    void clear() override {}
+
+private:
+    std::function<void()> m_raise;
+};
+
+class FailingClipboardPlatform : public test::FakePlatform {
+public:
+    explicit FailingClipboardPlatform(std::function<void()> raise) : m_clipboard(std::move(raise)) {}
+    Clipboard& clipboard() override { return m_clipboard; }
+
+private:
+    FailingClipboard m_clipboard;
+};
+
+struct ForeignFailure {
+    const char* name;
+    const char* procedure;
+    std::function<void()> raise;
+    ErrorCode code;
+    const char* textStart; // UTF-8
+    std::vector<int> quitCodes;
+};
+
+class ForeignFailureTest : public ::testing::TestWithParam<ForeignFailure> {};
+
+TEST_P(ForeignFailureTest, IsReportedWithItsOwnNumberAndThePointerRestored) {
+    const ForeignFailure& c = GetParam();
+    FailingClipboardPlatform platform(c.raise);
+    test::TempFolder folder;
+    MainForm form(platform, folder.path());
+    ASSERT_TRUE(form.runEvent(c.procedure));
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    const auto& e = platform.fakeDialogs().errors[0];
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.text.rfind(sj(c.textStart), 0), 0u) << codec::toUtf8(e.text);
+    EXPECT_NE(e.text.find("(boom)"), std::string::npos) << codec::toUtf8(e.text);
+    EXPECT_EQ(e.where, c.procedure);
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    EXPECT_EQ(platform.quitCodes, c.quitCodes);
 }
+
+struct Boom : std::bad_alloc {
+    const char* what() const noexcept override { return "boom"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, ForeignFailureTest,
+    ::testing::Values(
+        ForeignFailure{"memory at start ends the program", "MAINFORM_START", [] { throw Boom(); }, ErrOutOfMemory,
+                       "メモリが不足しています。", {1}},
+        ForeignFailure{"library error at start ends the program", "MAINFORM_START",
+                       [] { throw std::runtime_error("boom"); }, ErrInternal, "内部エラーです。", {1}},
+        ForeignFailure{"memory later abandons the event only", "BUTTON13_ON", [] { throw Boom(); }, ErrOutOfMemory,
+                       "メモリが不足しています。", {}}),
+    test::RowName());
+
+struct BadProfileRow {
+    const char* name;
+    std::function<void(const test::TempFolder&)> prepare;
+    ErrorCode code;
+    std::string whereHas;
+};
+class BadProfileAtStart : public ::testing::TestWithParam<BadProfileRow> {};
+
+TEST_P(BadProfileAtStart, IsReportedAndEndsTheProgramKeepingTheClipboard) {
+    const BadProfileRow& c = GetParam();
+    test::TempFolder folder;
+    folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+    c.prepare(folder);
+    test::FakePlatform platform;
+    platform.fakeClipboard().setText("keep me");
+    MainForm form(platform, folder.path());
+    // Only a missing file is offered to be created (answered No here);
+    // any other box would fail the test as unscripted.
+    if (c.code == ErrFileNotFound)
+        platform.fakeDialogs().messageAnswers = {Answer::No};
+    ASSERT_TRUE(form.runEvent("MAINFORM_START"));
+    EXPECT_EQ(platform.fakeDialogs().messages.size(), c.code == ErrFileNotFound ? 1u : 0u);
+    ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
+    const auto& e = platform.fakeDialogs().errors[0];
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_FALSE(e.text.empty());
+    EXPECT_NE(e.where.find("MAINFORM_START"), std::string::npos) << e.where;
+    EXPECT_NE(e.where.find(c.whereHas), std::string::npos) << e.where;
+    EXPECT_EQ(platform.quitCodes, std::vector<int>{1});
+    EXPECT_EQ(platform.pointer, Pointer::Arrow);
+    EXPECT_EQ(platform.fakeClipboard().text(), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, BadProfileAtStart,
+    ::testing::Values(
+        BadProfileRow{"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); }, ErrFileNotFound, "p.CFG"},
+        BadProfileRow{"short", [](const auto& f) { f.write("p.CFG", test::crlfJoin({"a", "b", "c"})); }, ErrInputPastEnd,
+                      "3"},
+        BadProfileRow{"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
+        BadProfileRow{"folder",
+                      [](const auto& f) {
+                          std::filesystem::remove(f / "p.CFG");
+                          std::filesystem::create_directory(f / "p.CFG");
+                      },
+                      ErrPathAccess, "p.CFG"}),
+    test::RowName());
 
 TEST_F(ShellTest, ExitAsksAndEndsOnlyOnYes) {
     start();

@@ -94,7 +94,7 @@ public:
     std::vector<FileRecord> files;
     std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
     std::vector<bool> profileSaves;          // each 保存's outcome, in order
-    struct ErrorRecord { int code; std::string text, where; };
+    struct ErrorRecord { ErrorCode code; std::string text, where; };
     std::vector<ErrorRecord> errors;
 };
 

@@ -1,0 +1,14 @@
+#pragma once
+// What several benchmarks start from.
+#include "common/file_io.h"
+#include "shell/profile.h"
+
+namespace penko {
+
+// The sample profile shipped in examples/.
+inline PROFILE_REC_T sampleProfile() {
+    size_t items = 0;
+    return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
+}
+
+} // namespace penko
