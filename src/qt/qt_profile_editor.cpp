@@ -47,7 +47,7 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialog
     setWindowTitle(u("プロファイルの編集"));
     const auto& info = profileItemInfo();
     const QFontMetrics metrics(font());
-    // Half a full-width character: a field of n bytes holds n/2 kanji exactly.
+    // Half a full-width character, so a field of n bytes shows n/2 kanji.
     const int perByte = (metrics.horizontalAdvance(u("漢")) + 1) / 2;
 
     // Two columns that fit a 1024 x 768 screen; the scroll area is for a
@@ -149,7 +149,7 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialog
     const QSize inner = content->sizeHint();
     const QSize outer = sizeHint() - scroll->sizeHint() + inner;
     QScreen* where = owner ? owner->screen() : screen();
-    const QSize room = where->availableGeometry().size() - QSize(16, 48);
+    const QSize room = where->availableGeometry().size() - QSize(16, 48); // the frame and title bar
     resize(outer.boundedTo(room));
 
     m_texts[0]->setFocus();
