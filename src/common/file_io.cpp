@@ -192,7 +192,7 @@ void lockWithin(const Fd& fd, const std::filesystem::path& path, std::chrono::mi
             fail(errno, path, Access::Write);
         if (std::chrono::steady_clock::now() >= deadline)
             fail(ErrPermission, "書き込みできません。ほかのプログラムがファイルをロックしています。", path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

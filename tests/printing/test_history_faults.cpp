@@ -200,7 +200,10 @@ TEST(HistoryFaults, ConcurrentAppendsStayWhole) {
                 for (int i = 0; i < kRecords; ++i) {
                     // Records of different lengths, some longer than a pipe buffer.
                     const std::string pad(static_cast<size_t>((i * 37 + k * 11) % 5000), static_cast<char>('a' + k));
-                    appendRecord(folder / "RIREKI", std::to_string(k) + "," + std::to_string(i) + "," + pad + "\r\n");
+                    // Six writers hammering one file may each wait longer than the
+                    // user-facing limit; wholeness is what is tested here.
+                    appendRecord(folder / "RIREKI", std::to_string(k) + "," + std::to_string(i) + "," + pad + "\r\n",
+                                 std::chrono::seconds(60));
                 }
             } catch (...) {
                 code = 1;
