@@ -53,13 +53,22 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     setWindowIcon(appIcon());
-    setFont(layoutFont(form.fontFace, form.fontPoints));
+    const QFont formFont = layoutFont(form.fontFace, form.fontPoints);
+    setFont(formFont);
+    // A QLineEdit lays its empty text out once in the application's font
+    // before it takes its own; here that font is a face with no Japanese, so
+    // that first layout loads a face, and looks for fallbacks, that nothing
+    // shows. Lent the form's font while the controls are made, it finds the
+    // face already loaded; dialogs and menus keep the application's own.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(formFont);
     const int frame = form.px.width - form.clientWidth;
     setFixedSize(form.clientWidth, form.px.height - frame - kCaptionHeight);
     move(form.px.left, form.px.top);
 
     for (const ControlLayout& row : CONTROL_LAYOUT)
         build(row);
+    QApplication::setFont(applicationFont);
     // Creation order is the focus chain already; say it, so no later
     // reparenting can change it.
     QWidget* previous = nullptr;
