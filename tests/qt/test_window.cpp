@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +197,14 @@ TEST_F(Window, CopyAndPasteUseTheClipboardAtTheCaretWithoutMovingFocus) {
     medit->moveCursor(QTextCursor::End);
     control("MEDIT").copySelection();
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST(WindowFont, DialogsAndMenusKeepTheApplicationsFontOnceTheWindowIsBuilt) {
+    const QFont before = QApplication::font();
+    QtMainWindow window;
+    EXPECT_EQ(QApplication::font(), before);
+    EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
+    EXPECT_EQ(QMessageBox().font(), before);
 }
 
 TEST(Clipboard, TextComesAsCp932WithCrLfAndClearEmptiesAnyFormat) {
