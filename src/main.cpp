@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     platform.bind(*form);
     platform.setQuitHandler([](int code) { QCoreApplication::exit(code); });
 
-    // PENKO_EXIT_AFTER_START=1 ends the program as soon as the start event
-    // has returned: the start-up benchmark times exactly that.
+    // PENKO_EXIT_AFTER_START=1 ends the program once the start event has
+    // returned and the loop's pass is over, which paints the shown window
+    // first: the start-up benchmark times exactly that.
     const bool exitAfterStart = qEnvironmentVariable("PENKO_EXIT_AFTER_START") == QLatin1String("1");
     platform.window().show();
     QTimer::singleShot(0, &platform.window(), [&platform, exitAfterStart] {
