@@ -199,12 +199,20 @@ TEST_F(Window, CopyAndPasteUseTheClipboardAtTheCaretWithoutMovingFocus) {
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
 }
 
-TEST(WindowFont, DialogsAndMenusKeepTheApplicationsFontOnceTheWindowIsBuilt) {
+TEST(WindowFont, DialogsAndMenusKeepTheApplicationsFontsOnceTheWindowIsBuilt) {
+    // A desktop's theme gives some widget classes fonts of their own.
+    QFont menuFont(QStringLiteral("DejaVu Sans"), 11);
+    QApplication::setFont(menuFont, "QMenu");
+    menuFont = QApplication::font("QMenu");
     const QFont before = QApplication::font();
-    QtMainWindow window;
-    EXPECT_EQ(QApplication::font(), before);
-    EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
-    EXPECT_EQ(QMessageBox().font(), before);
+    {
+        QtMainWindow window;
+        EXPECT_EQ(QApplication::font(), before);
+        EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
+        EXPECT_EQ(QApplication::font("QMenu"), menuFont);
+        EXPECT_EQ(QMessageBox().font(), before);
+    }
+    QApplication::setFont(before);
 }
 
 TEST(Clipboard, TextComesAsCp932WithCrLfAndClearEmptiesAnyFormat) {
