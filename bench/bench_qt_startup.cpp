@@ -1,10 +1,14 @@
-// Start-up of the real program, from exec to the end of its start event
-// (PENKO_EXIT_AFTER_START=1), against two minimal Qt programs: one that shows
-// an empty window, and one that shows a label of Japanese text in IPAPGothic
-// (which pays for fontconfig and a Japanese face, as PENKO must). All run
-// under the offscreen platform in a folder holding the sample p.CFG.
-// BM_StartupRatio runs the three in turn, so drift of the machine hits all
-// alike, and reports the medians and PENKO's ratio to each.
+// Start-up of the real program against two minimal Qt programs: one that
+// shows an empty window, and one that shows a label of Japanese text in
+// IPAPGothic (which pays for fontconfig and a Japanese face, as PENKO must).
+// Each side is timed alike, from fork to the child's exit: dynamic linking,
+// QApplication, building and showing the window, then one pass of the event
+// loop, in which PENKO runs its start event (PENKO_EXIT_AFTER_START=1) and the
+// yardsticks a zero timer, each of which asks the loop to end, and the window's
+// first expose paints every control before the loop returns; then the
+// teardown. All run under the offscreen platform in a folder holding the
+// sample p.CFG. BM_StartupRatio runs the three in turn, so drift of the
+// machine hits all alike, and reports the medians and PENKO's ratio to each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -53,13 +53,24 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     setWindowIcon(appIcon());
-    setFont(layoutFont(form.fontFace, form.fontPoints));
+    const QFont formFont = layoutFont(form.fontFace, form.fontPoints);
+    // A QLineEdit lays its empty text out once in the application's font
+    // before it takes its own; that font is never shown in the window, yet
+    // loading it, and looking for its fallbacks, costs a face. Lent the form's
+    // font while the controls are made, the edits find a face already loaded.
+    // QGuiApplication's setter leaves the widget classes' own fonts alone.
+    const QFont applicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(formFont);
+    setFont(formFont);
     const int frame = form.px.width - form.clientWidth;
     setFixedSize(form.clientWidth, form.px.height - frame - kCaptionHeight);
     move(form.px.left, form.px.top);
 
     for (const ControlLayout& row : CONTROL_LAYOUT)
         build(row);
+    QGuiApplication::setFont(applicationFont);
+    // Resolved again against the application's own font, as if never lent.
+    setFont(formFont);
     // Creation order is the focus chain already; say it, so no later
     // reparenting can change it.
     QWidget* previous = nullptr;

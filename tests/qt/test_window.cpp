@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +197,22 @@ TEST_F(Window, CopyAndPasteUseTheClipboardAtTheCaretWithoutMovingFocus) {
     medit->moveCursor(QTextCursor::End);
     control("MEDIT").copySelection();
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST(WindowFont, DialogsAndMenusKeepTheApplicationsFontsOnceTheWindowIsBuilt) {
+    // A desktop's theme gives some widget classes fonts of their own.
+    QFont menuFont(QStringLiteral("DejaVu Sans"), 11);
+    QApplication::setFont(menuFont, "QMenu");
+    menuFont = QApplication::font("QMenu");
+    const QFont before = QApplication::font();
+    {
+        QtMainWindow window;
+        EXPECT_EQ(QApplication::font(), before);
+        EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
+        EXPECT_EQ(QApplication::font("QMenu"), menuFont);
+        EXPECT_EQ(QMessageBox().font(), before);
+    }
+    QApplication::setFont(before);
 }
 
 TEST(Clipboard, TextComesAsCp932WithCrLfAndClearEmptiesAnyFormat) {
