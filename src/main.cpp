@@ -12,20 +12,14 @@
 #include "qt/qt_translations.h"
 #include "shell/main_form.h"
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
-// Qt's raster engine hands every fill of 96 rows or more, and every image
-// conversion or smooth scaling of that size, to the global thread pool as
-// tasks and blocks until they are done. The window's fills are small: waking
-// a pool thread for each costs more than it saves, some 2 ms of the first
-// paint. The program's own definition comes first in the dynamic linker's
-// search, so those tasks run at once on the calling thread instead; libQt6Gui,
-// which waits for every such task, is the only caller.
-void QThreadPool::start(std::function<void()> functionToRun, int) { functionToRun(); }
-#endif
-
 int main(int argc, char** argv) {
     penko::ignoreFileSizeSignal();
     QApplication app(argc, argv);
+    // Qt's raster engine hands every fill of 96 rows or more to the global
+    // thread pool and waits for it. The window's fills are small, so starting
+    // and waking a thread per core costs more than it saves: a fifth of the
+    // first paint on a busy machine. PENKO has no other work for that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral("penko"));
     QApplication::setWindowIcon(penko::appIcon());
     const auto qtJapanese = penko::installJapaneseQtTranslation();
