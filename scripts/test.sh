@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is missing, builds and runs the tests,
+# The whole test suite: installs what is missing, checks the formatting, builds
+# and runs the tests,
 # then the same suite under AddressSanitizer/UBSan, then each fuzzer for a
 # bounded time (PENKO_FUZZ_SECONDS, default 30; 0 skips fuzzing).
 set -euo pipefail
@@ -9,6 +10,9 @@ cd "$root"
 jobs=$(nproc)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "== formatting (.clang-format)"
+"$root/scripts/format.sh" --check
 
 echo "== build and test (default preset)"
 cmake --preset default >/dev/null

@@ -23,6 +23,8 @@ const FormLayout MAINFORM_LAYOUT = {
     8,
 };
 
+// One row per control, as the form was drawn; kept one line each for reading.
+// clang-format off
 const std::array<ControlLayout, 32> CONTROL_LAYOUT = {{
     {"BUTTON1", ControlKind::Button, "ﾌｧｲﾙ", {12700, 11430, 1482, 847}, {480, 432, 56, 32}, nullptr, 0, kWhite, TabStop},
     {"BUTTON2", ControlKind::Button, "終了", {14182, 11430, 1482, 847}, {536, 432, 56, 32}, nullptr, 0, kWhite, TabStop},
@@ -57,6 +59,7 @@ const std::array<ControlLayout, 32> CONTROL_LAYOUT = {{
     {"EDIT11", ControlKind::Edit, "", {17145, 1693, 2963, 635}, {648, 64, 112, 24}, kPGothic, 10, kWhite, Hidden | kEditN},
     {"BUTTON11", ControlKind::Button, "先頭", {14393, 12277, 1270, 847}, {544, 464, 48, 32}, kPGothic, 13, 0x00FF00, TabStop},
 }};
+// clang-format on
 
 const ControlLayout* findControlLayout(const char* name) {
     for (const auto& c : CONTROL_LAYOUT)

@@ -4,7 +4,9 @@
 
 namespace penko {
 
+// clang-format off
 #define PENKO_FIELD(name, width) PROFILE_REC_T::Field{#name, width, &PROFILE_REC_T::name}
+// clang-format on
 const std::array<PROFILE_REC_T::Field, 24> PROFILE_REC_T::fields = {
     PENKO_FIELD(SENDER_NAME, 40), PENKO_FIELD(SENDER_ZIP, 12),    PENKO_FIELD(SENDER_ADDR1, 32),
     PENKO_FIELD(SENDER_ADDR2, 32), PENKO_FIELD(SENDER_ADDR3, 32), PENKO_FIELD(SENDER_TEL, 24),
