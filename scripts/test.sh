@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, checks the formatting, builds
-# and runs the tests,
-# then the same suite under AddressSanitizer/UBSan, then each fuzzer for a
-# bounded time (PENKO_FUZZ_SECONDS, default 30; 0 skips fuzzing).
+# and runs the tests, then the same suite under AddressSanitizer/UBSan, then
+# each fuzzer for a bounded time (PENKO_FUZZ_SECONDS, default 30; 0 skips fuzzing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
