@@ -1,8 +1,8 @@
 // Laying out each side of the card: the lines computed from the form's state.
 #include <benchmark/benchmark.h>
 
-#include "common/codec.h"
 #include "bench_support.h"
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 
@@ -22,7 +22,8 @@ BENCHMARK(BM_AddressSideLines);
 
 void BM_MessageSideLines(benchmark::State& state) {
     const PROFILE_REC_T rec = sampleProfile();
-    const MessageFormState form{sj("Ａ賞"), sj("ひまわり\r\n２行目"), sj("いつも楽しく読んでいます。\r\n応援しています"), "3", "1"};
+    const MessageFormState form{sj("Ａ賞"), sj("ひまわり\r\n２行目"),
+                                sj("いつも楽しく読んでいます。\r\n応援しています"), "3", "1"};
     for (auto _ : state)
         benchmark::DoNotOptimize(messageSide(form, rec, readFontSize(rec.FONT_ADDR)));
 }

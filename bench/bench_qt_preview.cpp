@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "common/codec.h"
 #include "bench_support.h"
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 #include "qt/qt_card_preview.h"
@@ -22,9 +22,12 @@ struct Form {
     Form() : form(platform, QDir::tempPath().toStdString()) {
         size_t items = 0;
         form.PROFILE_REC = readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
-        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"}, {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
-                                  {"J1EDIT", "ペンコ出版株式会社"}, {"J2EDIT", "夏のプレゼント係"},
-                                  {"EDIT7", "Ａ賞～旅行券"},      {"EDIT8", "ひまわり\r\n２行目"},
+        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"J2EDIT", "夏のプレゼント係"},
+                                  {"EDIT7", "Ａ賞～旅行券"},
+                                  {"EDIT8", "ひまわり\r\n２行目"},
                                   {"EDIT9", "いつも楽しく読んでいます。\r\n―応援しています"}};
         for (const auto& t : texts)
             platform.control(t[0])->setText(sj(t[1]));

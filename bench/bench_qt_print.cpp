@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
-#include "common/codec.h"
 #include "bench_support.h"
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 #include "qt/qt_print_pdf.h"

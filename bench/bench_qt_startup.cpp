@@ -60,21 +60,33 @@ void BM_PenkoStartup(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(runOnce(PENKO_BINARY, state) / 1000.0);
 }
-BENCHMARK(BM_PenkoStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)
+BENCHMARK(BM_PenkoStartup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
     ->ReportAggregatesOnly(true);
 
 void BM_MinimalQtLabel(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(runOnce(PENKO_MINIMAL_LABEL, state) / 1000.0);
 }
-BENCHMARK(BM_MinimalQtLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)
+BENCHMARK(BM_MinimalQtLabel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
     ->ReportAggregatesOnly(true);
 
 void BM_MinimalQtWindow(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(runOnce(PENKO_MINIMAL_WINDOW, state) / 1000.0);
 }
-BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)
+BENCHMARK(BM_MinimalQtWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
     ->ReportAggregatesOnly(true);
 
 double median(std::vector<double> v) {

@@ -46,7 +46,12 @@ void BM_AnalyseEntry(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * entry.size()));
     state.SetComplexityN(static_cast<int64_t>(entry.size()));
 }
-BENCHMARK(BM_AnalyseEntry)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Complexity(benchmark::oN)
+BENCHMARK(BM_AnalyseEntry)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyseThousandSmallEntries(benchmark::State& state) {

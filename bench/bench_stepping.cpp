@@ -50,15 +50,22 @@ void walkToTheEnd(benchmark::State& state) {
         state.SkipWithError("the walk did not find every entry");
     state.counters["bytes"] = static_cast<double>(file.size());
     state.counters["entries"] = steps;
-    state.counters["per_step"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 BENCHMARK(walkToTheEnd)
     ->ArgNames({"bytes", "entries"})
     // Notice-sized entries (about 400 bytes each).
-    ->Args({4000, 10})->Args({8000, 20})->Args({16000, 40})->Args({32000, 80})
+    ->Args({4000, 10})
+    ->Args({8000, 20})
+    ->Args({16000, 40})
+    ->Args({32000, 80})
     // Dense files: 16-byte entries, up to 2000 of them.
-    ->Args({4000, 250})->Args({8000, 500})->Args({16000, 1000})->Args({32000, 2000})
+    ->Args({4000, 250})
+    ->Args({8000, 500})
+    ->Args({16000, 1000})
+    ->Args({32000, 2000})
     ->Unit(benchmark::kMicrosecond);
 
 // One "次ﾃﾞｰﾀ" at its worst: the last entry of a 32000-byte text of 16000

@@ -272,8 +272,8 @@ void checkForm(std::string_view content) {
         } else {
             FUZZ_EXPECT(shown.size() == 1 && shown[0].caption == message);
         }
-        if (form.MEDIT.text() != model.medit || form.ENTRY_LINE != model.entryLine ||
-            form.DATA_END != model.dataEnd || form.AUTO_MODE != model.autoMode) {
+        if (form.MEDIT.text() != model.medit || form.ENTRY_LINE != model.entryLine || form.DATA_END != model.dataEnd ||
+            form.AUTO_MODE != model.autoMode) {
             std::fprintf(stderr,
                          "after press %d (%d): ENTRY_LINE %d (expected %d), DATA_END %d (%d), AUTO_MODE %s (%s)\n",
                          presses, static_cast<int>(press), form.ENTRY_LINE, model.entryLine, form.DATA_END,
@@ -291,8 +291,9 @@ void checkForm(std::string_view content) {
 // Pieces a structured input spells its text from, one per byte.
 std::string spell(std::string_view bytes) {
     static const std::vector<std::string> pieces = {
-        "\r\n", "\r\n", "\r\n", "\r\n", sj("☆"), "===", "+++", "==", "++", "=+=", "=====", "x", "text",
-        sj("答"), " ", " \x81\x99", "\x81", "\r", "\n", std::string(1, '\0'), sj("【答"),
+        "\r\n",     "\r\n", "\r\n", "\r\n",   sj("☆"), "===",       "+++",  "==", "++", "=+=",
+        "=====",    "x",    "text", sj("答"), " ",     " \x81\x99", "\x81", "\r", "\n", std::string(1, '\0'),
+        sj("【答"),
     };
     std::string out;
     for (unsigned char b : bytes)

@@ -15,10 +15,9 @@
 namespace {
 
 // 0xA1..0xDF in JIS X 0201 order.
-constexpr std::u32string_view kKana =
-    U"。「」、・ヲァィゥェォャュョッー"
-    U"アイウエオカキクケコサシスセソタチツテト"
-    U"ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr std::u32string_view kKana = U"。「」、・ヲァィゥェォャュョッー"
+                                      U"アイウエオカキクケコサシスセソタチツテト"
+                                      U"ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 
 char32_t fullWidth(unsigned char b) {
     switch (b) {
@@ -66,8 +65,8 @@ const std::string& shiftJis(char32_t c) {
 
 std::string reference(std::string_view in) {
     std::string out;
-    char32_t last = 0;       // the character a sound mark may still change
-    unsigned char kana = 0;  // the half-width kana it came from, or 0
+    char32_t last = 0;      // the character a sound mark may still change
+    unsigned char kana = 0; // the half-width kana it came from, or 0
     auto flush = [&] {
         if (last != 0)
             out += shiftJis(last);

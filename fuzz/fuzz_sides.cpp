@@ -72,8 +72,10 @@ int spacing(const std::string& f) { return pin(halfAway(referenceNumber(f))); }
 std::string pad(const std::string& f) { return std::string(static_cast<size_t>(spacing(f)), ' '); }
 
 std::vector<SurfaceOp> frame(int firstSize, const std::vector<SurfaceOp>& lines) {
-    std::vector<SurfaceOp> ops = {{SurfaceOp::SetUnit, 0, {}}, font(firstSize),
-                                  {SurfaceOp::StartDocument, 0, {"PENKO"}}, {SurfaceOp::StartPage, 0, {}}};
+    std::vector<SurfaceOp> ops = {{SurfaceOp::SetUnit, 0, {}},
+                                  font(firstSize),
+                                  {SurfaceOp::StartDocument, 0, {"PENKO"}},
+                                  {SurfaceOp::StartPage, 0, {}}};
     ops.insert(ops.end(), lines.begin(), lines.end());
     ops.push_back({SurfaceOp::EndPage, 0, {}});
     ops.push_back({SurfaceOp::EndDocument, 0, {}});
@@ -87,9 +89,9 @@ std::vector<SurfaceOp> addressSide(const penko::MainForm& f) {
     std::vector<SurfaceOp> ops;
     margin(ops, referenceNumber(p.LINES_TOP));
     ops.push_back(font(fontSize(p.FONT_ZIP)));
-    ops.push_back(line({pad(p.ZIP_INDENT), digit(1), pad(p.ZIP_GAP2), digit(3), pad(p.ZIP_GAP3), digit(5),
-                        pad(p.ZIP_GAP4), digit(9), pad(p.ZIP_GAP5), digit(11), pad(p.ZIP_GAP6), digit(13),
-                        pad(p.ZIP_GAP7), digit(15)}));
+    ops.push_back(
+        line({pad(p.ZIP_INDENT), digit(1), pad(p.ZIP_GAP2), digit(3), pad(p.ZIP_GAP3), digit(5), pad(p.ZIP_GAP4),
+              digit(9), pad(p.ZIP_GAP5), digit(11), pad(p.ZIP_GAP6), digit(13), pad(p.ZIP_GAP7), digit(15)}));
     ops.push_back(font(fontSize(p.FONT_ADDR)));
     margin(ops, referenceNumber(p.LINES_GAP));
     const std::string indent = pad(p.ADDR_INDENT);
@@ -215,16 +217,16 @@ std::string stored(std::string s, size_t width) {
 
 // An adjustment text: usually a plain small number, sometimes anything.
 std::string adjustment(FuzzedDataProvider& in) {
-    static const char* const common[] = {"0", "1", "2", "3", "10", "12", "30", "31", "-1", "2.5", "-0.5",
-                                         "10.5", "11.5", "&H1E", "&O36", "420", "421", "", "x", "1.5"};
+    static const char* const common[] = {"0",    "1",    "2",    "3",    "10",   "12",  "30",  "31", "-1", "2.5",
+                                         "-0.5", "10.5", "11.5", "&H1E", "&O36", "420", "421", "",   "x",  "1.5"};
     if (in.ConsumeBool())
         return common[in.ConsumeIntegralInRange<size_t>(0, std::size(common) - 1)];
     return in.ConsumeBytesAsString(4);
 }
 
 std::string fieldText(FuzzedDataProvider& in) {
-    static const std::string pieces[] = {sj("１００－０００１"), sj("東京都千代田区"), "\r\n", " ",
-                                         sj("㈱"), "abc", "&H20", "$H", "%", sj("　")};
+    static const std::string pieces[] = {
+        sj("１００－０００１"), sj("東京都千代田区"), "\r\n", " ", sj("㈱"), "abc", "&H20", "$H", "%", sj("　")};
     std::string s;
     for (size_t n = in.ConsumeIntegralInRange<size_t>(0, 4); n > 0; --n)
         s += in.ConsumeBool() ? pieces[in.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]
@@ -271,8 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool addressOk = fontSize(p.FONT_TOP) >= 1 && fontSize(p.FONT_ZIP) >= 1 && fontSize(p.FONT_ADDR) >= 1 &&
                      fontSize(p.FONT_TOP) <= penko::kMaxFontPoints && fontSize(p.FONT_ZIP) <= penko::kMaxFontPoints &&
                      fontSize(p.FONT_ADDR) <= penko::kMaxFontPoints;
-    for (const std::string* s : {&p.ADDR_INDENT, &p.ZIP_GAP2, &p.ZIP_GAP3, &p.ZIP_GAP4, &p.ZIP_GAP5, &p.ZIP_INDENT,
-                                 &p.ZIP_GAP6, &p.ZIP_GAP7})
+    for (const std::string* s :
+         {&p.ADDR_INDENT, &p.ZIP_GAP2, &p.ZIP_GAP3, &p.ZIP_GAP4, &p.ZIP_GAP5, &p.ZIP_INDENT, &p.ZIP_GAP6, &p.ZIP_GAP7})
         addressOk = addressOk && spacing(*s) >= 0 && spacing(*s) <= 30;
     FUZZ_EXPECT(form.runEvent("BUTTON8_ON"));
     FUZZ_EXPECT(platform.memDialogs.errors.empty());
@@ -319,9 +321,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string j[] = {form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()};
     const std::string name = !j[3].empty()   ? j[2] + j[3]
-                           : !j[2].empty() ? j[1] + j[2]
-                           : !j[1].empty() ? j[0] + j[1]
-                                           : j[0];
+                             : !j[2].empty() ? j[1] + j[2]
+                             : !j[1].empty() ? j[0] + j[1]
+                                             : j[0];
     char date[32];
     const penko::Date& d = platform.date;
     std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.year % 100, d.month, d.day);

@@ -58,7 +58,9 @@ size_t utf8Length(std::string_view s, size_t i) {
 
 std::string_view foldJis(std::string_view ch) {
     // JIS-style code points -> the CP932 twins of the same glyph.
-    struct Fold { std::string_view from, to; };
+    struct Fold {
+        std::string_view from, to;
+    };
     static constexpr Fold folds[] = {
         {"\u301C", "\uFF5E"}, {"\u2016", "\u2225"}, {"\u2212", "\uFF0D"}, {"\u00A2", "\uFFE0"},
         {"\u00A3", "\uFFE1"}, {"\u00AC", "\uFFE2"}, {"\u2014", "\u2015"},

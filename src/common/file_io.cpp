@@ -276,8 +276,8 @@ void replaceFile(const std::filesystem::path& path, std::string_view content) {
     std::filesystem::path temp;
     int raw = -1;
     for (unsigned attempt = 0; raw < 0; ++attempt) {
-        temp = folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                         std::to_string(attempt));
+        temp = folder /
+               ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(attempt));
         raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (raw < 0 && (errno != EEXIST || attempt == 100))
             fail(errno, path, Access::Write);

@@ -62,10 +62,12 @@ public:
     virtual ~Dialogs() = default;
     virtual Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) = 0;
     // Returns the typed text, or ESC on Cancel, Escape or close.
-    virtual std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) = 0;
+    virtual std::string inputBox(const std::string& title, const std::string& prompt,
+                                 const std::string& defaultText) = 0;
     // Returns the chosen existing file's path (file-system bytes), or ESC.
     // proposed is a path in file-system bytes, possibly empty.
-    virtual std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) = 0;
+    virtual std::string openFile(const std::string& title, const std::string& filterText,
+                                 const std::string& proposed) = 0;
     // The profile editor, pre-filled with values. On 保存 it refuses what
     // CP932 cannot hold and what checkProfileValues refuses (the form checks
     // again), then calls save with the values; while save returns false (it

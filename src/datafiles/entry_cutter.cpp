@@ -112,7 +112,9 @@ EntryCut walkLineByLine(std::string_view text, int16_t startLine, Walk walk) {
 
 } // namespace
 
-EntryCut cutFirstEntry(std::string_view text, int16_t startLine) { return walkLineByLine(text, startLine, Walk::FirstEntry); }
+EntryCut cutFirstEntry(std::string_view text, int16_t startLine) {
+    return walkLineByLine(text, startLine, Walk::FirstEntry);
+}
 
 namespace {
 

@@ -13,9 +13,9 @@ namespace penko {
 bool isHeadLine(std::string_view line);
 
 struct EntryCut {
-    std::string text;  // CR LF before every line taken; no break at the end
-    int16_t line = 0;  // line number reached: where the next entry begins
-    int16_t end = 0;   // 1 when the walk reached the text's last counted line
+    std::string text; // CR LF before every line taken; no break at the end
+    int16_t line = 0; // line number reached: where the next entry begins
+    int16_t end = 0;  // 1 when the walk reached the text's last counted line
     // Byte offset at which line `line` starts, or npos beyond the text.
     size_t offset = std::string_view::npos;
 

@@ -64,10 +64,10 @@ Family markerFamily(std::string_view line, const Texts& t) {
     if (line.size() < 4 || !isOpenerLine(line, t))
         return Family::None;
     const uint16_t second = pairAt(line, 2);
-    return second == t.answer ? Family::Answer
-         : second == t.destination ? Family::Destination
-         : second == t.requirements ? Family::Requirements
-         : Family::None;
+    return second == t.answer         ? Family::Answer
+           : second == t.destination  ? Family::Destination
+           : second == t.requirements ? Family::Requirements
+                                      : Family::None;
 }
 
 } // namespace

@@ -166,8 +166,8 @@ std::string valueText(int v) { return std::to_string(v); }
 } // namespace
 
 std::array<int, 10> fieldValues(const ZipFitValues& v) {
-    return {v.FONT_TOP, v.LINES_TOP, v.FONT_ZIP, v.ZIP_INDENT, v.ZIP_GAP[0], v.ZIP_GAP[1],
-            v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
+    return {v.FONT_TOP,   v.LINES_TOP,  v.FONT_ZIP,   v.ZIP_INDENT, v.ZIP_GAP[0],
+            v.ZIP_GAP[1], v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
 }
 
 std::map<size_t, std::string> fittedItems(const CardFit& fit) {
@@ -274,7 +274,7 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
         const auto& field = PROFILE_REC_T::fields[kZipFitFields[i].index];
         const std::string& stored = rec.*field.member;
         const std::string_view name = kZipFitFields[i].name;
-        const bool same = name == "LINES_TOP"   ? emptyLineCount(readLineCount(stored)) == values[i] + 1
+        const bool same = name == "LINES_TOP"        ? emptyLineCount(readLineCount(stored)) == values[i] + 1
                           : name.starts_with("FONT") ? readFontSize(stored) == values[i]
                                                      : readSpacing(stored) == values[i];
         if (same)

@@ -27,8 +27,16 @@ struct ZipFitField {
     const char* name;
 };
 inline constexpr std::array<ZipFitField, 10> kZipFitFields = {{
-    {10, "FONT_TOP"}, {13, "LINES_TOP"}, {11, "FONT_ZIP"}, {20, "ZIP_INDENT"}, {16, "ZIP_GAP2"},
-    {17, "ZIP_GAP3"}, {18, "ZIP_GAP4"}, {19, "ZIP_GAP5"}, {21, "ZIP_GAP6"}, {22, "ZIP_GAP7"},
+    {10, "FONT_TOP"},
+    {13, "LINES_TOP"},
+    {11, "FONT_ZIP"},
+    {20, "ZIP_INDENT"},
+    {16, "ZIP_GAP2"},
+    {17, "ZIP_GAP3"},
+    {18, "ZIP_GAP4"},
+    {19, "ZIP_GAP5"},
+    {21, "ZIP_GAP6"},
+    {22, "ZIP_GAP7"},
 }};
 // The value of each of kZipFitFields, in that order.
 std::array<int, 10> fieldValues(const ZipFitValues& v);
@@ -36,7 +44,7 @@ std::array<int, 10> fieldValues(const ZipFitValues& v);
 // Where the seven digits of a full postal code land with the profile's
 // adjustments, as the print lays them out.
 struct ZipPlacement {
-    bool printable = false;       // false: the print would refuse these adjustments
+    bool printable = false;         // false: the print would refuse these adjustments
     std::array<double, 7> missMm{}; // distance from each digit's centre to its box's centre
     std::array<ZipBoxCheck, 7> checks{};
     double worstMissMm = 0;
@@ -46,7 +54,7 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm,
 struct CardFit {
     ZipFitValues proposed;
     ZipPlacement before, after;
-    PROFILE_REC_T fitted;                 // the profile with the proposal stored
+    PROFILE_REC_T fitted;                  // the profile with the proposal stored
     std::map<size_t, std::string> changes; // field index -> new text, only what reads differently
 };
 

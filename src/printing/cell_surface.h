@@ -27,10 +27,10 @@ struct PlacedCell {
     int points = 0;
     double left = 0, top = 0; // the cell's top-left
     double baseline = 0;
-    int widthCells = 1;       // bytes of the character: 1 or 2
-    std::string text;         // the character, CP932
-    int line = 0;             // which printLine of the page, from 0
-    int piece = 0;            // which text of that line, from 0
+    int widthCells = 1; // bytes of the character: 1 or 2
+    std::string text;   // the character, CP932
+    int line = 0;       // which printLine of the page, from 0
+    int piece = 0;      // which text of that line, from 0
 };
 
 // A surface that lays out and records. Alone it is the layout without any

@@ -40,8 +40,8 @@ PrintSide MainForm::messageSideLines() const {
 }
 
 void MainForm::appendHistory() {
-    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text(), EDIT7.text(),
-                                EDIT8.text()};
+    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(),
+                                J3EDIT.text(),    EDIT7.text(),  EDIT8.text()};
     const std::string record = historyRecord(m_platform.today(), form);
     FILE_NAME = "RIREKI";
     // The append may wait for another program's lock; a failure puts the

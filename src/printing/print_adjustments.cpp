@@ -75,12 +75,12 @@ std::optional<AdjustmentProblem> checkAddressAdjustments(const PROFILE_REC_T& re
         const std::string& stored;
         Kind kind;
     } fields[] = {
-        {"FONT_TOP", rec.FONT_TOP, Kind::FontSize},       {"FONT_ZIP", rec.FONT_ZIP, Kind::FontSize},
-        {"FONT_ADDR", rec.FONT_ADDR, Kind::FontSize},     {"LINES_TOP", rec.LINES_TOP, Kind::LineCount},
-        {"LINES_GAP", rec.LINES_GAP, Kind::LineCount},    {"ADDR_INDENT", rec.ADDR_INDENT, Kind::Spacing},
-        {"ZIP_GAP2", rec.ZIP_GAP2, Kind::Spacing},        {"ZIP_GAP3", rec.ZIP_GAP3, Kind::Spacing},
-        {"ZIP_GAP4", rec.ZIP_GAP4, Kind::Spacing},        {"ZIP_GAP5", rec.ZIP_GAP5, Kind::Spacing},
-        {"ZIP_INDENT", rec.ZIP_INDENT, Kind::Spacing},    {"ZIP_GAP6", rec.ZIP_GAP6, Kind::Spacing},
+        {"FONT_TOP", rec.FONT_TOP, Kind::FontSize},    {"FONT_ZIP", rec.FONT_ZIP, Kind::FontSize},
+        {"FONT_ADDR", rec.FONT_ADDR, Kind::FontSize},  {"LINES_TOP", rec.LINES_TOP, Kind::LineCount},
+        {"LINES_GAP", rec.LINES_GAP, Kind::LineCount}, {"ADDR_INDENT", rec.ADDR_INDENT, Kind::Spacing},
+        {"ZIP_GAP2", rec.ZIP_GAP2, Kind::Spacing},     {"ZIP_GAP3", rec.ZIP_GAP3, Kind::Spacing},
+        {"ZIP_GAP4", rec.ZIP_GAP4, Kind::Spacing},     {"ZIP_GAP5", rec.ZIP_GAP5, Kind::Spacing},
+        {"ZIP_INDENT", rec.ZIP_INDENT, Kind::Spacing}, {"ZIP_GAP6", rec.ZIP_GAP6, Kind::Spacing},
         {"ZIP_GAP7", rec.ZIP_GAP7, Kind::Spacing},
     };
     for (const auto& f : fields)
@@ -98,8 +98,9 @@ Refusal refusalFor(const AdjustmentProblem& problem) {
     while (!shown.empty() && shown.back() == ' ')
         shown.pop_back();
     std::string text = sj("p.CFG の印字調整 ") + problem.field + sj(" の値「") + shown + sj("」では印字できません。");
-    text += problem.isFontSize ? sj("\r\n文字の大きさは 1 から ") + std::to_string(kMaxFontPoints) + sj(" までにしてください。")
-                               : sj("\r\n空白の数は 0 から 30 までにしてください。");
+    text += problem.isFontSize
+                ? sj("\r\n文字の大きさは 1 から ") + std::to_string(kMaxFontPoints) + sj(" までにしてください。")
+                : sj("\r\n空白の数は 0 から 30 までにしてください。");
     return {sj("失敗！"), text};
 }
 

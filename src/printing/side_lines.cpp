@@ -54,9 +54,9 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ZIP));
     const auto d = zipDigits(form.YUBINEDIT);
-    steps.push_back(PrintStep::line({pad[adj.ZIP_INDENT], d[0], pad[adj.ZIP_GAP2], d[1], pad[adj.ZIP_GAP3], d[2],
-                                     pad[adj.ZIP_GAP4], d[3], pad[adj.ZIP_GAP5], d[4], pad[adj.ZIP_GAP6], d[5],
-                                     pad[adj.ZIP_GAP7], d[6]}));
+    steps.push_back(
+        PrintStep::line({pad[adj.ZIP_INDENT], d[0], pad[adj.ZIP_GAP2], d[1], pad[adj.ZIP_GAP3], d[2], pad[adj.ZIP_GAP4],
+                         d[3], pad[adj.ZIP_GAP5], d[4], pad[adj.ZIP_GAP6], d[5], pad[adj.ZIP_GAP7], d[6]}));
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ADDR));
     emptyLines(steps, emptyLineCount(adj.LINES_GAP));

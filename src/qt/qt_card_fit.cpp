@@ -70,9 +70,9 @@ std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const Car
         code = sj("１２３－４５６７");
     const PAD_TABLE pad;
     CellSurface layout(measure);
-    printSide(layout, addressSide({code, form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(),
-                                   form.J3EDIT.text()},
-                                  readPrintAdjustments(fit.fitted), pad));
+    printSide(layout,
+              addressSide({code, form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()},
+                          readPrintAdjustments(fit.fitted), pad));
     auto p = std::make_shared<CardPicture>();
     p->side = CardSide::Address;
     p->cells = layout.cells();
@@ -107,8 +107,8 @@ PrintablePage rememberedPrintablePage() {
     restorePrintSetup(printer);
     const QPageLayout layout = printer.pageLayout();
     PrintablePage page;
-    const QString where = printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル")
-                                                                        : printer.printerName();
+    const QString where =
+        printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル") : printer.printerName();
     page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, layout.pageSize().name());
     page.originMm = printableOriginMm(layout);
     page.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
@@ -203,9 +203,8 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
 
 void CardFitDialog::refit() {
-    m_form.runAction("位置の自動調整", [&] {
-        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure);
-    });
+    m_form.runAction("位置の自動調整",
+                     [&] { m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure); });
     showFit();
 }
 
@@ -222,8 +221,8 @@ void CardFitDialog::showFit() {
         item->setFont(font);
     }
     const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
-    m_misses->setText(QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2")
-                          .arg(before, mmText(m_fit.after.worstMissMm)));
+    m_misses->setText(
+        QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
     QStringList lines;
     for (const std::string& l : zipCheckLines(m_fit.after.checks))
         lines << toQString(l);

@@ -61,7 +61,9 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) { drawTestSheetGuides(p, l, zipBoxes); };
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) {
+        drawTestSheetGuides(p, l, zipBoxes);
+    };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page.
     m_form.runAction("TEST_SHEET",

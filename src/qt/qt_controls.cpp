@@ -47,7 +47,8 @@ private:
 
 QtEditControl::QtEditControl(QLineEdit* line, bool storeOnly) : m_line(line), m_storeOnly(storeOnly) {
     QObject::connect(line, &QLineEdit::textChanged, line, [this] { userEdited(); });
-    new FocusWatch(line, [this] { rememberSelection(); }, [this] { m_lineSelection.reset(); });
+    new FocusWatch(
+        line, [this] { rememberSelection(); }, [this] { m_lineSelection.reset(); });
 }
 
 void QtEditControl::rememberSelection() {

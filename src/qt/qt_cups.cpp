@@ -21,17 +21,17 @@ const CupsLibrary* loadCups() {
     if (handle == nullptr)
         return nullptr;
     static CupsLibrary lib;
-    const bool ok = load(handle, "cupsGetNamedDest", lib.getNamedDest) && load(handle, "cupsGetOption", lib.getOption) &&
-                    load(handle, "cupsFreeDests", lib.freeDests) && load(handle, "cupsLastError", lib.lastError) &&
-                    load(handle, "cupsLastErrorString", lib.lastErrorString) &&
-                    load(handle, "ippErrorString", lib.errorString) && load(handle, "cupsGetJobs2", lib.getJobs2) &&
-                    load(handle, "cupsFreeJobs", lib.freeJobs) && load(handle, "cupsUser", lib.user) &&
-                    load(handle, "cupsDoRequest", lib.doRequest) && load(handle, "ippNewRequest", lib.newRequest) &&
-                    load(handle, "ippAddString", lib.addString) && load(handle, "ippAddStrings", lib.addStrings) &&
-                    load(handle, "ippAddInteger", lib.addInteger) &&
-                    load(handle, "ippFindAttribute", lib.findAttribute) && load(handle, "ippGetCount", lib.getCount) &&
-                    load(handle, "ippGetInteger", lib.getInteger) && load(handle, "ippGetString", lib.getString) &&
-                    load(handle, "ippDelete", lib.deleteIpp) && load(handle, "ippEnumString", lib.enumString);
+    const bool ok =
+        load(handle, "cupsGetNamedDest", lib.getNamedDest) && load(handle, "cupsGetOption", lib.getOption) &&
+        load(handle, "cupsFreeDests", lib.freeDests) && load(handle, "cupsLastError", lib.lastError) &&
+        load(handle, "cupsLastErrorString", lib.lastErrorString) && load(handle, "ippErrorString", lib.errorString) &&
+        load(handle, "cupsGetJobs2", lib.getJobs2) && load(handle, "cupsFreeJobs", lib.freeJobs) &&
+        load(handle, "cupsUser", lib.user) && load(handle, "cupsDoRequest", lib.doRequest) &&
+        load(handle, "ippNewRequest", lib.newRequest) && load(handle, "ippAddString", lib.addString) &&
+        load(handle, "ippAddStrings", lib.addStrings) && load(handle, "ippAddInteger", lib.addInteger) &&
+        load(handle, "ippFindAttribute", lib.findAttribute) && load(handle, "ippGetCount", lib.getCount) &&
+        load(handle, "ippGetInteger", lib.getInteger) && load(handle, "ippGetString", lib.getString) &&
+        load(handle, "ippDelete", lib.deleteIpp) && load(handle, "ippEnumString", lib.enumString);
     return ok ? &lib : nullptr;
 }
 

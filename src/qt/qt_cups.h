@@ -44,8 +44,7 @@ struct CupsJobOutcome {
     std::string message; // the spooler's job-printer-state-message, if any
     // Ended, or stopped, without printing although nobody here asked for it.
     bool failed() const {
-        return id != 0 &&
-               (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED);
+        return id != 0 && (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED);
     }
     std::string stateName(const CupsLibrary& cups) const;
 };

@@ -23,8 +23,7 @@ QValidator::State Cp932LengthValidator::validate(QString& input, int&) const {
     return cp932Length(input) <= m_max ? Acceptable : Invalid;
 }
 
-InputBox::InputBox(QWidget* owner, const QString& title, const QString& prompt, const QString& text)
-    : QDialog(owner) {
+InputBox::InputBox(QWidget* owner, const QString& title, const QString& prompt, const QString& text) : QDialog(owner) {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(prompt, this);
@@ -68,7 +67,7 @@ Answer QtDialogs::messageBox(const std::string& caption, const std::string& text
         std::fprintf(stderr, "penko: message box \"%s\": %s\n", box.windowTitle().toLocal8Bit().constData(),
                      box.text().toLocal8Bit().constData());
         const QString answer = nextTestAnswer();
-        QAbstractButton* press = answer == "yes" ? box.button(QMessageBox::Yes)
+        QAbstractButton* press = answer == "yes"  ? box.button(QMessageBox::Yes)
                                  : answer == "no" ? box.button(QMessageBox::No)
                                  : answer == "ok" ? box.button(QMessageBox::Ok)
                                                   : nullptr;

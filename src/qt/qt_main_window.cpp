@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QPushButton>
 
-#include "qt/qt_controls.h"
 #include "common/codec.h"
+#include "qt/qt_controls.h"
 #include "qt/qt_text.h"
 
 namespace penko {

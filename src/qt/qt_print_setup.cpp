@@ -58,8 +58,8 @@ protected:
             QObject* child = static_cast<QChildEvent*>(event)->child();
             if (child->isWidgetType())
                 child->installEventFilter(this);
-        } else if (watched != &m_dialog && event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog") &&
-                   !watched->property("penkoPageSet").toBool()) {
+        } else if (watched != &m_dialog && event->type() == QEvent::Show &&
+                   watched->inherits("QPrintPropertiesDialog") && !watched->property("penkoPageSet").toBool()) {
             watched->setProperty("penkoPageSet", true);
             select(static_cast<QWidget*>(watched));
             connect(static_cast<QDialog*>(watched), &QDialog::accepted, this,
@@ -162,8 +162,9 @@ void rememberPrintSetup(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
     s.setValue(QStringLiteral("sizePt"), layout.pageSize().size(QPageSize::Point));
     s.setValue(QStringLiteral("name"), layout.pageSize().name());
-    s.setValue(QStringLiteral("orientation"),
-               layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    s.setValue(QStringLiteral("orientation"), layout.orientation() == QPageLayout::Landscape
+                                                  ? QStringLiteral("landscape")
+                                                  : QStringLiteral("portrait"));
 }
 
 } // namespace penko

@@ -31,7 +31,7 @@ QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8
 // Asking for the queue first replaces any older status, and tells whether
 // the queue is stopped (it then accepts the job and holds it).
 struct CupsQueue {
-    std::string name;      // without the instance
+    std::string name; // without the instance
     bool found = false;
     bool stopped = false;
 };
@@ -44,7 +44,7 @@ CupsQueue askCups(const CupsLibrary& cups, const QString& printerName) {
     const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
     q.name = name.toStdString();
     if (cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                             instance.isEmpty() ? nullptr : instance.constData())) {
+                                              instance.isEmpty() ? nullptr : instance.constData())) {
         q.found = true;
         const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
         q.stopped = state != nullptr && std::string_view(state) == "5"; // IPP_PSTATE_STOPPED
@@ -107,9 +107,9 @@ public:
     void endDocument() override {
         m_printer->setDocName(qs(documentName()));
         m_notice.clear();
-        const CupsLibrary* cups = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty()
-                                      ? cupsLibrary()
-                                      : nullptr;
+        const CupsLibrary* cups =
+            m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty() ? cupsLibrary()
+                                                                                                         : nullptr;
         const bool spooled = cups != nullptr;
         const CupsQueue queue = spooled ? askCups(*cups, m_printer->printerName()) : CupsQueue{};
         QPainter painter;
@@ -145,13 +145,14 @@ public:
             const ipp_status_t status = cups->lastError();
             if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
                 throw Error(ErrPrinter,
-                            sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" が見つかりません。削除されたか、名前が変わりました。（") +
-                                cupsReason(*cups) + sj("）"),
+                            sj("プリンター ") + codec::fromUtf8(queue.name) +
+                                sj(" が見つかりません。削除されたか、名前が変わりました。（") + cupsReason(*cups) +
+                                sj("）"),
                             where());
             if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
                 throw Error(ErrPrinter,
-                            sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" は印刷ジョブを受け付けませんでした。（") +
-                                cupsReason(*cups) + sj("）"),
+                            sj("プリンター ") + codec::fromUtf8(queue.name) +
+                                sj(" は印刷ジョブを受け付けませんでした。（") + cupsReason(*cups) + sj("）"),
                             where());
             if (queue.stopped)
                 m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
@@ -168,7 +169,8 @@ private:
     FontMeasures measure(int points) const { return fontMeasures(fontAt(points), m_printer.get()); }
 
     std::string where() const {
-        const QString target = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
+        const QString target =
+            m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
         return codec::fromUtf8(target.toStdString());
     }
 

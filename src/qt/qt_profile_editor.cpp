@@ -72,7 +72,8 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialog
         // Room for the count and for a note under it, so the column does not
         // grow while typing.
         m_counts[i]->setFixedWidth(std::max(metrics.horizontalAdvance(u("00 / 00 バイト")),
-                                            metrics.horizontalAdvance(u("「Ｘ」は書けません"))) + 4);
+                                            metrics.horizontalAdvance(u("「Ｘ」は書けません"))) +
+                                   4);
         m_counts[i]->setWordWrap(true);
         senderGrid->addWidget(plainLabel(QString::number(i + 1), sender), row, 0, Qt::AlignRight);
         senderGrid->addWidget(label, row, 1);
@@ -186,7 +187,7 @@ QString ProfileEditor::refusal() const { return m_refusal->text(); }
 
 void ProfileEditor::refuse(size_t item, const QString& why) {
     m_refusal->setText(why);
-    QWidget* field = item < kParticulars ? static_cast<QWidget*>(m_texts[item])
+    QWidget* field = item < kParticulars                  ? static_cast<QWidget*>(m_texts[item])
                      : item < kParticulars + kAdjustments ? static_cast<QWidget*>(m_numbers[item - kParticulars])
                                                           : nullptr;
     if (field)

@@ -26,7 +26,7 @@ struct ControlLayout {
     const char* name;
     ControlKind kind;
     const char* caption;  // UTF-8, as the layout shows it; empty for edits
-    Rect mm100;            // hundredths of a millimetre
+    Rect mm100;           // hundredths of a millimetre
     Rect px;              // pixels at 96 dpi
     const char* fontFace; // UTF-8 face name, or nullptr for the form's font
     int fontPoints;       // 0 when fontFace is nullptr
@@ -37,9 +37,9 @@ struct ControlLayout {
 struct FormLayout {
     const char* name;
     const char* caption; // UTF-8
-    Rect mm100;           // outer position and size
+    Rect mm100;          // outer position and size
     Rect px;
-    int clientWidth;     // pixels inside the frame
+    int clientWidth; // pixels inside the frame
     const char* fontFace;
     int fontPoints;
 };

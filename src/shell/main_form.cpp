@@ -20,26 +20,16 @@ struct EventEntry {
 
 // Procedure names -> procedures: an event runs the one named after it.
 constexpr std::array<EventEntry, 21> kEvents = {{
-    {"MAINFORM_START", &MainForm::MAINFORM_START},
-    {"BUTTON1_ON", &MainForm::BUTTON1_ON},
-    {"BUTTON2_ON", &MainForm::BUTTON2_ON},
-    {"BUTTON8_ON", &MainForm::BUTTON8_ON},
-    {"BUTTON9_ON", &MainForm::BUTTON9_ON},
-    {"BUTTON10_ON", &MainForm::BUTTON10_ON},
-    {"BUTTON11_ON", &MainForm::BUTTON11_ON},
-    {"BUTTON12_ON", &MainForm::BUTTON12_ON},
-    {"BUTTON13_ON", &MainForm::BUTTON13_ON},
-    {"BUTTON14_ON", &MainForm::BUTTON14_ON},
-    {"BUTTON15_ON", &MainForm::BUTTON15_ON},
-    {"TEXT1_CLICK", &MainForm::TEXT1_CLICK},
-    {"TEXT3_CLICK", &MainForm::TEXT3_CLICK},
-    {"TEXT4_CLICK", &MainForm::TEXT4_CLICK},
-    {"TEXT6_CLICK", &MainForm::TEXT6_CLICK},
-    {"TEXT7_CLICK", &MainForm::TEXT7_CLICK},
-    {"TEXT8_CLICK", &MainForm::TEXT8_CLICK},
-    {"TEXT9_CLICK", &MainForm::TEXT9_CLICK},
-    {"TEXT10_CLICK", &MainForm::TEXT10_CLICK},
-    {"TEXT11_CLICK", &MainForm::TEXT11_CLICK},
+    {"MAINFORM_START", &MainForm::MAINFORM_START}, {"BUTTON1_ON", &MainForm::BUTTON1_ON},
+    {"BUTTON2_ON", &MainForm::BUTTON2_ON},         {"BUTTON8_ON", &MainForm::BUTTON8_ON},
+    {"BUTTON9_ON", &MainForm::BUTTON9_ON},         {"BUTTON10_ON", &MainForm::BUTTON10_ON},
+    {"BUTTON11_ON", &MainForm::BUTTON11_ON},       {"BUTTON12_ON", &MainForm::BUTTON12_ON},
+    {"BUTTON13_ON", &MainForm::BUTTON13_ON},       {"BUTTON14_ON", &MainForm::BUTTON14_ON},
+    {"BUTTON15_ON", &MainForm::BUTTON15_ON},       {"TEXT1_CLICK", &MainForm::TEXT1_CLICK},
+    {"TEXT3_CLICK", &MainForm::TEXT3_CLICK},       {"TEXT4_CLICK", &MainForm::TEXT4_CLICK},
+    {"TEXT6_CLICK", &MainForm::TEXT6_CLICK},       {"TEXT7_CLICK", &MainForm::TEXT7_CLICK},
+    {"TEXT8_CLICK", &MainForm::TEXT8_CLICK},       {"TEXT9_CLICK", &MainForm::TEXT9_CLICK},
+    {"TEXT10_CLICK", &MainForm::TEXT10_CLICK},     {"TEXT11_CLICK", &MainForm::TEXT11_CLICK},
     {"editProfile", &MainForm::editProfile},
 }};
 
@@ -60,10 +50,9 @@ void abandonEvent(Platform& platform, const Error& error) {
 MainForm::MainForm(Platform& platform, std::filesystem::path folder)
     : m_platform(platform), m_folder(std::move(folder)), MEDIT(bind("MEDIT")), YUBINEDIT(bind("YUBINEDIT")),
       JUSYOEDIT(bind("JUSYOEDIT")), J1EDIT(bind("J1EDIT")), J2EDIT(bind("J2EDIT")), J3EDIT(bind("J3EDIT")),
-      EDIT7(bind("EDIT7")), EDIT8(bind("EDIT8")), EDIT9(bind("EDIT9")), EDIT10(bind("EDIT10")),
-      EDIT11(bind("EDIT11")), TEXT1(bind("TEXT1")), TEXT8(bind("TEXT8")), TEXT9(bind("TEXT9")),
-      TEXT10(bind("TEXT10")), TEXT11(bind("TEXT11")), TEXT3(bind("TEXT3")), TEXT4(bind("TEXT4")),
-      TEXT5(bind("TEXT5")), TEXT6(bind("TEXT6")) {
+      EDIT7(bind("EDIT7")), EDIT8(bind("EDIT8")), EDIT9(bind("EDIT9")), EDIT10(bind("EDIT10")), EDIT11(bind("EDIT11")),
+      TEXT1(bind("TEXT1")), TEXT8(bind("TEXT8")), TEXT9(bind("TEXT9")), TEXT10(bind("TEXT10")), TEXT11(bind("TEXT11")),
+      TEXT3(bind("TEXT3")), TEXT4(bind("TEXT4")), TEXT5(bind("TEXT5")), TEXT6(bind("TEXT6")) {
     // PROFILE_REC starts with every field blank, SENDER_ADDR2 and _ADDR3 included.
     DATA_END = 0;
     AUTO_MODE = kAutoModeManual;
@@ -157,7 +146,8 @@ void MainForm::readProfile() {
 }
 
 void MainForm::BUTTON2_ON() {
-    if (m_platform.dialogs().messageBox(sj("終了"), sj("終了しますか？"), Buttons::YesNo, Icon::Information) == Answer::Yes)
+    if (m_platform.dialogs().messageBox(sj("終了"), sj("終了しますか？"), Buttons::YesNo, Icon::Information) ==
+        Answer::Yes)
         m_platform.quit(0);
 }
 

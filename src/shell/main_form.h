@@ -89,8 +89,8 @@ public:
     void TEXT10_CLICK();   // ３: paste into J2EDIT                               (entry/label_actions.cpp)
     void TEXT11_CLICK();   // ４: paste into J3EDIT                               (entry/label_actions.cpp)
     // Ordinary procedures.
-    void SETTEI();         // fill the fields from the marked blocks of EDIT10  (entry/form_settei.cpp)
-    void JIDOUSAKUSEI();   // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
+    void SETTEI();       // fill the fields from the marked blocks of EDIT10  (entry/form_settei.cpp)
+    void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
     // through the profile writer and then read again.

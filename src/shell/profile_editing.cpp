@@ -58,8 +58,8 @@ void MainForm::saveProfile(const ProfileValues& values) {
 }
 
 void MainForm::startWithNewProfile() {
-    const Answer answer = m_platform.dialogs().messageBox(sj("プロファイル"), sj("p.CFG がありません。いま作成しますか？"),
-                                                          Buttons::YesNo, Icon::Information);
+    const Answer answer = m_platform.dialogs().messageBox(
+        sj("プロファイル"), sj("p.CFG がありません。いま作成しますか？"), Buttons::YesNo, Icon::Information);
     if (answer != Answer::Yes || !editAndSaveProfile(newProfileValues(), "MAINFORM_START")) {
         m_platform.quit(1);
         return;

@@ -55,7 +55,7 @@ const std::array<ProfileItemInfo, 24> kItems = {{
 
 // The adjustments of the sample profile shipped in examples/p.CFG, compiled
 // in because an installed program has no source tree to copy it from.
-constexpr const char* kSampleAdjustments[14] = {"14", "10", "11", "1", "2", "4", "2",
+constexpr const char* kSampleAdjustments[14] = {"14", "10", "11", "1",  "2", "4", "2",
                                                 "2",  "2",  "2",  "24", "2", "2", ""};
 
 bool isWholeNumber(std::string_view s) {
@@ -113,8 +113,9 @@ std::optional<ProfileValueProblem> checkProfileValues(const ProfileValues& value
         case ProfileItemKind::Text: {
             const size_t width = PROFILE_REC_T::fields[i].width;
             if (v.size() > width)
-                return ProfileValueProblem{i, name + sj(" は ") + std::to_string(width) + sj(" バイトまでです（いまは ") +
-                                                  std::to_string(v.size()) + sj(" バイト）。")};
+                return ProfileValueProblem{i, name + sj(" は ") + std::to_string(width) +
+                                                  sj(" バイトまでです（いまは ") + std::to_string(v.size()) +
+                                                  sj(" バイト）。")};
             break;
         }
         case ProfileItemKind::Reserved:

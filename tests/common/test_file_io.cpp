@@ -111,9 +111,23 @@ struct OddFile {
 
 const OddFile kOddFiles[] = {
     {"a FIFO", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; }, "名前付きパイプ (FIFO)"},
-    {"/dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); return true; }, "デバイス"},
-    {"/dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); return true; }, "デバイス"},
-    {"a /proc file", [](const fs::path& at) { fs::create_symlink("/proc/self/status", at); return true; },
+    {"/dev/zero",
+     [](const fs::path& at) {
+         fs::create_symlink("/dev/zero", at);
+         return true;
+     },
+     "デバイス"},
+    {"/dev/null",
+     [](const fs::path& at) {
+         fs::create_symlink("/dev/null", at);
+         return true;
+     },
+     "デバイス"},
+    {"a /proc file",
+     [](const fs::path& at) {
+         fs::create_symlink("/proc/self/status", at);
+         return true;
+     },
      "大きさを持たない特殊なファイル"},
     {"a socket", makeSocket, "ソケット"},
     {"a folder", [](const fs::path& at) { return fs::create_directory(at); }, "フォルダー"},
@@ -164,22 +178,23 @@ TEST(FileReads, AFileWithoutReadPermissionCannotBeRead) {
         folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
         folder.write("data.txt", "secret");
         fs::permissions(folder / (asProfile ? "p.CFG" : "data.txt"), fs::perms::none);
-        EXPECT_EQ(inChild([&]() -> std::string {
-                      if (std::string why = test::dropRoot(); !why.empty())
-                          return why;
-                      test::FakePlatform platform;
-                      MainForm form(platform, folder.path());
-                      platform.fakeDialogs().fileAnswers.push_back((folder / "data.txt").string());
-                      CHILD_CHECK(form.runEvent(asProfile ? "MAINFORM_START" : "BUTTON1_ON"), "no procedure");
-                      const auto& errors = platform.fakeDialogs().errors;
-                      CHILD_CHECK(errors.size() == 1, "one error report");
-                      CHILD_CHECK(errors[0].code == ErrPermission, "ErrPermission, got " + std::to_string(errors[0].code));
-                      CHILD_CHECK(errors[0].text.find(sj("読み込みできません")) != std::string::npos,
-                                  codec::toUtf8(errors[0].text));
-                      CHILD_CHECK(errors[0].text.find(sj("書き込み")) == std::string::npos, codec::toUtf8(errors[0].text));
-                      return {};
-                  }),
-                  "");
+        EXPECT_EQ(
+            inChild([&]() -> std::string {
+                if (std::string why = test::dropRoot(); !why.empty())
+                    return why;
+                test::FakePlatform platform;
+                MainForm form(platform, folder.path());
+                platform.fakeDialogs().fileAnswers.push_back((folder / "data.txt").string());
+                CHILD_CHECK(form.runEvent(asProfile ? "MAINFORM_START" : "BUTTON1_ON"), "no procedure");
+                const auto& errors = platform.fakeDialogs().errors;
+                CHILD_CHECK(errors.size() == 1, "one error report");
+                CHILD_CHECK(errors[0].code == ErrPermission, "ErrPermission, got " + std::to_string(errors[0].code));
+                CHILD_CHECK(errors[0].text.find(sj("読み込みできません")) != std::string::npos,
+                            codec::toUtf8(errors[0].text));
+                CHILD_CHECK(errors[0].text.find(sj("書き込み")) == std::string::npos, codec::toUtf8(errors[0].text));
+                return {};
+            }),
+            "");
     }
 }
 
@@ -192,18 +207,26 @@ TEST(HistoryAppend, WhatIsNoRegularFileIsRefusedUntouched) {
         const char* textHas;
     };
     const Case cases[] = {
-        {"a dangling link", [](const auto& f) { fs::create_symlink(f / "target", f / "RIREKI"); return true; },
+        {"a dangling link",
+         [](const auto& f) {
+             fs::create_symlink(f / "target", f / "RIREKI");
+             return true;
+         },
          "シンボリック リンク"},
-        {"a link to a file", [](const auto& f) {
+        {"a link to a file",
+         [](const auto& f) {
              f.write("target", "kept\r\n");
              fs::create_symlink(f / "target", f / "RIREKI");
              return true;
-         }, "シンボリック リンク"},
+         },
+         "シンボリック リンク"},
         {"a FIFO", [](const auto& f) { return ::mkfifo((f / "RIREKI").c_str(), 0666) == 0; }, "名前付きパイプ (FIFO)"},
-        {"a device", [](const auto& f) {
+        {"a device",
+         [](const auto& f) {
              // The null device's numbers; only root may make a device node.
              return ::mknod((f / "RIREKI").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-         }, "デバイス"},
+         },
+         "デバイス"},
         {"a socket", [](const auto& f) { return makeSocket(f / "RIREKI"); }, "ソケット"},
         {"a folder", [](const auto& f) { return fs::create_directory(f / "RIREKI"); }, "フォルダー"},
     };

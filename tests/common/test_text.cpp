@@ -8,7 +8,11 @@
 namespace penko {
 namespace {
 
-struct LinesRow { std::string text; size_t count; std::vector<std::string> lines; };
+struct LinesRow {
+    std::string text;
+    size_t count;
+    std::vector<std::string> lines;
+};
 class Lines : public ::testing::TestWithParam<LinesRow> {};
 
 TEST_P(Lines, CountAndAccessFollowTheTextBoxRules) {
@@ -68,10 +72,12 @@ TEST(Lines, LoneLineFeedsBecomeCrLf) {
 }
 
 TEST(Characters, DoubleByteCharactersCountAsOne) {
-    const std::string s = "\x81\x79\x93\x9a" "abc"; // 【答abc
+    const std::string s = "\x81\x79\x93\x9a"
+                          "abc"; // 【答abc
     EXPECT_EQ(leftChars(s, 1), "\x81\x79");
     EXPECT_EQ(leftChars(s, 2), "\x81\x79\x93\x9a");
-    EXPECT_EQ(leftChars(s, 3), "\x81\x79\x93\x9a" "a");
+    EXPECT_EQ(leftChars(s, 3), "\x81\x79\x93\x9a"
+                               "a");
     EXPECT_EQ(leftChars("\x81", 2), "\x81"); // a lone lead byte at the end is one character
     EXPECT_EQ(leftChars("", 2), "");
     EXPECT_EQ(midBytes("abcdef", 5, 2), "ef");
@@ -96,7 +102,12 @@ TEST(FixedWidth, CutsOrPadsByBytes) {
     EXPECT_EQ(fixedWidth("", 2), "  ");
 }
 
-struct NumberRow { const char* text; double value; double even; double away; };
+struct NumberRow {
+    const char* text;
+    double value;
+    double even;
+    double away;
+};
 class Numbers : public ::testing::TestWithParam<NumberRow> {};
 
 TEST_P(Numbers, ReadingAndBothRoundings) {
@@ -107,14 +118,17 @@ TEST_P(Numbers, ReadingAndBothRoundings) {
     EXPECT_EQ(roundHalfAway(v), c.away);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Numbers, ::testing::ValuesIn(std::vector<NumberRow>{
-        {"12  ", 12, 12, 12},     {"  7", 7, 7, 7},        {"-3  ", -3, -3, -3},   {"+4", 4, 4, 4},
-        {"10.5", 10.5, 10, 11},   {"11.5", 11.5, 12, 12},  {"2.5 ", 2.5, 2, 3},    {"-2.5", -2.5, -2, -3},
-        {"1.5", 1.5, 2, 2},       {"    ", 0, 0, 0},       {"abc", 0, 0, 0},       {"", 0, 0, 0},
-        {"&H1F", 31, 31, 31},     {"&h10", 16, 16, 16},    {"&O17", 15, 15, 15},   {"&O8", 0, 0, 0},
-        {"12ab", 12, 12, 12},     {"1.2.3", 1.2, 1, 1},    {".5", 0.5, 0, 1},      {"&X1", 0, 0, 0},
-        {"3 4", 3, 3, 3},         {"0.49", 0.49, 0, 0},    {"-0.5", -0.5, -0, -1},
-}), test::SpelledBy<&NumberRow::text>());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Numbers,
+    ::testing::ValuesIn(std::vector<NumberRow>{
+        {"12  ", 12, 12, 12},   {"  7", 7, 7, 7},       {"-3  ", -3, -3, -3},   {"+4", 4, 4, 4},
+        {"10.5", 10.5, 10, 11}, {"11.5", 11.5, 12, 12}, {"2.5 ", 2.5, 2, 3},    {"-2.5", -2.5, -2, -3},
+        {"1.5", 1.5, 2, 2},     {"    ", 0, 0, 0},      {"abc", 0, 0, 0},       {"", 0, 0, 0},
+        {"&H1F", 31, 31, 31},   {"&h10", 16, 16, 16},   {"&O17", 15, 15, 15},   {"&O8", 0, 0, 0},
+        {"12ab", 12, 12, 12},   {"1.2.3", 1.2, 1, 1},   {".5", 0.5, 0, 1},      {"&X1", 0, 0, 0},
+        {"3 4", 3, 3, 3},       {"0.49", 0.49, 0, 0},   {"-0.5", -0.5, -0, -1},
+    }),
+    test::SpelledBy<&NumberRow::text>());
 
 TEST(NumbersBeyondRange, ALongRunOfDigitsStaysFinite) {
     EXPECT_TRUE(std::isfinite(readNumber(std::string(5000, '9'))));
@@ -140,14 +154,16 @@ std::string expectedFullWidth(unsigned b) {
         return sj("－");
     if (b > 0x20 && b < 0x7F) {
         char32_t cp = 0xFF00 + (b - 0x20);
-        std::string u8 = {static_cast<char>(0xEF), static_cast<char>(0xBC + ((cp >> 6) & 1)), static_cast<char>(0x80 | (cp & 0x3F))};
+        std::string u8 = {static_cast<char>(0xEF), static_cast<char>(0xBC + ((cp >> 6) & 1)),
+                          static_cast<char>(0x80 | (cp & 0x3F))};
         return sj(u8);
     }
     if (b >= 0xA1 && b <= 0xDF) {
-        static const char* kana[] = {"。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
-                                     "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
-                                     "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
-                                     "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
+        static const char* kana[] = {"。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ",
+                                     "ョ", "ッ", "ー", "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ",
+                                     "サ", "シ", "ス", "セ", "ソ", "タ", "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ",
+                                     "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ", "ム", "メ", "モ", "ヤ",
+                                     "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
         return sj(kana[b - 0xA1]);
     }
     return sj("■");
@@ -164,21 +180,34 @@ TEST(FullWidth, EverySingleByte) {
     EXPECT_EQ(toFullWidth("\x81"), sj("■"));
 }
 
-struct FullWidthRow { const char* in; const char* out; };
+struct FullWidthRow {
+    const char* in;
+    const char* out;
+};
 class FullWidthText : public ::testing::TestWithParam<FullWidthRow> {};
 
-TEST_P(FullWidthText, SoundMarksAndDoubleByteText) {
-    EXPECT_EQ(toFullWidth(GetParam().in), sj(GetParam().out));
-}
+TEST_P(FullWidthText, SoundMarksAndDoubleByteText) { EXPECT_EQ(toFullWidth(GetParam().in), sj(GetParam().out)); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FullWidthText, ::testing::ValuesIn(std::vector<FullWidthRow>{
-        {"\xB6\xDE", "ガ"}, {"\xC4\xDE", "ド"}, {"\xCA\xDE", "バ"}, {"\xCE\xDF", "ポ"}, {"\xCA\xDF", "パ"},
-        {"\xB3\xDE", "ウ゛"},      // ｳﾞ is not merged
-        {"\xB6\xDF", "カ゜"},      // no semi-voiced カ
-        {"\xDE", "゛"},            {"\xB6\xDE\xDE", "ガ゛"}, {"\xC5\xDE", "ナ゛"},
-        {"123-4567", "１２３－４５６７"}, {"a\r\nb", "ａ■■ｂ"},
-        {"\x82\x50\x82\x51", "１２"}, {"\x81\x99" "A", "☆Ａ"},
-}), test::SpelledBy<&FullWidthRow::in>());
+INSTANTIATE_TEST_SUITE_P(Texts, FullWidthText,
+                         ::testing::ValuesIn(std::vector<FullWidthRow>{
+                             {"\xB6\xDE", "ガ"},
+                             {"\xC4\xDE", "ド"},
+                             {"\xCA\xDE", "バ"},
+                             {"\xCE\xDF", "ポ"},
+                             {"\xCA\xDF", "パ"},
+                             {"\xB3\xDE", "ウ゛"}, // ｳﾞ is not merged
+                             {"\xB6\xDF", "カ゜"}, // no semi-voiced カ
+                             {"\xDE", "゛"},
+                             {"\xB6\xDE\xDE", "ガ゛"},
+                             {"\xC5\xDE", "ナ゛"},
+                             {"123-4567", "１２３－４５６７"},
+                             {"a\r\nb", "ａ■■ｂ"},
+                             {"\x82\x50\x82\x51", "１２"},
+                             {"\x81\x99"
+                              "A",
+                              "☆Ａ"},
+                         }),
+                         test::SpelledBy<&FullWidthRow::in>());
 
 TEST(Codec, RoundTripsAndFolds) {
     const char* roundTrip[] = {"abc\\~", "ｱｲｳﾞ", "①ⅰ", "懸賞応募葉書", "～∥－￠￡￢―", "\xEE\x80\x80"};
@@ -189,8 +218,8 @@ TEST(Codec, RoundTripsAndFolds) {
     EXPECT_EQ(codec::fromUtf8("\\"), "\x5C"); // never turned into a yen sign
     EXPECT_EQ(codec::fromUtf8("\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014"), sj("～∥－￠￡￢―"));
     EXPECT_EQ(codec::fromUtf8("\u00E9\U0001F600"), "??");
-    EXPECT_EQ(codec::toUtf8("a\x81"), "a?");          // lone lead byte at the end
-    EXPECT_EQ(codec::toUtf8("\x81\x20z"), "? z");     // an invalid pair: one ? per bad byte
+    EXPECT_EQ(codec::toUtf8("a\x81"), "a?");      // lone lead byte at the end
+    EXPECT_EQ(codec::toUtf8("\x81\x20z"), "? z"); // an invalid pair: one ? per bad byte
     EXPECT_EQ(codec::toUtf8("\xFD\xFE\xFF"), "???");
     EXPECT_EQ(codec::toUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }

@@ -11,8 +11,14 @@
 namespace penko::test {
 
 inline std::vector<std::string> profileLines(const std::string& name) {
-    return {name, "123-4567", sj("東京都架空区見本町１－２－３"), "", "", "03-0000-0000", sj("男"), "34",
-            sj("会社員"), sj("日本"), "10", "14", "12", "1", "2", "6", "1", "1", "2", "1", "14", "1", "1", ""};
+    return {name,       "123-4567", sj("東京都架空区見本町１－２－３"),
+            "",         "",         "03-0000-0000",
+            sj("男"),   "34",       sj("会社員"),
+            sj("日本"), "10",       "14",
+            "12",       "1",        "2",
+            "6",        "1",        "1",
+            "2",        "1",        "14",
+            "1",        "1",        ""};
 }
 
 class DataFilesTest : public testing::Test {

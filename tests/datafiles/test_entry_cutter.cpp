@@ -23,29 +23,34 @@ std::string entry(const std::vector<std::string>& lines) {
     return out;
 }
 
-struct HeadRow { std::string line; bool head; };
+struct HeadRow {
+    std::string line;
+    bool head;
+};
 class HeadLine : public ::testing::TestWithParam<HeadRow> {};
 
 TEST_P(HeadLine, MarksAtTheVeryStartOnly) { EXPECT_EQ(isHeadLine(GetParam().line), GetParam().head); }
 
-INSTANTIATE_TEST_SUITE_P(Lines, HeadLine, ::testing::ValuesIn(std::vector<HeadRow>{
-        {kStar, true},
-        {kStar + "第1回", true},
-        {"===", true},
-        {"=====", true},
-        {"+++", true},
-        {"+++ entry", true},
-        {"", false},
-        {" " + kStar, false},
-        {"==", false},
-        {"==a===", false},
-        {"++", false},
-        {"+=+", false},
-        {"\x81\x9a", false},         // ★, the black star
-        {sj("＝＝＝"), false},       // full-width equals signs
-        {"\x81", false},             // a lone lead byte
-        {"\x99\x81\x99", false},     // ☆'s bytes not at a character start
-}), test::SpelledBy<&HeadRow::line>());
+INSTANTIATE_TEST_SUITE_P(Lines, HeadLine,
+                         ::testing::ValuesIn(std::vector<HeadRow>{
+                             {kStar, true},
+                             {kStar + "第1回", true},
+                             {"===", true},
+                             {"=====", true},
+                             {"+++", true},
+                             {"+++ entry", true},
+                             {"", false},
+                             {" " + kStar, false},
+                             {"==", false},
+                             {"==a===", false},
+                             {"++", false},
+                             {"+=+", false},
+                             {"\x81\x9a", false},     // ★, the black star
+                             {sj("＝＝＝"), false},   // full-width equals signs
+                             {"\x81", false},         // a lone lead byte
+                             {"\x99\x81\x99", false}, // ☆'s bytes not at a character start
+                         }),
+                         test::SpelledBy<&HeadRow::line>());
 
 enum class Walk { First, Step };
 
@@ -197,16 +202,16 @@ size_t lineOffset(std::string_view text, int n) {
 }
 
 TEST(EntryCutter, AgreesWithTheLineByLineWalkOnRandomTexts) {
-    const std::vector<std::string> pieces = {"\r\n", "\r\n", "\r\n", "a", kStar, "===", "+++", "==", "=", "+",
-                                             "\n", "\r", " ", "\x81", "\x99", sj("答")};
+    const std::vector<std::string> pieces = {
+        "\r\n", "\r\n", "\r\n", "a", kStar, "===", "+++", "==", "=", "+", "\n", "\r", " ", "\x81", "\x99", sj("答")};
     std::mt19937 rng(20240601);
     auto check = [&](const std::string& text, int start) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text) << " start " << start);
         for (bool first : {true, false}) {
             EntryCut want = walkByLineNumbers(text, start, first);
             want.offset = lineOffset(text, want.line);
-            EntryCut got = first ? cutFirstEntry(text, static_cast<int16_t>(start))
-                                 : stepEntry(text, static_cast<int16_t>(start));
+            EntryCut got =
+                first ? cutFirstEntry(text, static_cast<int16_t>(start)) : stepEntry(text, static_cast<int16_t>(start));
             ASSERT_EQ(got, want);
         }
         // Stepping from a remembered offset gives the same cut as counting.

@@ -11,7 +11,9 @@
 namespace penko {
 namespace {
 
-std::string sample(const char* name) { return readWholeFile(std::filesystem::path(PENKO_SOURCE_DIR) / "examples" / name); }
+std::string sample(const char* name) {
+    return readWholeFile(std::filesystem::path(PENKO_SOURCE_DIR) / "examples" / name);
+}
 
 void expectCp932WithCrLf(const std::string& bytes) {
     EXPECT_GE(bytes.size(), 50u);

@@ -8,10 +8,16 @@ namespace {
 
 const std::string kStar = "\x81\x99"; // ☆
 
-struct Msg { std::string caption, text; Icon icon; };
-const Msg kEnd{sj("データの終りです"), sj("「自動読込ボタン」= 新規ファイル　　「先頭ボタン」= ファイルの先頭へ"), Icon::Information};
-const Msg kManual{sj("現在は、自動処理中では有りません"), sj("手動処理で印刷画面を作成してください"), Icon::Information};
-const Msg kNotFullAuto{sj("「全自動・PENKO」用ファイルでは無いようです"), sj("正しいファイルを選んでください"), Icon::Stop};
+struct Msg {
+    std::string caption, text;
+    Icon icon;
+};
+const Msg kEnd{sj("データの終りです"), sj("「自動読込ボタン」= 新規ファイル　　「先頭ボタン」= ファイルの先頭へ"),
+               Icon::Information};
+const Msg kManual{sj("現在は、自動処理中では有りません"), sj("手動処理で印刷画面を作成してください"),
+                  Icon::Information};
+const Msg kNotFullAuto{sj("「全自動・PENKO」用ファイルでは無いようです"), sj("正しいファイルを選んでください"),
+                       Icon::Stop};
 const Msg kTooLarge{sj("失敗！"), sj("32Kﾊﾞｲﾄ以上のファイルは読み込めません。分割してください"), Icon::Stop};
 
 class FullAuto : public DataFilesTest {
@@ -66,7 +72,8 @@ TEST_F(FullAuto, SixLineWorkedExampleThroughTheButtons) {
 }
 
 TEST_F(FullAuto, EndOfTheTextAndTheTopButton) {
-    const std::vector<std::string> lines = {kStar + sj("一件目の懸賞のお知らせ"), "a", kStar + sj("二件目の懸賞のお知らせ"), "b"};
+    const std::vector<std::string> lines = {kStar + sj("一件目の懸賞のお知らせ"), "a",
+                                            kStar + sj("二件目の懸賞のお知らせ"), "b"};
     // No final break: the last line belongs to no entry.
     load(crlfJoin(lines, false));
     expectState(entryOf({lines[0], lines[1]}), 3, 0);
@@ -127,7 +134,10 @@ TEST_F(FullAuto, LengthTestsUseTheFilesOwnSize) {
     load(crlfJoin({kStar + sj("最初に読み込んだ懸賞のお知らせです"), sj("応募は葉書で"), kStar + "b", "c"}));
     const std::string edit11 = text("EDIT11");
     const std::string medit = text("MEDIT");
-    struct Case { size_t size; const Msg* refusal; };
+    struct Case {
+        size_t size;
+        const Msg* refusal;
+    };
     for (const Case c : {Case{49, &kNotFullAuto}, Case{32001, &kTooLarge}}) {
         SCOPED_TRACE(c.size);
         const auto path = offer("short_or_long.txt", std::string(c.size, 'y'));
@@ -185,7 +195,8 @@ TEST_F(FullAuto, LargestLineCountsAndLongLines) {
 
 TEST_F(FullAuto, LineFeedOnlyFilesAreCutAtTheirLines) {
     load("+++" + sj("改行だけのファイルの懸賞その一") + "\n" + sj("本文") + "\n\n+++two\nbody\n");
-    EXPECT_EQ(text("EDIT11"), "+++" + sj("改行だけのファイルの懸賞その一") + "\r\n" + sj("本文") + "\r\n\r\n+++two\r\nbody\r\n");
+    EXPECT_EQ(text("EDIT11"),
+              "+++" + sj("改行だけのファイルの懸賞その一") + "\r\n" + sj("本文") + "\r\n\r\n+++two\r\nbody\r\n");
     expectState(entryOf({"+++" + sj("改行だけのファイルの懸賞その一"), sj("本文")}), 4, 0);
     pressExpecting("BUTTON15_ON", nullptr);
     expectState(entryOf({"+++two", "body"}), 6, 1);
@@ -215,7 +226,8 @@ TEST_F(FullAuto, EveryEntryChangeResetsTheCompetitionSideOfTheForm) {
         EXPECT_EQ(form->ANSWER_KIND, "1");
         EXPECT_EQ(text("TEXT4"), sj("答"));
     };
-    const std::vector<std::string> lines = {kStar + sj("手入力が消える懸賞のお知らせ"), sj("応募は葉書で"), kStar + "b", "c", kStar + "d", "e"};
+    const std::vector<std::string> lines = {
+        kStar + sj("手入力が消える懸賞のお知らせ"), sj("応募は葉書で"), kStar + "b", "c", kStar + "d", "e"};
     dirtyTheForm();
     load(crlfJoin(lines));
     expectReset(entryOf({lines[0], lines[1]}));

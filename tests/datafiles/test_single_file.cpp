@@ -42,7 +42,11 @@ TEST_F(SingleFile, LoadsTheWholeFileIntoMeditAndSwitchesToManual) {
     EXPECT_EQ(form->DATA_END, 1);
 }
 
-struct SizeRow { const char* name; size_t size; bool loads; };
+struct SizeRow {
+    const char* name;
+    size_t size;
+    bool loads;
+};
 class SizeLimit : public DataFilesTest, public ::testing::WithParamInterface<SizeRow> {};
 
 TEST_P(SizeLimit, Is32000Bytes) {
@@ -104,7 +108,11 @@ TEST_F(SingleFile, HugeSparseFileIsRefusedByItsSizeWithoutReading) {
     }
 }
 
-struct ContentRow { const char* name; std::string file; std::string medit; };
+struct ContentRow {
+    const char* name;
+    std::string file;
+    std::string medit;
+};
 
 std::vector<ContentRow> contentRows() {
     std::string binary;
@@ -151,10 +159,13 @@ TEST_F(SingleFile, CancelChangesNothingButTheProfile) {
 
 TEST_F(SingleFile, DialogProposesFileNameInTheProgramsFolder) {
     const auto folder = std::filesystem::absolute(dir.path());
-    struct Case { std::string fileName; std::string proposed; };
+    struct Case {
+        std::string fileName;
+        std::string proposed;
+    };
     const Case cases[] = {
-        {"", folder.string()},                       // nothing chosen yet: the program's folder
-        {"RIREKI", (folder / "RIREKI").string()},    // left by the history writer
+        {"", folder.string()},                    // nothing chosen yet: the program's folder
+        {"RIREKI", (folder / "RIREKI").string()}, // left by the history writer
         {"/data/notices/a.txt", "/data/notices/a.txt"},
     };
     for (const auto& c : cases) {
@@ -208,7 +219,11 @@ TEST(SingleFileErrors, FileDeletedAfterTheDialogIsReportedAndTheFormKept) {
 
 TEST_F(SingleFile, UnreadableChoicesAreReportedAndTheFormKept) {
     std::filesystem::create_directory(dir / "folder");
-    struct Case { const char* what; std::string path; int code; };
+    struct Case {
+        const char* what;
+        std::string path;
+        int code;
+    };
     std::vector<Case> cases = {
         {"a folder", (dir / "folder").string(), ErrPathAccess},
         {"a missing file", (dir / "missing.txt").string(), ErrFileNotFound},
@@ -247,7 +262,11 @@ TEST_F(SingleFile, FailedProfileReadIsReportedKeepsTheRecordAndSkipsTheDialog) {
 
     // The address side's three font sizes, as the old profile gives them.
     const std::vector<int> oldSizes{10, 14, 12};
-    struct Case { const char* what; int keepLines; int code; }; // keepLines -1: deleted
+    struct Case {
+        const char* what;
+        int keepLines;
+        int code;
+    }; // keepLines -1: deleted
     for (const Case c : {Case{"p.CFG deleted", -1, ErrFileNotFound}, Case{"p.CFG cut short", 12, ErrInputPastEnd},
                          Case{"p.CFG emptied", 0, ErrInputPastEnd}}) {
         SCOPED_TRACE(c.what);

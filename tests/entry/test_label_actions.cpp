@@ -26,7 +26,10 @@ protected:
     }
 };
 
-struct PasteLabelRow { const char* procedure; const char* field; };
+struct PasteLabelRow {
+    const char* procedure;
+    const char* field;
+};
 const PasteLabelRow kPasteLabels[] = {
     {"TEXT8_CLICK", "JUSYOEDIT"}, {"TEXT9_CLICK", "J1EDIT"}, {"TEXT10_CLICK", "J2EDIT"}, {"TEXT11_CLICK", "J3EDIT"},
     {"TEXT4_CLICK", "EDIT8"},     {"TEXT3_CLICK", "EDIT7"},  {"TEXT7_CLICK", "EDIT9"},
@@ -142,7 +145,9 @@ TEST_F(ItemSetBox, AsksWithItsTitlePromptAndDefault) {
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0].title, sj("☆記載事項☆　1=標準（住,名,年,職,電）"));
     // Full-width space after the second ☆.
-    EXPECT_NE(inputs[0].title.find("\x81\x99\x81\x40" "1="), std::string::npos);
+    EXPECT_NE(inputs[0].title.find("\x81\x99\x81\x40"
+                                   "1="),
+              std::string::npos);
     EXPECT_EQ(inputs[0].prompt, sj("2=+性,3=+性・国籍,4=-職、5=ｰ職・年"));
     // Hyphen-minus before 職, half-width prolonged-sound mark (0xB0) before 職・年.
     EXPECT_NE(inputs[0].prompt.find("4=-\x90\x45"), std::string::npos);
@@ -174,12 +179,30 @@ TEST_P(ItemSetAnswer, OnlyTheTenDigitsAct) {
     EXPECT_TRUE(platform.fakeDialogs().messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ItemSetAnswer, ::testing::ValuesIn(std::vector<TypedRow>{
-        {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"},
-        {sj("１"), "1"}, {sj("２"), "2"}, {sj("３"), "3"}, {sj("４"), "4"}, {sj("５"), "5"},
-        {"6", nullptr}, {"0", nullptr}, {"2 ", nullptr}, {" 2", nullptr}, {sj("２　"), nullptr},
-        {"", nullptr}, {std::string(ESC), nullptr}, {"12", nullptr}, {sj("六"), nullptr}, {"\x82", nullptr},
-}), test::SpelledBy<&TypedRow::typed>());
+INSTANTIATE_TEST_SUITE_P(Answers, ItemSetAnswer,
+                         ::testing::ValuesIn(std::vector<TypedRow>{
+                             {"1", "1"},
+                             {"2", "2"},
+                             {"3", "3"},
+                             {"4", "4"},
+                             {"5", "5"},
+                             {sj("１"), "1"},
+                             {sj("２"), "2"},
+                             {sj("３"), "3"},
+                             {sj("４"), "4"},
+                             {sj("５"), "5"},
+                             {"6", nullptr},
+                             {"0", nullptr},
+                             {"2 ", nullptr},
+                             {" 2", nullptr},
+                             {sj("２　"), nullptr},
+                             {"", nullptr},
+                             {std::string(ESC), nullptr},
+                             {"12", nullptr},
+                             {sj("六"), nullptr},
+                             {"\x82", nullptr},
+                         }),
+                         test::SpelledBy<&TypedRow::typed>());
 
 TEST_F(ItemSetBox, LabelTextsOfTheFiveSets) {
     const char* labels[] = {"住所.氏名.年令.職業.電話", "住所.氏名.年令.職業.電話.性別",

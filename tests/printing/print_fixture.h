@@ -28,9 +28,9 @@ inline PROFILE_REC_T sampleProfile() {
     setField(rec, "SENDER_AGE", "34");
     setField(rec, "SENDER_JOB", sj("会社員"));
     setField(rec, "SENDER_NATION", sj("日本"));
-    const char* adj[][2] = {{"FONT_TOP", "14"}, {"FONT_ZIP", "10"},  {"FONT_ADDR", "11"}, {"LINES_TOP", "1"},
-                            {"LINES_GAP", "2"}, {"ADDR_INDENT", "4"}, {"ZIP_GAP2", "2"},   {"ZIP_GAP3", "3"},
-                            {"ZIP_GAP4", "4"},  {"ZIP_GAP5", "5"},   {"ZIP_INDENT", "24"}, {"ZIP_GAP6", "6"},
+    const char* adj[][2] = {{"FONT_TOP", "14"}, {"FONT_ZIP", "10"},   {"FONT_ADDR", "11"},  {"LINES_TOP", "1"},
+                            {"LINES_GAP", "2"}, {"ADDR_INDENT", "4"}, {"ZIP_GAP2", "2"},    {"ZIP_GAP3", "3"},
+                            {"ZIP_GAP4", "4"},  {"ZIP_GAP5", "5"},    {"ZIP_INDENT", "24"}, {"ZIP_GAP6", "6"},
                             {"ZIP_GAP7", "7"}};
     for (auto& a : adj)
         setField(rec, a[0], a[1]);

@@ -24,10 +24,15 @@ TEST(CellSurface, EachCharacterStandsAtItsByteOffsetAndCrLfContinuesOneLineLower
     s.endPage();
     s.endDocument();
 
-    struct Want { const char* utf8; int points; double left, top; int width, line, piece; };
+    struct Want {
+        const char* utf8;
+        int points;
+        double left, top;
+        int width, line, piece;
+    };
     const Want want[] = {
-        {"a", 10, 0, 200, 1, 0, 0},   {"漢", 10, 200, 200, 2, 0, 1}, {"b", 10, 400, 200, 1, 0, 2},
-        {"c", 10, 0, 400, 1, 0, 2},   {"　", 20, 0, 600, 2, 1, 0},   {"x", 20, 400, 600, 1, 1, 0},
+        {"a", 10, 0, 200, 1, 0, 0}, {"漢", 10, 200, 200, 2, 0, 1}, {"b", 10, 400, 200, 1, 0, 2},
+        {"c", 10, 0, 400, 1, 0, 2}, {"　", 20, 0, 600, 2, 1, 0},   {"x", 20, 400, 600, 1, 1, 0},
     };
     ASSERT_EQ(s.cells().size(), std::size(want));
     EXPECT_EQ(s.documentName(), "PENKO");
@@ -70,7 +75,8 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
 
     // Half-width: byte pairs "12", "3-", "45" are digits 1 to 3; a pair of two
     // characters covers both cells; nothing is left for digits 4 to 7.
-    const ZipGlyphBoxes half = zipDigitBoxes(addressSide({"123-4567", "", "", "", ""}, adj, pad), roundMeasures, origin);
+    const ZipGlyphBoxes half =
+        zipDigitBoxes(addressSide({"123-4567", "", "", "", ""}, adj, pad), roundMeasures, origin);
     ASSERT_TRUE(half[2]);
     EXPECT_NEAR(half[2]->left, origin.x + (24 + 2 + 2 + 2 + 3) * w, 1e-9);
     EXPECT_NEAR(half[2]->width, 2 * w, 1e-9);
@@ -81,7 +87,11 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
 TEST(ZipBoxes, EachMissIsNamedWithItsDirectionAndSize) {
     // Every glyph 4.0 x 6.0 mm, 0.5 mm right of and 1.0 mm below its box's
     // corner; digit 3 moved by (dx, dy) or not printed at all.
-    struct Case { double dx, dy; bool printed; std::vector<const char*> lines; };
+    struct Case {
+        double dx, dy;
+        bool printed;
+        std::vector<const char*> lines;
+    };
     const Case cases[] = {
         {0, 0, true, {"7桁とも枠の中に収まっています"}},
         {2.4, 0, true, {"3桁目: 右へ 1.2 mm はみ出し"}},

@@ -157,8 +157,8 @@ TEST(CardFit, NoSingleSpacingStepLowersTheSquaredMisses) {
                     if (wasCentred && !centred(p))
                         continue;
                     ++tried;
-                    EXPECT_GE(sse(p), sse(fit.after) - 1e-9) << spacings[k] << (step > 0 ? " +1" : " -1")
-                                                            << (alone ? " alone" : "");
+                    EXPECT_GE(sse(p), sse(fit.after) - 1e-9)
+                        << spacings[k] << (step > 0 ? " +1" : " -1") << (alone ? " alone" : "");
                 }
             }
         }

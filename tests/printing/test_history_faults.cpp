@@ -167,7 +167,8 @@ TEST(HistoryFaults, LockedHistoryIsReportedAfterABoundedWait) {
                 }
                 CHILD_CHECK(errors.size() == 1, "one error report");
                 CHILD_CHECK(errors[0].code == ErrPermission, "ErrPermission, got " + std::to_string(errors[0].code));
-                CHILD_CHECK(errors[0].text.find(sj("ほかのプログラムがファイルをロックしています")) != std::string::npos,
+                CHILD_CHECK(errors[0].text.find(sj("ほかのプログラムがファイルをロックしています")) !=
+                                std::string::npos,
                             "the text names the lock");
                 CHILD_CHECK(errors[0].where.find("RIREKI") != std::string::npos, errors[0].where);
                 return {};

@@ -53,7 +53,8 @@ TEST_F(PrintButtons, AddressSideRunsTheFrameAndPrintsTheFormsTexts) {
     EXPECT_EQ(std::vector(k.begin(), k.begin() + 5),
               (std::vector{PrintOp::ChoosePrinter, PrintOp::SetUnitTwips, PrintOp::SetFontSize, PrintOp::StartDocument,
                            PrintOp::StartPage}));
-    EXPECT_EQ(std::vector(k.end() - 3, k.end()), (std::vector{PrintOp::EndPage, PrintOp::EndDocument, PrintOp::Released}));
+    EXPECT_EQ(std::vector(k.end() - 3, k.end()),
+              (std::vector{PrintOp::EndPage, PrintOp::EndDocument, PrintOp::Released}));
     EXPECT_EQ(platform.printOps[2].size, 14);
     EXPECT_EQ(platform.printOps[3].text, "PENKO");
     std::vector<std::string> lines;
@@ -84,7 +85,12 @@ TEST_F(PrintButtons, CancelPrintsNothingAndLeavesThePointer) {
     EXPECT_EQ(form.FILE_NAME, "RIREKI");
 }
 
-struct RefusalRow { const char* name; const char* procedure; const char* field; const char* value; };
+struct RefusalRow {
+    const char* name;
+    const char* procedure;
+    const char* field;
+    const char* value;
+};
 class PrintRefusal : public PrintButtons, public ::testing::WithParamInterface<RefusalRow> {};
 
 TEST_P(PrintRefusal, OutOfRangeAdjustmentRefusesBeforeTheDialog) {
@@ -109,7 +115,8 @@ TEST_P(PrintRefusal, OutOfRangeAdjustmentRefusesBeforeTheDialog) {
 INSTANTIATE_TEST_SUITE_P(Buttons, PrintRefusal,
                          ::testing::Values(RefusalRow{"address side spacing", "BUTTON8_ON", "ZIP_GAP3", "31"},
                                            RefusalRow{"address side font size", "BUTTON8_ON", "FONT_TOP", "0"},
-                                           RefusalRow{"message side blank font size", "BUTTON9_ON", "FONT_ADDR", "    "}),
+                                           RefusalRow{"message side blank font size", "BUTTON9_ON", "FONT_ADDR",
+                                                      "    "}),
                          test::RowName());
 
 TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
@@ -126,7 +133,10 @@ TEST_F(PrintButtons, MessageSideIgnoresTheAddressSidesAdjustments) {
     EXPECT_EQ(history(), record());
 }
 
-struct PrinterFaultRow { const char* name; int failAt; };
+struct PrinterFaultRow {
+    const char* name;
+    int failAt;
+};
 class PrinterFault : public PrintButtons, public ::testing::WithParamInterface<PrinterFaultRow> {};
 
 TEST_P(PrinterFault, AbortsTheJobAndPutsThePointerBack) {
@@ -145,7 +155,9 @@ TEST_P(PrinterFault, AbortsTheJobAndPutsThePointerBack) {
 TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
     const std::string prize = sj("（希望賞品記入）"), comment = sj("（コメント等記入）");
     const std::string ask = sj("まだ記入されていない項目があります："), tail = sj("。このまま印刷しますか？");
-    struct Case { std::string edit7, edit9, listed; };
+    struct Case {
+        std::string edit7, edit9, listed;
+    };
     const Case cases[] = {
         {prize, comment, sj("希望賞品、コメント等")},
         {prize, "", sj("希望賞品")},
@@ -235,22 +247,28 @@ TEST_F(PrintButtons, UnwritableHistoryIsReportedAndTheFormStays) {
     EXPECT_TRUE(platform.quitCodes.empty());
 }
 
-struct AddresseeNameRow { const char* name; HistoryFormState form; std::string addressee; };
+struct AddresseeNameRow {
+    const char* name;
+    HistoryFormState form;
+    std::string addressee;
+};
 class AddresseeName : public ::testing::TestWithParam<AddresseeNameRow> {};
 
 TEST_P(AddresseeName, IsTheLastFilledLineAfterTheOneAbove) {
     EXPECT_EQ(addresseeName(GetParam().form), GetParam().addressee);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, AddresseeName, ::testing::ValuesIn(std::vector<AddresseeNameRow>{
-        {"four lines", {"L1", "L2", "L3", "L4", "", ""}, "L3L4"},
-        {"three lines", {"L1", "L2", "L3", "", "", ""}, "L2L3"},
-        {"two lines", {"L1", "L2", "", "", "", ""}, "L1L2"},
-        {"one line", {"L1", "", "", "", "", ""}, "L1"},
-        {"no lines", {"", "", "", "", "", ""}, ""},
-        {"line 3 empty, line 4 follows it", {"L1", "L2", "", "L4", "", ""}, "L4"},
-        {"blanks count as filled", {"L1", " ", "", "", "", ""}, "L1 "},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Forms, AddresseeName,
+                         ::testing::ValuesIn(std::vector<AddresseeNameRow>{
+                             {"four lines", {"L1", "L2", "L3", "L4", "", ""}, "L3L4"},
+                             {"three lines", {"L1", "L2", "L3", "", "", ""}, "L2L3"},
+                             {"two lines", {"L1", "L2", "", "", "", ""}, "L1L2"},
+                             {"one line", {"L1", "", "", "", "", ""}, "L1"},
+                             {"no lines", {"", "", "", "", "", ""}, ""},
+                             {"line 3 empty, line 4 follows it", {"L1", "L2", "", "L4", "", ""}, "L4"},
+                             {"blanks count as filled", {"L1", " ", "", "", "", ""}, "L1 "},
+                         }),
+                         test::RowName());
 
 TEST(History, RecordBytesAreJoinedUnquoted) {
     EXPECT_EQ(historyRecord({2005, 1, 9}, {"", "", "", "", "", ""}), "05/01/09,,,\r\n");
@@ -321,9 +339,8 @@ TEST_F(PrintButtons, CardActionsRefuseAsTheButtonDoesAndTheTestSheetLeavesNoHist
     setField(form.PROFILE_REC, "FONT_ADDR", "11");
     form.FILE_NAME = "data.txt";
     platform.printerAnswers = {true};
-    form.runAction("TEST_SHEET", [&] {
-        form.printTestSheet(CardSide::Message, std::make_unique<test::FakePrintSurface>(platform));
-    });
+    form.runAction("TEST_SHEET",
+                   [&] { form.printTestSheet(CardSide::Message, std::make_unique<test::FakePrintSurface>(platform)); });
     ASSERT_FALSE(platform.printOps.empty());
     EXPECT_EQ(platform.printOps[3].text, "PENKO");
     EXPECT_EQ(platform.printOps.back().kind, PrintOp::Released);
@@ -334,9 +351,8 @@ TEST_F(PrintButtons, CardActionsRefuseAsTheButtonDoesAndTheTestSheetLeavesNoHist
     // An error inside an action is reported under the action's name.
     platform.printerAnswers = {true};
     platform.failAt = PrintOp::EndDocument;
-    form.runAction("TEST_SHEET", [&] {
-        form.printTestSheet(CardSide::Address, std::make_unique<test::FakePrintSurface>(platform));
-    });
+    form.runAction("TEST_SHEET",
+                   [&] { form.printTestSheet(CardSide::Address, std::make_unique<test::FakePrintSurface>(platform)); });
     ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
     EXPECT_EQ(platform.fakeDialogs().errors[0].where.rfind("TEST_SHEET", 0), 0u);
     EXPECT_EQ(platform.pointer, Pointer::Arrow);

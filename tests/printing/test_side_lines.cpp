@@ -9,7 +9,12 @@ namespace {
 using test::sampleProfile;
 using test::setField;
 
-struct AdjustmentNumberRow { const char* text; int font; int spacing; int emptyLines; };
+struct AdjustmentNumberRow {
+    const char* text;
+    int font;
+    int spacing;
+    int emptyLines;
+};
 class AdjustmentNumbers : public ::testing::TestWithParam<AdjustmentNumberRow> {};
 
 TEST_P(AdjustmentNumbers, AreReadAndRoundedByKind) {
@@ -19,19 +24,21 @@ TEST_P(AdjustmentNumbers, AreReadAndRoundedByKind) {
     EXPECT_EQ(emptyLineCount(readLineCount(c.text)), c.emptyLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentNumbers, ::testing::ValuesIn(std::vector<AdjustmentNumberRow>{
-        {"10.5", 10, 11, 11}, // sizes: halves to even; spacings: halves away from zero
-        {"11.5", 12, 12, 12},
-        {"2.5 ", 2, 3, 3},
-        {"    ", 0, 0, 1},    // blank reads as 0: one empty line
-        {"1.5 ", 2, 2, 2},    // a fraction counts down: two empty lines
-        {"-3  ", -3, -3, 1},  // a negative count still gives one empty line
-        {"-2.5", -2, -3, 1},
-        {"&H1E", 30, 30, 31},
-        {"&O12", 10, 10, 11},
-        {"abc ", 0, 0, 1},
-        {" 7x ", 7, 7, 8},
-}), test::SpelledBy<&AdjustmentNumberRow::text>());
+INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentNumbers,
+                         ::testing::ValuesIn(std::vector<AdjustmentNumberRow>{
+                             {"10.5", 10, 11, 11}, // sizes: halves to even; spacings: halves away from zero
+                             {"11.5", 12, 12, 12},
+                             {"2.5 ", 2, 3, 3},
+                             {"    ", 0, 0, 1},   // blank reads as 0: one empty line
+                             {"1.5 ", 2, 2, 2},   // a fraction counts down: two empty lines
+                             {"-3  ", -3, -3, 1}, // a negative count still gives one empty line
+                             {"-2.5", -2, -3, 1},
+                             {"&H1E", 30, 30, 31},
+                             {"&O12", 10, 10, 11},
+                             {"abc ", 0, 0, 1},
+                             {" 7x ", 7, 7, 8},
+                         }),
+                         test::SpelledBy<&AdjustmentNumberRow::text>());
 
 TEST(Adjustments, PadTableHoldsZeroToThirtySpaces) {
     const PAD_TABLE pad;
@@ -40,7 +47,13 @@ TEST(Adjustments, PadTableHoldsZeroToThirtySpaces) {
     EXPECT_EQ(pad[30], std::string(30, ' '));
 }
 
-struct RangeRow { const char* name; const char* field; const char* value; bool addressRefused; bool messageRefused; };
+struct RangeRow {
+    const char* name;
+    const char* field;
+    const char* value;
+    bool addressRefused;
+    bool messageRefused;
+};
 class AdjustmentRanges : public ::testing::TestWithParam<RangeRow> {};
 
 TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
@@ -57,25 +70,27 @@ TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentRanges, ::testing::ValuesIn(std::vector<RangeRow>{
-        {"ZIP_GAP3 31", "ZIP_GAP3", "31", true, false},
-        {"ZIP_GAP3 30.4 rounds to 30", "ZIP_GAP3", "30.4", false, false},
-        {"ZIP_GAP3 30.5", "ZIP_GAP3", "30.5", true, false},
-        {"ADDR_INDENT -1", "ADDR_INDENT", "-1", true, false},
-        {"ADDR_INDENT -0.4 rounds to 0", "ADDR_INDENT", "-0.4", false, false},
-        {"ZIP_INDENT HFF", "ZIP_INDENT", "&HFF", true, false},
-        {"FONT_TOP 0", "FONT_TOP", "0", true, false},
-        {"FONT_ZIP 0.5 halves to even 0", "FONT_ZIP", "0.5", true, false},
-        {"FONT_ZIP 1.5 halves to even 2", "FONT_ZIP", "1.5", false, false},
-        {"FONT_ADDR blank reads as 0", "FONT_ADDR", "", true, true},
-        {"FONT_ADDR -12", "FONT_ADDR", "-12", true, true},
-        {"FONT_ADDR 420", "FONT_ADDR", "420", false, false},
-        {"FONT_ADDR 421", "FONT_ADDR", "421", true, true},
-        {"FONT_TOP 9999", "FONT_TOP", "9999", true, false},
-        {"FONT_ZIP HFF 255 points still fits a card", "FONT_ZIP", "&HFF", false, false},
-        {"FONT_ZIP 999", "FONT_ZIP", "999", true, false},
-        {"LINES_TOP -3 a count has no range", "LINES_TOP", "-3", false, false},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentRanges,
+                         ::testing::ValuesIn(std::vector<RangeRow>{
+                             {"ZIP_GAP3 31", "ZIP_GAP3", "31", true, false},
+                             {"ZIP_GAP3 30.4 rounds to 30", "ZIP_GAP3", "30.4", false, false},
+                             {"ZIP_GAP3 30.5", "ZIP_GAP3", "30.5", true, false},
+                             {"ADDR_INDENT -1", "ADDR_INDENT", "-1", true, false},
+                             {"ADDR_INDENT -0.4 rounds to 0", "ADDR_INDENT", "-0.4", false, false},
+                             {"ZIP_INDENT HFF", "ZIP_INDENT", "&HFF", true, false},
+                             {"FONT_TOP 0", "FONT_TOP", "0", true, false},
+                             {"FONT_ZIP 0.5 halves to even 0", "FONT_ZIP", "0.5", true, false},
+                             {"FONT_ZIP 1.5 halves to even 2", "FONT_ZIP", "1.5", false, false},
+                             {"FONT_ADDR blank reads as 0", "FONT_ADDR", "", true, true},
+                             {"FONT_ADDR -12", "FONT_ADDR", "-12", true, true},
+                             {"FONT_ADDR 420", "FONT_ADDR", "420", false, false},
+                             {"FONT_ADDR 421", "FONT_ADDR", "421", true, true},
+                             {"FONT_TOP 9999", "FONT_TOP", "9999", true, false},
+                             {"FONT_ZIP HFF 255 points still fits a card", "FONT_ZIP", "&HFF", false, false},
+                             {"FONT_ZIP 999", "FONT_ZIP", "999", true, false},
+                             {"LINES_TOP -3 a count has no range", "LINES_TOP", "-3", false, false},
+                         }),
+                         test::RowName());
 
 TEST(Adjustments, TheFirstBadFieldInRecordOrderIsNamed) {
     PROFILE_REC_T rec = sampleProfile();
@@ -95,12 +110,17 @@ TEST(Adjustments, RefusalNamesFieldAndValue) {
     EXPECT_NE(f.text.find(sj("1 から 420")), std::string::npos);
 }
 
-struct ZipRow { std::string code; std::vector<std::string> digits; };
+struct ZipRow {
+    std::string code;
+    std::vector<std::string> digits;
+};
 class PostalCode : public ::testing::TestWithParam<ZipRow> {};
 
 TEST_P(PostalCode, IsCutIntoSevenBytePairs) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PostalCode, ::testing::ValuesIn(std::vector<ZipRow>{
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PostalCode,
+    ::testing::ValuesIn(std::vector<ZipRow>{
         {sj("１２３－４５６７"), {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
         // seven full-width digits without separator: the fourth is lost, box 7 empty
         {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
@@ -110,28 +130,33 @@ INSTANTIATE_TEST_SUITE_P(Codes, PostalCode, ::testing::ValuesIn(std::vector<ZipR
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},
         {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
-}), test::SpelledBy<&ZipRow::code>());
+    }),
+    test::SpelledBy<&ZipRow::code>());
 
 TEST(AddressSide, WholePageForAFullWidthCode) {
     const PAD_TABLE pad;
     const PrintAdjustments adj = readPrintAdjustments(sampleProfile());
     const AddressFormState form{sj("１２３－４５６７"), sj("東京都港区１－１"), sj("株式会社ペンコ"), "", ""};
     const std::string sp2(2, ' '), sp3(3, ' '), sp4(4, ' ');
-    const PrintSide expected{14,
-                             {PrintStep::emptyLine(), PrintStep::emptyLine(), // LINES_TOP 1
-                              PrintStep::fontSize(10),
-                              PrintStep::line({std::string(24, ' '), sj("１"), sp2, sj("２"), sp3, sj("３"), sp4,
-                                               sj("４"), std::string(5, ' '), sj("５"), std::string(6, ' '), sj("６"),
-                                               std::string(7, ' '), sj("７")}),
-                              PrintStep::fontSize(11), PrintStep::emptyLine(), PrintStep::emptyLine(),
-                              PrintStep::emptyLine(), // LINES_GAP 2
-                              PrintStep::line({sp4, sj("東京都港区１－１")}), PrintStep::emptyLine(),
-                              PrintStep::line({sp4, sj("株式会社ペンコ"), sj("  御中")})}};
+    const PrintSide expected{
+        14,
+        {PrintStep::emptyLine(), PrintStep::emptyLine(), // LINES_TOP 1
+         PrintStep::fontSize(10),
+         PrintStep::line({std::string(24, ' '), sj("１"), sp2, sj("２"), sp3, sj("３"), sp4, sj("４"),
+                          std::string(5, ' '), sj("５"), std::string(6, ' '), sj("６"), std::string(7, ' '), sj("７")}),
+         PrintStep::fontSize(11), PrintStep::emptyLine(), PrintStep::emptyLine(),
+         PrintStep::emptyLine(), // LINES_GAP 2
+         PrintStep::line({sp4, sj("東京都港区１－１")}), PrintStep::emptyLine(),
+         PrintStep::line({sp4, sj("株式会社ペンコ"), sj("  御中")})}};
     EXPECT_EQ(addressSide(form, adj, pad), expected);
 }
 
 using AddresseeLines = std::vector<std::vector<std::string>>; // lines after address line 1; {} = empty line
-struct AddresseeRow { const char* name; std::string j1, j2, j3; AddresseeLines lines; };
+struct AddresseeRow {
+    const char* name;
+    std::string j1, j2, j3;
+    AddresseeLines lines;
+};
 class Addressee : public ::testing::TestWithParam<AddresseeRow> {};
 
 TEST_P(Addressee, LinesFollowTheLastFilledLine) {
@@ -156,7 +181,9 @@ TEST_P(Addressee, LinesFollowTheLastFilledLine) {
 
 const std::string kOnchu = sj("  御中");
 
-INSTANTIATE_TEST_SUITE_P(Fields, Addressee, ::testing::ValuesIn(std::vector<AddresseeRow>{
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Addressee,
+    ::testing::ValuesIn(std::vector<AddresseeRow>{
         {"line 2 only", "A", "", "", {{"", "A", kOnchu}}},
         {"all empty", "", "", "", {{"", "", kOnchu}}},
         {"lines 2 and 3", "A", "B", "", {{"", "A"}, {}, {"", "B", kOnchu}}},
@@ -164,9 +191,16 @@ INSTANTIATE_TEST_SUITE_P(Fields, Addressee, ::testing::ValuesIn(std::vector<Addr
         {"line 3 empty keeps its place", "A", "", "C", {{"", "A"}, {}, {"", ""}, {}, {"", "C", kOnchu}}},
         {"blanks count as text", "A", " ", "", {{"", "A"}, {}, {"", " ", kOnchu}}},
         {"blank line 4 alone", "", "", " ", {{"", ""}, {}, {"", ""}, {}, {"", " ", kOnchu}}},
-}), test::RowName());
+    }),
+    test::RowName());
 
-struct MarginRow { const char* name; const char* top; const char* gap; int topLines; int gapLines; };
+struct MarginRow {
+    const char* name;
+    const char* top;
+    const char* gap;
+    int topLines;
+    int gapLines;
+};
 class Margins : public ::testing::TestWithParam<MarginRow> {};
 
 TEST_P(Margins, MarginAndGapFollowTheirCounts) {
@@ -189,9 +223,10 @@ TEST_P(Margins, MarginAndGapFollowTheirCounts) {
     EXPECT_EQ(side.steps[static_cast<size_t>(top) + 1].texts[0], std::string(24, ' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Margins, ::testing::Values(MarginRow{"negative top", "-3", "0", 1, 1},
-                                                            MarginRow{"fraction top blank gap", "1.5", "    ", 2, 1},
-                                                            MarginRow{"gap of two", "0", "2", 1, 3}),
+INSTANTIATE_TEST_SUITE_P(Counts, Margins,
+                         ::testing::Values(MarginRow{"negative top", "-3", "0", 1, 1},
+                                           MarginRow{"fraction top blank gap", "1.5", "    ", 2, 1},
+                                           MarginRow{"gap of two", "0", "2", 1, 3}),
                          test::RowName());
 
 // Lines of the message side, without the four margin lines, as joined texts;
@@ -213,7 +248,11 @@ std::vector<std::string> body(const PrintSide& side) {
     return out;
 }
 
-struct MessageRow { const char* name; MessageFormState form; std::vector<std::string> lines; };
+struct MessageRow {
+    const char* name;
+    MessageFormState form;
+    std::vector<std::string> lines;
+};
 
 std::vector<MessageRow> messageRows() {
     const PROFILE_REC_T rec = sampleProfile();
@@ -229,17 +268,23 @@ std::vector<MessageRow> messageRows() {
     const std::string prize = "|" + sj("    希望賞品：");
     const std::string in = "|" + sj("　　");
     return {
-        {"set 1 answer", {"A賞", "42", "", "1", "1"}, {ans + "42", "", prize + "A賞", zip, addr, name, age, job, tel, ""}},
+        {"set 1 answer",
+         {"A賞", "42", "", "1", "1"},
+         {ans + "42", "", prize + "A賞", zip, addr, name, age, job, tel, ""}},
         {"set 2", {"", "", "", "2", "1"}, {"", zip, addr, name, age, job, sex, tel, ""}},
         {"set 3", {"", "", "", "3", "1"}, {"", zip, addr, name, age, job, sex, nation, tel, ""}},
         {"set 4", {"", "", "", "4", "1"}, {"", zip, addr, name, age, tel, ""}},
         {"set 5", {"", "", "", "5", "1"}, {"", zip, addr, name, tel, ""}},
         {"two-line answer", {"", "a\r\nb", "", "1", "1"}, {ans + "a\r\nb", "", zip, addr, name, age, job, tel, ""}},
-        {"answer ending in a break", {"", "a\r\n", "", "1", "1"}, {ans + "a\r\n", "", zip, addr, name, age, job, tel, ""}},
-        {"work of three lines", {"", "x\r\ny\r\nz", "", "1", "2"},
+        {"answer ending in a break",
+         {"", "a\r\n", "", "1", "1"},
+         {ans + "a\r\n", "", zip, addr, name, age, job, tel, ""}},
+        {"work of three lines",
+         {"", "x\r\ny\r\nz", "", "1", "2"},
          {in + "x", in + "y", in + "z", "", zip, addr, name, age, job, tel, ""}},
         {"work ending in a break", {"", "x\r\n", "", "1", "2"}, {in + "x", in, "", zip, addr, name, age, job, tel, ""}},
-        {"remarks with an empty line", {"", "", "r1\r\n\r\nr3", "5", "1"},
+        {"remarks with an empty line",
+         {"", "", "r1\r\n\r\nr3", "5", "1"},
          {"", zip, addr, name, tel, "", in + "r1", in, in + "r3"}},
         {"remarks ending in a break", {"", "", "r\r\n", "5", "1"}, {"", zip, addr, name, tel, "", in + "r", in}},
     };
@@ -255,7 +300,13 @@ INSTANTIATE_TEST_SUITE_P(FormStates, MessageLines, ::testing::ValuesIn(messageRo
 
 TEST(MessageSide, StartsWithFontAddr) { EXPECT_EQ(messageSide({}, sampleProfile(), 9).initialFontSize, 9); }
 
-struct ContinuationRow { const char* name; const char* addr2; const char* addr3; bool line2; bool line3; };
+struct ContinuationRow {
+    const char* name;
+    const char* addr2;
+    const char* addr3;
+    bool line2;
+    bool line3;
+};
 class ContinuationLines : public ::testing::TestWithParam<ContinuationRow> {};
 
 TEST_P(ContinuationLines, ArePrintedByTheirFirstByte) {
@@ -274,16 +325,18 @@ TEST_P(ContinuationLines, ArePrintedByTheirFirstByte) {
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, ContinuationLines, ::testing::ValuesIn(std::vector<ContinuationRow>{
-        {"blanks sort before both", "", "", false, false},
-        {"letters are printed", "B101", "C", true, true},
-        {"percent sorts between dollar and amp", "%x", "%x", false, true},
-        {"amp then a digit", "&1", "&1", false, true},
-        {"amp then a letter after H", "&x", "&x", true, true},
-        {"the compared texts themselves, padded, sort after", "&H20", "$H20", true, true},
-        {"hash sorts before both", "#1", "#1", false, false},
-        {"a double-byte character or a digit is printed", "\x82\xa0", "1", true, true},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Fields, ContinuationLines,
+                         ::testing::ValuesIn(std::vector<ContinuationRow>{
+                             {"blanks sort before both", "", "", false, false},
+                             {"letters are printed", "B101", "C", true, true},
+                             {"percent sorts between dollar and amp", "%x", "%x", false, true},
+                             {"amp then a digit", "&1", "&1", false, true},
+                             {"amp then a letter after H", "&x", "&x", true, true},
+                             {"the compared texts themselves, padded, sort after", "&H20", "$H20", true, true},
+                             {"hash sorts before both", "#1", "#1", false, false},
+                             {"a double-byte character or a digit is printed", "\x82\xa0", "1", true, true},
+                         }),
+                         test::RowName());
 
 } // namespace
 } // namespace penko

@@ -39,7 +39,11 @@ inline std::vector<PdfPage> readPdfWords(const QString& pdf) {
             pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
         } else if (auto w = wordRe.match(line); w.hasMatch() && !pages.empty()) {
             QString t = w.captured(5);
-            t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+            t.replace("&lt;", "<")
+                .replace("&gt;", ">")
+                .replace("&quot;", "\"")
+                .replace("&apos;", "'")
+                .replace("&amp;", "&");
             pages.back().words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
                                           w.captured(4).toDouble(), normalisedText(t)});
         }

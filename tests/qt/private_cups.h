@@ -65,7 +65,8 @@ public:
 
     // Empty on success, else why it could not start.
     QString start() {
-        for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool", "/usr/lib/cups/backend/cups-pdf"})
+        for (const char* tool :
+             {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool", "/usr/lib/cups/backend/cups-pdf"})
             if (!QFileInfo(tool).isExecutable())
                 return QString("%1 is missing").arg(tool);
         if (!QFileInfo::exists(m_ppd))
@@ -164,8 +165,10 @@ public:
             const char* after;
             const char* line;
         } added[] = {
-            {"*PageSize A4/A4:", "*PageSize Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
-            {"*PageRegion A4/A4:", "*PageRegion Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
+            {"*PageSize A4/A4:",
+             "*PageSize Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
+            {"*PageRegion A4/A4:",
+             "*PageRegion Postcard/Postcard: \"<</PageSize[283 420]/ImagingBBox null>>setpagedevice\""},
             {"*ImageableArea A4/A4:", "*ImageableArea Postcard/Postcard: \"12 12 271 408\""},
             {"*PaperDimension A4/A4:", "*PaperDimension Postcard/Postcard: \"283 420\""},
         };
@@ -224,10 +227,13 @@ public:
         const QString test = m_root + "/get-job.test";
         write(test, "{\n NAME \"job\"\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
                     " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
-                    " ATTR uri printer-uri $uri\n ATTR integer job-id " + jobId + "\n"
-                    " ATTR keyword requested-attributes job-name\n STATUS successful-ok\n DISPLAY job-name\n}\n");
+                    " ATTR uri printer-uri $uri\n ATTR integer job-id " +
+                        jobId +
+                        "\n"
+                        " ATTR keyword requested-attributes job-name\n STATUS successful-ok\n DISPLAY job-name\n}\n");
         const QString uri = "ipp://" + QString::fromUtf8(QUrl::toPercentEncoding(m_socket)) + "/printers/" + queue;
-        const QStringList lines = runTool("/usr/bin/ipptool", {"-c", uri, test}, env()).out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            runTool("/usr/bin/ipptool", {"-c", uri, test}, env()).out.split('\n', Qt::SkipEmptyParts);
         return lines.size() >= 2 ? lines[1].trimmed() : QString();
     }
 
@@ -305,9 +311,9 @@ public:
 
 // Starts the private spooler in a parent test: skips in the child, which runs
 // the printing only, and where no spooler can start, with the reason printed.
-#define PENKO_START_PRIVATE_CUPS(cups)                                                                             \
-    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))                                                             \
-        GTEST_SKIP() << "the child runs the printing only";                                                        \
-    ::penko::test::PrivateCups cups;                                                                               \
-    if (const QString why = cups.start(); !why.isEmpty())                                                          \
-        GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString()
+#define PENKO_START_PRIVATE_CUPS(cups)                                                                                 \
+    if (qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))                                                                 \
+        GTEST_SKIP() << "the child runs the printing only";                                                            \
+    ::penko::test::PrivateCups cups;                                                                                   \
+    if (const QString why = cups.start(); !why.isEmpty())                                                              \
+    GTEST_SKIP() << "no private CUPS spooler: " << why.toStdString()

@@ -87,9 +87,12 @@ protected:
         platform.window().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
         platform.runEvent("MAINFORM_START");
-        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"}, {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
-                                  {"J1EDIT", "ペンコ出版株式会社"}, {"J2EDIT", "夏のプレゼント係"},
-                                  {"EDIT7", "Ａ賞"},             {"EDIT8", "ひまわり"},
+        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"J2EDIT", "夏のプレゼント係"},
+                                  {"EDIT7", "Ａ賞"},
+                                  {"EDIT8", "ひまわり"},
                                   {"EDIT9", "毎号楽しみにしています"}};
         for (const auto& t : texts)
             platform.window().control(t[0])->setText(sj(t[1]));
@@ -104,8 +107,12 @@ protected:
     }
     // Everything the form holds that a card action must leave alone.
     std::vector<std::string> formState() {
-        std::vector<std::string> s = {form.ITEM_SET, form.ANSWER_KIND, form.AUTO_MODE, form.FILE_NAME,
-                                      std::to_string(form.DATA_END), std::to_string(form.ENTRY_LINE)};
+        std::vector<std::string> s = {form.ITEM_SET,
+                                      form.ANSWER_KIND,
+                                      form.AUTO_MODE,
+                                      form.FILE_NAME,
+                                      std::to_string(form.DATA_END),
+                                      std::to_string(form.ENTRY_LINE)};
         for (const auto& c : CONTROL_LAYOUT)
             if (Control* ctl = platform.window().control(c.name))
                 s.push_back(std::string(c.name) + "=" + ctl->text());

@@ -14,6 +14,7 @@
 
 #include "../printing/ipagothic_measures.h"
 #include "common/codec.h"
+#include "printing/card_fit.h"
 #include "qt/modal.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
@@ -21,7 +22,6 @@
 #include "qt/qt_platform.h"
 #include "shell/main_form.h"
 #include "shell/profile_writer.h"
-#include "printing/card_fit.h"
 #include "support/fake_platform.h"
 
 namespace penko {

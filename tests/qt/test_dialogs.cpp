@@ -82,7 +82,12 @@ TEST_F(Dialog, ErrorReportNamesNumberTextAndPlace) {
 }
 
 enum Finish { Enter, Escape, CancelButton, Close };
-struct InputRow { const char* name; QString typed; Finish finish; std::string result; };
+struct InputRow {
+    const char* name;
+    QString typed;
+    Finish finish;
+    std::string result;
+};
 class InputBoxDialog : public Dialog, public ::testing::WithParamInterface<InputRow> {};
 
 TEST_P(InputBoxDialog, ReturnsWhatWasTypedOrEscWhenCancelled) {
@@ -93,28 +98,36 @@ TEST_P(InputBoxDialog, ReturnsWhatWasTypedOrEscWhenCancelled) {
         EXPECT_EQ(box->field()->text(), QString::fromUtf8("１"));
         type(box->field(), c.typed);
         switch (c.finish) {
-        case Enter: QTest::keyClick(box->field(), Qt::Key_Return); break;
-        case Escape: QTest::keyClick(box->field(), Qt::Key_Escape); break;
+        case Enter:
+            QTest::keyClick(box->field(), Qt::Key_Return);
+            break;
+        case Escape:
+            QTest::keyClick(box->field(), Qt::Key_Escape);
+            break;
         case CancelButton:
             for (auto* b : box->findChildren<QAbstractButton*>())
                 if (b->text().contains("Cancel"))
                     b->click();
             break;
-        case Close: box->close(); break;
+        case Close:
+            box->close();
+            break;
         }
     });
     EXPECT_EQ(dialogs.inputBox(sj("☆記載事項☆　1=標準"), sj("2=+性,3=+性・国籍"), sj("１")), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, InputBoxDialog, ::testing::ValuesIn(std::vector<InputRow>{
-        {"enter keeps the pre-filled text", "", Enter, sj("１")},
-        {"enter after a digit", "2", Enter, "2"},
-        {"enter after a full-width digit", QString::fromUtf8("２"), Enter, sj("２")},
-        {"a trailing blank is kept", "2 ", Enter, "2 "},
-        {"escape", "2", Escape, std::string(ESC)},
-        {"the cancel button", "2", CancelButton, std::string(ESC)},
-        {"closing the box", "2", Close, std::string(ESC)},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Answers, InputBoxDialog,
+                         ::testing::ValuesIn(std::vector<InputRow>{
+                             {"enter keeps the pre-filled text", "", Enter, sj("１")},
+                             {"enter after a digit", "2", Enter, "2"},
+                             {"enter after a full-width digit", QString::fromUtf8("２"), Enter, sj("２")},
+                             {"a trailing blank is kept", "2 ", Enter, "2 "},
+                             {"escape", "2", Escape, std::string(ESC)},
+                             {"the cancel button", "2", CancelButton, std::string(ESC)},
+                             {"closing the box", "2", Close, std::string(ESC)},
+                         }),
+                         test::RowName());
 
 std::string repeat(const std::string& s, int n) {
     std::string r;
@@ -123,7 +136,11 @@ std::string repeat(const std::string& s, int n) {
     return r;
 }
 
-struct LengthRow { const char* name; QString typed; std::string kept; };
+struct LengthRow {
+    const char* name;
+    QString typed;
+    std::string kept;
+};
 class InputBoxLength : public Dialog, public ::testing::WithParamInterface<LengthRow> {};
 
 TEST_P(InputBoxLength, TakesAtMost64BytesAsCp932CountsThem) {
@@ -134,14 +151,22 @@ TEST_P(InputBoxLength, TakesAtMost64BytesAsCp932CountsThem) {
     EXPECT_EQ(dialogs.inputBox("t", "p", sj("１")), GetParam().kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, InputBoxLength, ::testing::ValuesIn(std::vector<LengthRow>{
-        {"single bytes", QString(70, 'a'), std::string(64, 'a')},
-        {"double bytes", QString::fromUtf8("あ").repeated(40), repeat(sj("あ"), 32)},
-        // the 32nd character would need bytes 64 and 65
-        {"a double byte across the limit", "a" + QString::fromUtf8("あ").repeated(40), "a" + repeat(sj("あ"), 31)},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, InputBoxLength,
+                         ::testing::ValuesIn(std::vector<LengthRow>{
+                             {"single bytes", QString(70, 'a'), std::string(64, 'a')},
+                             {"double bytes", QString::fromUtf8("あ").repeated(40), repeat(sj("あ"), 32)},
+                             // the 32nd character would need bytes 64 and 65
+                             {"a double byte across the limit", "a" + QString::fromUtf8("あ").repeated(40),
+                              "a" + repeat(sj("あ"), 31)},
+                         }),
+                         test::RowName());
 
-struct FileRow { const char* name; QString typed; bool accept; const char* chosen; }; // chosen: nullptr for ESC
+struct FileRow {
+    const char* name;
+    QString typed;
+    bool accept;
+    const char* chosen;
+}; // chosen: nullptr for ESC
 class FileDialog : public Dialog, public ::testing::WithParamInterface<FileRow> {};
 
 TEST_P(FileDialog, ListsEveryFileAndReturnsAnExistingPath) {
@@ -191,7 +216,8 @@ TEST_P(FileDialog, ListsEveryFileAndReturnsAnExistingPath) {
         }
     });
     const std::string result = c.chosen ? (dir / c.chosen).string() : std::string(ESC);
-    EXPECT_EQ(dialogs.openFile(sj("懸賞データファイルを選んでください"), sj("すべてのファイル(*.*)"), proposed), result);
+    EXPECT_EQ(dialogs.openFile(sj("懸賞データファイルを選んでください"), sj("すべてのファイル(*.*)"), proposed),
+              result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FileDialog,

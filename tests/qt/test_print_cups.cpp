@@ -63,7 +63,8 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
     // cups-pdf also writes each job under $HOME/PDF, named "...-job_<id>.pdf";
     // drop the copies of this run's jobs.
     for (const QStringList& job : jobs)
-        for (const QFileInfo& f : QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + job.value(0) + ".pdf"}, QDir::Files))
+        for (const QFileInfo& f :
+             QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + job.value(0) + ".pdf"}, QDir::Files))
             if (f.lastModified() >= started)
                 QFile::remove(f.filePath());
 }

@@ -54,10 +54,14 @@ protected:
         std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         form->PROFILE_REC = readProfileItems(content, items);
-        const char* texts[][2] = {{"MEDIT", "懸賞のお知らせ"},     {"YUBINEDIT", "１０２－８５７８"},
-                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"}, {"J1EDIT", "ペンコ出版株式会社"},
-                                  {"J2EDIT", "懸賞係"},            {"EDIT7", "Ａ賞"},
-                                  {"EDIT8", "ひまわり"},           {"EDIT9", "毎号読んでいます"}};
+        const char* texts[][2] = {{"MEDIT", "懸賞のお知らせ"},
+                                  {"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"J2EDIT", "懸賞係"},
+                                  {"EDIT7", "Ａ賞"},
+                                  {"EDIT8", "ひまわり"},
+                                  {"EDIT9", "毎号読んでいます"}};
         for (const auto& t : texts)
             platform.get(t[0]).setText(sj(t[1]));
         formBefore = formTexts();
@@ -65,7 +69,8 @@ protected:
 
     std::vector<std::string> formTexts() {
         std::vector<std::string> texts;
-        for (const char* name : {"MEDIT", "YUBINEDIT", "JUSYOEDIT", "J1EDIT", "J2EDIT", "J3EDIT", "EDIT7", "EDIT8", "EDIT9"})
+        for (const char* name :
+             {"MEDIT", "YUBINEDIT", "JUSYOEDIT", "J1EDIT", "J2EDIT", "J3EDIT", "EDIT7", "EDIT8", "EDIT9"})
             texts.push_back(platform.get(name).text());
         return texts;
     }

@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "private_cups.h"
 #include "printing/side_lines.h"
+#include "private_cups.h"
 #include "qt/modal.h"
 #include "qt/qt_print_setup.h"
 

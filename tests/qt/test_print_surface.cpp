@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/codec.h"
+#include "common/file_io.h"
 #include "print_pdf_reader.h"
 #include "printing/side_lines.h"
 #include "qt/qt_print_pdf.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
-#include "common/codec.h"
-#include "common/file_io.h"
 
 namespace penko {
 namespace {
@@ -141,11 +141,11 @@ TEST_F(PrintSurfacePdf, AddressSideTextsStandWhereTheFormulasPutThem) {
     const double line1 = zipTop + zip.h + emptyLineCount(a.LINES_GAP) * addr.h;
     const QString indent = spaces(a.ADDR_INDENT);
     expectLines(pages[0], {
-        {zipLine, zipTop, zip.w},
-        {indent + QString::fromUtf8("東京都千代田区飯田橋９－９－９"), line1, addr.w},
-        {indent + QString::fromUtf8("ペンコ出版株式会社"), line1 + 2 * addr.h, addr.w},
-        {indent + QString::fromUtf8("夏のプレゼント係  御中"), line1 + 4 * addr.h, addr.w},
-    });
+                              {zipLine, zipTop, zip.w},
+                              {indent + QString::fromUtf8("東京都千代田区飯田橋９－９－９"), line1, addr.w},
+                              {indent + QString::fromUtf8("ペンコ出版株式会社"), line1 + 2 * addr.h, addr.w},
+                              {indent + QString::fromUtf8("夏のプレゼント係  御中"), line1 + 4 * addr.h, addr.w},
+                          });
 }
 
 TEST_F(PrintSurfacePdf, MessageSideTextsStandWhereTheFormulasPutThem) {
@@ -161,7 +161,8 @@ TEST_F(PrintSurfacePdf, MessageSideTextsStandWhereTheFormulasPutThem) {
     const PROFILE_REC_T& r = form.PROFILE_REC;
     ASSERT_NE(r.SENDER_ADDR2[0], ' ');
     ASSERT_EQ(r.SENDER_ADDR3, std::string(32, ' '));
-    const std::vector<std::pair<QString, int>> rows = { // text, line from the top of the printable area
+    const std::vector<std::pair<QString, int>> rows = {
+        // text, line from the top of the printable area
         {QString::fromUtf8("    答え　：ひまわり"), 4},
         {QString::fromUtf8("２行目￥"), 5}, // a break in the answer continues at the left edge
         {QString::fromUtf8("    希望賞品：Ａ賞～旅行券"), 7},
@@ -242,7 +243,8 @@ TEST(PrintSurface, ExamplePostalCodeFallsIntoTheCardsBoxes) {
     {
         auto surface = makeQtPdfSurface(path.toStdString());
         ASSERT_TRUE(surface->choosePrinter());
-        printSide(*surface, addressSide({sj("１２３－４５６７"), "", "", "", ""}, readPrintAdjustments(rec), PAD_TABLE()));
+        printSide(*surface,
+                  addressSide({sj("１２３－４５６７"), "", "", "", ""}, readPrintAdjustments(rec), PAD_TABLE()));
     }
     const auto pages = test::readPdfWords(path);
     ASSERT_EQ(pages.size(), 1u);

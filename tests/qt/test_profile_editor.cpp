@@ -57,7 +57,10 @@ TEST_F(Editor, ShowsEveryItemCountsBytesAndReturnSaves) {
         EXPECT_EQ(e->byteCount(0)->text(), u("10 / 40 バイト"));
         EXPECT_TRUE(e->saveButton()->isDefault());
         EXPECT_EQ(e->saveButton()->text(), u("保存"));
-        struct Range { size_t item; int min, max, value; };
+        struct Range {
+            size_t item;
+            int min, max, value;
+        };
         for (const Range& r : {Range{10, 1, 420, 10}, Range{13, 0, 420, 1}, Range{15, 0, 30, 6}, Range{22, 0, 30, 1}}) {
             EXPECT_EQ(e->numberField(r.item)->minimum(), r.min) << r.item;
             EXPECT_EQ(e->numberField(r.item)->maximum(), r.max) << r.item;

@@ -1,14 +1,14 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
-#include <QSpinBox>
-#include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <csignal>
 #include <fstream>
@@ -171,7 +171,10 @@ TEST_F(Running, MissingProfileCreatedInTheEditorLetsTheStartGoOn) {
 }
 
 // The real program, as a child process under the offscreen platform.
-struct ChildRun { int exitCode; QString stderrText; };
+struct ChildRun {
+    int exitCode;
+    QString stderrText;
+};
 ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env,
                   const std::function<void()>& inChild = {}) {
     QProcess p;
@@ -190,7 +193,10 @@ ChildRun runPenko(const std::filesystem::path& folder, const QStringList& env,
 }
 
 TEST(Program, WithoutProfileReportsAsksAndEndsWhenDeclined) {
-    struct Case { const char* answers; const char* editor; };
+    struct Case {
+        const char* answers;
+        const char* editor;
+    };
     const Case cases[] = {{"ok,no", nullptr}, {"ok,yes,cancel", "penko: profile editor: cancel"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
@@ -209,8 +215,8 @@ TEST(Program, WithoutProfileReportsAsksAndEndsWhenDeclined) {
 
 TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
     test::TempFolder folder;
-    const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50",
-                                                  "PENKO_TEST_ANSWERS=ok,yes,save"});
+    const ChildRun run = runPenko(
+        folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save"});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
     EXPECT_TRUE(run.stderrText.contains("penko: profile editor: save")) << run.stderrText.toStdString();
     size_t items = 0;
@@ -227,14 +233,14 @@ TEST(Program, WithoutProfileAFailedSaveKeepsTheEditorOpen) {
     test::TempFolder folder;
     (void)!::chown(folder.path().c_str(), 65534, 65534);
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
-    const ChildRun run = runPenko(folder.path(),
-                                  {"PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save,ok,cancel",
-                                   "HOME=" + QString::fromStdString(folder.path().string()), "XDG_RUNTIME_DIR="},
-                                  [] {
-                                      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                                                               ::setuid(65534) != 0))
-                                          ::_exit(99);
-                                  });
+    const ChildRun run = runPenko(
+        folder.path(),
+        {"PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save,ok,cancel",
+         "HOME=" + QString::fromStdString(folder.path().string()), "XDG_RUNTIME_DIR="},
+        [] {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+        });
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const QString err = run.stderrText;
     EXPECT_EQ(run.exitCode, 1) << err.toStdString();

@@ -54,7 +54,8 @@ TEST_F(Window, EveryControlSitsWhereTheLayoutPutsIt) {
         const int points = row.fontFace ? row.fontPoints : MAINFORM_LAYOUT.fontPoints;
         EXPECT_EQ(w->font().pointSize(), points);
         const std::string f = face;
-        const QString expectedFamily = f == "ＭＳ ゴシック" ? QStringLiteral("IPAGothic") : QStringLiteral("IPAPGothic");
+        const QString expectedFamily =
+            f == "ＭＳ ゴシック" ? QStringLiteral("IPAGothic") : QStringLiteral("IPAPGothic");
         EXPECT_EQ(QFontInfo(w->font()).family(), expectedFamily);
         EXPECT_EQ(w->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
         if (row.kind == ControlKind::Label) {
@@ -138,7 +139,10 @@ TEST_F(Window, MultiLineEditsDoNotWrapAndScrollSideways) {
 // twin: only the kept bytes give it back.
 const std::string kNec = "\xED\x40";
 
-struct ReadBackRow { const char* name; std::string set, read; };
+struct ReadBackRow {
+    const char* name;
+    std::string set, read;
+};
 class ReadBack : public Window, public ::testing::WithParamInterface<ReadBackRow> {};
 
 TEST_P(ReadBack, TextReadsBackAsTheBytesSet) {
@@ -147,12 +151,14 @@ TEST_P(ReadBack, TextReadsBackAsTheBytesSet) {
     EXPECT_EQ(control(c.name).text(), c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ReadBack, ::testing::ValuesIn(std::vector<ReadBackRow>{
-        {"MEDIT", sj("一行目\r\n") + kNec + "\r\n", sj("一行目\r\n") + kNec + "\r\n"},
-        {"YUBINEDIT", sj("１２３－４５６７"), sj("１２３－４５６７")},
-        {"EDIT9", std::string("ab\0cd", 5), "ab"},
-        {"TEXT5", sj("住所.氏名.") + kNec, sj("住所.氏名.") + kNec},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Controls, ReadBack,
+                         ::testing::ValuesIn(std::vector<ReadBackRow>{
+                             {"MEDIT", sj("一行目\r\n") + kNec + "\r\n", sj("一行目\r\n") + kNec + "\r\n"},
+                             {"YUBINEDIT", sj("１２３－４５６７"), sj("１２３－４５６７")},
+                             {"EDIT9", std::string("ab\0cd", 5), "ab"},
+                             {"TEXT5", sj("住所.氏名.") + kNec, sj("住所.氏名.") + kNec},
+                         }),
+                         test::RowName());
 
 TEST_F(Window, TextReadsBackAsTheWidgetsOwnOnceTheUserEdits) {
     control("MEDIT").setText(sj("一行目\r\n") + kNec + "\r\n");

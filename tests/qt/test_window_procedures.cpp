@@ -137,9 +137,12 @@ const char* kNotice = "〒100-0001\r\n東京都千代田区千代田１\r\n見�
 
 TEST_F(Procedures, EveryFieldLabelPastesTheSelectionAtTheTargetsCaret) {
     c("MEDIT").setText(sj(kNotice));
-    struct Case { const char* label; const char* target; };
-    const Case cases[] = {{"TEXT8", "JUSYOEDIT"}, {"TEXT9", "J1EDIT"},   {"TEXT10", "J2EDIT"}, {"TEXT11", "J3EDIT"},
-                          {"TEXT3", "EDIT7"},     {"TEXT4", "EDIT8"},    {"TEXT7", "EDIT9"}};
+    struct Case {
+        const char* label;
+        const char* target;
+    };
+    const Case cases[] = {{"TEXT8", "JUSYOEDIT"}, {"TEXT9", "J1EDIT"}, {"TEXT10", "J2EDIT"}, {"TEXT11", "J3EDIT"},
+                          {"TEXT3", "EDIT7"},     {"TEXT4", "EDIT8"},  {"TEXT7", "EDIT9"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         c(k.target).setText(sj("前後"));
@@ -208,10 +211,10 @@ TEST_F(Procedures, APasteLabelReplacesWhatTheUserSelectedBeforeGoingToMedit) {
         const char* result;
     };
     const Case cases[] = {
-        {"OLD", 0, 3, "new address"},            // the whole text selected
-        {"AOLDB", 1, 3, "Anew addressB"},        // a part in the middle
-        {"AOLDB", 1, 0, "AOLDnew addressB"},     // no selection: at the caret
-        {"OLD", 3, 0, "new addressOLD"},         // caret at the start
+        {"OLD", 0, 3, "new address"},        // the whole text selected
+        {"AOLDB", 1, 3, "Anew addressB"},    // a part in the middle
+        {"AOLDB", 1, 0, "AOLDnew addressB"}, // no selection: at the caret
+        {"OLD", 3, 0, "new addressOLD"},     // caret at the start
     };
     const char* fields[][2] = {{"JUSYOEDIT", "TEXT8"}, {"J1EDIT", "TEXT9"}, {"J2EDIT", "TEXT10"}, {"J3EDIT", "TEXT11"}};
     for (const auto& [field, label] : fields) {
@@ -239,11 +242,15 @@ TEST_F(Procedures, APasteLabelReplacesWhatTheUserSelectedBeforeGoingToMedit) {
 
 TEST_F(Procedures, PostalCodeLabelReplacesWithFullWidthAndABreakBecomesTwoBlocks) {
     c("MEDIT").setText(sj(kNotice));
-    struct Case { int from, to; const char* clipboard; const char* yubin; };
+    struct Case {
+        int from, to;
+        const char* clipboard;
+        const char* yubin;
+    };
     const Case cases[] = {
         {1, 9, "100-0001", "１００－０００１"},
         {7, 12, "01\r\n東京", "０１■■東京"}, // the break reaches the clipboard as CR LF
-        {0, 0, "", ""},                       // nothing selected, empty clipboard
+        {0, 0, "", ""},                      // nothing selected, empty clipboard
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.clipboard);
@@ -288,14 +295,16 @@ TEST_F(Procedures, ItemSetBoxActsOnlyOnTheTenTexts) {
     const std::string analysed = sj("住所.氏名.年令.職業.電話.性別.国籍 賞品=Ａ賞");
     const std::string set2 = sj("住所.氏名.年令.職業.電話.性別");
     enum Finish { OkButton, Enter, CancelButton, Escape };
-    struct Case { QString typed; Finish finish; const char* itemSet; std::string text5; };
+    struct Case {
+        QString typed;
+        Finish finish;
+        const char* itemSet;
+        std::string text5;
+    };
     const Case cases[] = {
-        {"2", OkButton, "2", set2},
-        {u("２"), Enter, "2", set2},
-        {"2 ", OkButton, "3", analysed},
-        {"2", CancelButton, "3", analysed},
-        {"2", Escape, "3", analysed},
-        {"", OkButton, "1", sj("住所.氏名.年令.職業.電話")}, // the pre-filled "１"
+        {"2", OkButton, "2", set2},      {u("２"), Enter, "2", set2},
+        {"2 ", OkButton, "3", analysed}, {"2", CancelButton, "3", analysed},
+        {"2", Escape, "3", analysed},    {"", OkButton, "1", sj("住所.氏名.年令.職業.電話")}, // the pre-filled "１"
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed.toStdString() + " / " + std::to_string(k.finish));
@@ -310,10 +319,18 @@ TEST_F(Procedures, ItemSetBoxActsOnlyOnTheTenTexts) {
             type(box->field(), k.typed);
             auto* buttons = box->findChild<QDialogButtonBox*>();
             switch (k.finish) {
-            case OkButton: QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton); break;
-            case CancelButton: QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton); break;
-            case Enter: QTest::keyClick(box->field(), Qt::Key_Return); break;
-            case Escape: QTest::keyClick(box->field(), Qt::Key_Escape); break;
+            case OkButton:
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                break;
+            case CancelButton:
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                break;
+            case Enter:
+                QTest::keyClick(box->field(), Qt::Key_Return);
+                break;
+            case Escape:
+                QTest::keyClick(box->field(), Qt::Key_Escape);
+                break;
             }
         });
         pressLabel("TEXT6");
@@ -435,7 +452,8 @@ TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Information);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // closed
 
-    const char* codes[] = {"５３０－００９９", "４６０－００９９", "９００－００９９", "０６０－００９９", "８１２－００９９"};
+    const char* codes[] = {"５３０－００９９", "４６０－００９９", "９００－００９９", "０６０－００９９",
+                           "８１２－００９９"};
     for (const char* code : codes) {
         boxes.shown.clear();
         press("BUTTON15");

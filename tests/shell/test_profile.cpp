@@ -65,60 +65,66 @@ TEST_P(ItemRules, SplitTheLinesIntoTheFields) {
     GetParam().check(trimmed(rec));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ItemRules, ::testing::ValuesIn(std::vector<ItemRuleRow>{
-        {"comma splits and shifts later items",
-         [](auto& l) { l[2] = "Tokyo 1-2,  Penko Bldg"; },
-         [](const auto& f) {
-             EXPECT_EQ(f[2], "Tokyo 1-2");
-             EXPECT_EQ(f[3], "Penko Bldg");
-             EXPECT_EQ(f[4], "v4");
-             EXPECT_EQ(f[23], "v23"); // the last line is not read
-         }},
-        {"colon splits too",
-         [](auto& l) { l[5] = "10:30"; },
-         [](const auto& f) {
-             EXPECT_EQ(f[5], "10");
-             EXPECT_EQ(f[6], "30");
-         }},
-        {"quotes keep commas and colons",
-         [](auto& l) { l[0] = "  \"Yamada, Hanako: Ms\""; },
-         [](const auto& f) {
-             EXPECT_EQ(f[0], "Yamada, Hanako: Ms");
-             EXPECT_EQ(f[1], "v2");
-         }},
-        {"text after a closing quote is dropped, not shifted",
-         [](auto& l) { l[0] = "\"ab\"cd"; },
-         [](const auto& f) {
-             EXPECT_EQ(f[0], "ab");
-             EXPECT_EQ(f[1], "v2");
-         }},
-        {"leading and trailing blanks dropped",
-         [](auto& l) { l[8] = "   clerk   "; },
-         [](const auto& f) { EXPECT_EQ(f[8], "clerk"); }},
-        {"empty and blank lines are empty items",
-         [](auto& l) { l[3] = ""; l[4] = "     "; },
-         [](const auto& f) {
-             EXPECT_EQ(f[3], "");
-             EXPECT_EQ(f[4], "");
-             EXPECT_EQ(f[5], "v6");
-         }},
-        {"overlong item cut by bytes",
-         [](auto& l) { l[0] = std::string(50, 'x'); l[6] = sj("女性"); },
-         [](const auto& f) {
-             EXPECT_EQ(f[0], std::string(40, 'x'));
-             EXPECT_EQ(f[6], sj("女"));
-         }},
-        {"comma or colon at a line's end leaves an empty item",
-         [](auto& l) { l[1] = "123-4567,"; l[5] = "10:"; },
-         [](const auto& f) {
-             EXPECT_EQ(f[1], "123-4567");
-             EXPECT_EQ(f[2], "");
-             EXPECT_EQ(f[3], "v3");
-             EXPECT_EQ(f[6], "10");
-             EXPECT_EQ(f[7], "");
-             EXPECT_EQ(f[8], "v7");
-         }},
-}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Lines, ItemRules,
+                         ::testing::ValuesIn(std::vector<ItemRuleRow>{
+                             {"comma splits and shifts later items", [](auto& l) { l[2] = "Tokyo 1-2,  Penko Bldg"; },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[2], "Tokyo 1-2");
+                                  EXPECT_EQ(f[3], "Penko Bldg");
+                                  EXPECT_EQ(f[4], "v4");
+                                  EXPECT_EQ(f[23], "v23"); // the last line is not read
+                              }},
+                             {"colon splits too", [](auto& l) { l[5] = "10:30"; },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[5], "10");
+                                  EXPECT_EQ(f[6], "30");
+                              }},
+                             {"quotes keep commas and colons", [](auto& l) { l[0] = "  \"Yamada, Hanako: Ms\""; },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[0], "Yamada, Hanako: Ms");
+                                  EXPECT_EQ(f[1], "v2");
+                              }},
+                             {"text after a closing quote is dropped, not shifted", [](auto& l) { l[0] = "\"ab\"cd"; },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[0], "ab");
+                                  EXPECT_EQ(f[1], "v2");
+                              }},
+                             {"leading and trailing blanks dropped", [](auto& l) { l[8] = "   clerk   "; },
+                              [](const auto& f) { EXPECT_EQ(f[8], "clerk"); }},
+                             {"empty and blank lines are empty items",
+                              [](auto& l) {
+                                  l[3] = "";
+                                  l[4] = "     ";
+                              },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[3], "");
+                                  EXPECT_EQ(f[4], "");
+                                  EXPECT_EQ(f[5], "v6");
+                              }},
+                             {"overlong item cut by bytes",
+                              [](auto& l) {
+                                  l[0] = std::string(50, 'x');
+                                  l[6] = sj("女性");
+                              },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[0], std::string(40, 'x'));
+                                  EXPECT_EQ(f[6], sj("女"));
+                              }},
+                             {"comma or colon at a line's end leaves an empty item",
+                              [](auto& l) {
+                                  l[1] = "123-4567,";
+                                  l[5] = "10:";
+                              },
+                              [](const auto& f) {
+                                  EXPECT_EQ(f[1], "123-4567");
+                                  EXPECT_EQ(f[2], "");
+                                  EXPECT_EQ(f[3], "v3");
+                                  EXPECT_EQ(f[6], "10");
+                                  EXPECT_EQ(f[7], "");
+                                  EXPECT_EQ(f[8], "v7");
+                              }},
+                         }),
+                         test::RowName());
 
 TEST(ProfileReader, LineEndsAndShortFiles) {
     size_t items = 0;

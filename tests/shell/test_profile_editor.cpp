@@ -39,7 +39,10 @@ protected:
 
 TEST_F(ProfileEditing, SavedValuesReadBackExactlyAndTheOldFileIsKept) {
     const std::string full20 = sj("山田山田山田山田山田山田山田山田山田山田"); // 40 bytes, the name's width
-    struct Case { const char* what; std::vector<std::pair<size_t, std::string>> set; };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, std::string>> set;
+    };
     const Case cases[] = {
         {"comma and colon", {{2, sj("東京都架空区１－２, ペンコ荘")}, {3, "10:30"}, {8, sj("会社員:技師")}}},
         {"quotes inside", {{0, sj("ペンコ\"本舗\"")}, {9, "JP \"x\""}}},
@@ -124,7 +127,11 @@ TEST_F(ProfileEditing, ShowsTheRecordWhenTheFileNoLongerReadsWhole) {
 }
 
 TEST(ProfileValuesCheck, RefusesWhatCannotBeSavedAndNamesTheItem) {
-    struct Case { size_t item; std::string value; const char* named; };
+    struct Case {
+        size_t item;
+        std::string value;
+        const char* named;
+    };
     const Case cases[] = {
         {0, std::string(41, 'x'), "氏名"},
         {6, sj("男性"), "性別"}, // 4 bytes in a 2-byte field
@@ -154,11 +161,15 @@ TEST(ProfileValuesCheck, RefusesWhatCannotBeSavedAndNamesTheItem) {
 
 TEST(ProfileValuesCheck, NumbersShownAsThePrintReadsThem) {
     const auto& info = profileItemInfo();
-    struct Case { size_t item; const char* stored; int shown; };
+    struct Case {
+        size_t item;
+        const char* stored;
+        int shown;
+    };
     const Case cases[] = {
-        {10, "10.5", 10}, {10, "11.5", 12}, {10, "", 1},  {10, "9999", 420}, // sizes: halves to even, within 1..420
-        {13, "1.5", 1},   {13, "-3", 0},    {14, "x", 0},                    // line counts: the whole part, from 0
-        {15, "2.5", 3},   {16, "99", 30},   {17, "-2", 0},                   // spacings: halves away, within 0..30
+        {10, "10.5", 10}, {10, "11.5", 12}, {10, "", 1},   {10, "9999", 420}, // sizes: halves to even, within 1..420
+        {13, "1.5", 1},   {13, "-3", 0},    {14, "x", 0},                     // line counts: the whole part, from 0
+        {15, "2.5", 3},   {16, "99", 30},   {17, "-2", 0},                    // spacings: halves away, within 0..30
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(info[c.item].label) + " " + c.stored);

@@ -24,8 +24,16 @@ namespace fs = std::filesystem;
 
 // The sample profile's 24 items (Shift-JIS).
 std::vector<std::string> sampleItems() {
-    std::vector<std::string> v = {sj("山田　花子"), "123-4567",     sj("東京都千代田区本町１－２－３"),
-                                  sj("ペンコハイツ１０１号"), "", "03-1234-5678", sj("女"), "34", sj("会社員"), sj("日本")};
+    std::vector<std::string> v = {sj("山田　花子"),
+                                  "123-4567",
+                                  sj("東京都千代田区本町１－２－３"),
+                                  sj("ペンコハイツ１０１号"),
+                                  "",
+                                  "03-1234-5678",
+                                  sj("女"),
+                                  "34",
+                                  sj("会社員"),
+                                  sj("日本")};
     for (const char* n : {"14", "10", "11", "1", "2", "4", "2", "2", "2", "2", "24", "2", "2", ""})
         v.push_back(n);
     return v;
@@ -75,7 +83,7 @@ TEST(ProfileWriter, PatchChangesOnlyTheLinesOfChangedItems) {
         std::vector<std::string> lines = sampleItems();
         lines[6] = "  " + lines[6] + "   "; // blanks the writer must not tidy away
         lines[9] = "\"" + lines[9] + "\"";  // a quoted item is still one item
-        lines[23] = "R1";                    // so a last line without its end still holds an item
+        lines[23] = "R1";                   // so a last line without its end still holds an item
         const std::string before = joined(lines, c.ends) + c.after;
         const std::string after = patchProfileItems(before, changes);
 

@@ -107,16 +107,26 @@ struct Boom : std::bad_alloc {
     const char* what() const noexcept override { return "boom"; }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Procedures, ForeignFailureTest,
-    ::testing::Values(
-        ForeignFailure{"memory at start ends the program", "MAINFORM_START", [] { throw Boom(); }, ErrOutOfMemory,
-                       "メモリが不足しています。", {1}},
-        ForeignFailure{"library error at start ends the program", "MAINFORM_START",
-                       [] { throw std::runtime_error("boom"); }, ErrInternal, "内部エラーです。", {1}},
-        ForeignFailure{"memory later abandons the event only", "BUTTON13_ON", [] { throw Boom(); }, ErrOutOfMemory,
-                       "メモリが不足しています。", {}}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Procedures, ForeignFailureTest,
+                         ::testing::Values(ForeignFailure{"memory at start ends the program",
+                                                          "MAINFORM_START",
+                                                          [] { throw Boom(); },
+                                                          ErrOutOfMemory,
+                                                          "メモリが不足しています。",
+                                                          {1}},
+                                           ForeignFailure{"library error at start ends the program",
+                                                          "MAINFORM_START",
+                                                          [] { throw std::runtime_error("boom"); },
+                                                          ErrInternal,
+                                                          "内部エラーです。",
+                                                          {1}},
+                                           ForeignFailure{"memory later abandons the event only",
+                                                          "BUTTON13_ON",
+                                                          [] { throw Boom(); },
+                                                          ErrOutOfMemory,
+                                                          "メモリが不足しています。",
+                                                          {}}),
+                         test::RowName());
 
 struct BadProfileRow {
     const char* name;
@@ -153,17 +163,20 @@ TEST_P(BadProfileAtStart, IsReportedAndEndsTheProgramKeepingTheClipboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, BadProfileAtStart,
-    ::testing::Values(
-        BadProfileRow{"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); }, ErrFileNotFound, "p.CFG"},
-        BadProfileRow{"short", [](const auto& f) { f.write("p.CFG", test::crlfJoin({"a", "b", "c"})); }, ErrInputPastEnd,
-                      "3"},
-        BadProfileRow{"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
-        BadProfileRow{"folder",
-                      [](const auto& f) {
-                          std::filesystem::remove(f / "p.CFG");
-                          std::filesystem::create_directory(f / "p.CFG");
-                      },
-                      ErrPathAccess, "p.CFG"}),
+    ::testing::Values(BadProfileRow{"missing", [](const auto& f) { std::filesystem::remove(f / "p.CFG"); },
+                                    ErrFileNotFound, "p.CFG"},
+                      BadProfileRow{"short",
+                                    [](const auto& f) {
+                                        f.write("p.CFG", test::crlfJoin({"a", "b", "c"}));
+                                    },
+                                    ErrInputPastEnd, "3"},
+                      BadProfileRow{"empty", [](const auto& f) { f.write("p.CFG", ""); }, ErrInputPastEnd, "0"},
+                      BadProfileRow{"folder",
+                                    [](const auto& f) {
+                                        std::filesystem::remove(f / "p.CFG");
+                                        std::filesystem::create_directory(f / "p.CFG");
+                                    },
+                                    ErrPathAccess, "p.CFG"}),
     test::RowName());
 
 TEST_F(ShellTest, ExitAsksAndEndsOnlyOnYes) {
@@ -270,7 +283,9 @@ TEST(ControlText, EndsAtTheFirstNul) {
 
 TEST(Binding, AnUnknownControlIsAnError) {
     class Missing : public test::FakePlatform {
-        Control* control(std::string_view name) override { return name == "TEXT6" ? nullptr : FakePlatform::control(name); }
+        Control* control(std::string_view name) override {
+            return name == "TEXT6" ? nullptr : FakePlatform::control(name);
+        }
     } platform;
     EXPECT_THROW(MainForm(platform, "."), Error);
 }

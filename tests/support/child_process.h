@@ -64,8 +64,8 @@ inline std::string dropRoot() {
 } // namespace penko::test
 
 // In a child's body: return the complaint when cond does not hold.
-#define CHILD_CHECK(cond, what)                                                                                    \
-    do {                                                                                                           \
-        if (!(cond))                                                                                               \
-            return std::string(what) + " (" #cond ")";                                                             \
+#define CHILD_CHECK(cond, what)                                                                                        \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            return std::string(what) + " (" #cond ")";                                                                 \
     } while (0)

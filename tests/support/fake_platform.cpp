@@ -51,7 +51,8 @@ std::string FakeDialogs::inputBox(const std::string& title, const std::string& p
     return a;
 }
 
-std::string FakeDialogs::openFile(const std::string& title, const std::string& filterText, const std::string& proposed) {
+std::string FakeDialogs::openFile(const std::string& title, const std::string& filterText,
+                                  const std::string& proposed) {
     files.push_back({title, filterText, proposed});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unscripted file dialog";
@@ -119,7 +120,8 @@ FakePlatform::FakePlatform() {
     for (const auto& c : CONTROL_LAYOUT) {
         if (c.kind == ControlKind::Button)
             continue;
-        auto control = std::make_unique<FakeControl>(c.name, c.kind == ControlKind::Edit, !(c.flags & Hidden), m_clipboard);
+        auto control =
+            std::make_unique<FakeControl>(c.name, c.kind == ControlKind::Edit, !(c.flags & Hidden), m_clipboard);
         control->setText(sj(c.caption));
         m_controls.emplace(c.name, std::move(control));
     }

@@ -20,8 +20,14 @@ class FakeClipboard : public Clipboard {
 public:
     std::string text() override { return m_text; }
     // What another program (or a copy) put on the clipboard.
-    void setText(const std::string& text) { m_text = text; m_hasText = true; }
-    void clear() override { m_text.clear(); m_hasText = false; }
+    void setText(const std::string& text) {
+        m_text = text;
+        m_hasText = true;
+    }
+    void clear() override {
+        m_text.clear();
+        m_hasText = false;
+    }
     bool hasText() const { return m_hasText; }
 
 private:
@@ -41,8 +47,16 @@ public:
     std::string_view textView() const override { return m_text; }
 
     // Test helpers.
-    void select(size_t start, size_t length) { m_selStart = start; m_selLength = length; m_caret = start + length; }
-    void setCaret(size_t pos) { m_caret = pos; m_selStart = pos; m_selLength = 0; }
+    void select(size_t start, size_t length) {
+        m_selStart = start;
+        m_selLength = length;
+        m_caret = start + length;
+    }
+    void setCaret(size_t pos) {
+        m_caret = pos;
+        m_selStart = pos;
+        m_selLength = 0;
+    }
     size_t caret() const { return m_caret; }
     void hide() { m_visible = false; }
     const std::string& name() const { return m_name; }
@@ -88,13 +102,20 @@ public:
 
     // What was asked.
     std::vector<MessageRecord> messages;
-    struct InputRecord { std::string title, prompt, defaultText; };
+    struct InputRecord {
+        std::string title, prompt, defaultText;
+    };
     std::vector<InputRecord> inputs;
-    struct FileRecord { std::string title, filter, proposed; };
+    struct FileRecord {
+        std::string title, filter, proposed;
+    };
     std::vector<FileRecord> files;
     std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
     std::vector<bool> profileSaves;          // each 保存's outcome, in order
-    struct ErrorRecord { ErrorCode code; std::string text, where; };
+    struct ErrorRecord {
+        ErrorCode code;
+        std::string text, where;
+    };
     std::vector<ErrorRecord> errors;
 };
 
@@ -102,7 +123,18 @@ public:
 struct PrintOp {
     PrintOp(int kind, int size = 0, std::string text = {}, std::vector<std::string> parts = {})
         : kind(static_cast<Kind>(kind)), size(size), text(std::move(text)), parts(std::move(parts)) {}
-    enum Kind { ChoosePrinter, SetUnitTwips, SetFontSize, StartDocument, StartPage, Line, EmptyLine, EndPage, EndDocument, Released };
+    enum Kind {
+        ChoosePrinter,
+        SetUnitTwips,
+        SetFontSize,
+        StartDocument,
+        StartPage,
+        Line,
+        EmptyLine,
+        EndPage,
+        EndDocument,
+        Released
+    };
     Kind kind;
     int size = 0;                   // SetFontSize
     std::string text;               // StartDocument: the name; Line: the texts joined
@@ -134,7 +166,10 @@ public:
     Control* control(std::string_view name) override;
     Dialogs& dialogs() override { return m_dialogs; }
     Clipboard& clipboard() override { return m_clipboard; }
-    void setPointer(Pointer pointer) override { pointerHistory.push_back(pointer); this->pointer = pointer; }
+    void setPointer(Pointer pointer) override {
+        pointerHistory.push_back(pointer);
+        this->pointer = pointer;
+    }
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     Date today() override { return date; }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }

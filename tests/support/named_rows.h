@@ -42,9 +42,12 @@ inline std::string spelledIdentifier(std::string_view text) {
             inWord = true;
             continue;
         }
-        static constexpr struct { char c; const char* word; } kWords[] = {
-            {' ', "sp"},   {'-', "minus"}, {'+', "plus"},  {'.', "dot"},  {'&', "amp"},   {'$', "dollar"},
-            {'%', "pct"},  {'#', "hash"},  {'=', "eq"},    {',', "comma"}, {':', "colon"}, {'\r', "CR"},
+        static constexpr struct {
+            char c;
+            const char* word;
+        } kWords[] = {
+            {' ', "sp"},  {'-', "minus"}, {'+', "plus"}, {'.', "dot"},   {'&', "amp"},   {'$', "dollar"},
+            {'%', "pct"}, {'#', "hash"},  {'=', "eq"},   {',', "comma"}, {':', "colon"}, {'\r', "CR"},
             {'\n', "LF"}, {'"', "quote"}, {'\\', "bs"},  {'~', "tilde"},
         };
         std::string word;
