@@ -269,6 +269,19 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes, std
     (void)fd.release();
 }
 
+void requireReplaceable(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+        fail(errno, path, Access::Write);
+    }
+    if (!S_ISREG(st.st_mode))
+        failNotRegular(st.st_mode, path);
+    if (::access(path.c_str(), W_OK) != 0)
+        fail(errno, path, Access::Write);
+}
+
 void replaceFile(const std::filesystem::path& path, std::string_view content) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     // A hidden name of our own beside the file; O_EXCL so no other file is

@@ -42,5 +42,8 @@ void ignoreFileSizeSignal();
 // The old file, if any, stays whole until the rename and lends the new one
 // its permissions. On failure nothing of the new file is left behind.
 void replaceFile(const std::filesystem::path& path, std::string_view content);
+// Throws the error replaceFile would give for an existing path it may not
+// replace (read-only, or not a plain file), before anything is written.
+void requireReplaceable(const std::filesystem::path& path);
 
 } // namespace penko

@@ -203,8 +203,9 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
 
 void CardFitDialog::refit() {
-    m_form.runAction("位置の自動調整",
-                     [&] { m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure); });
+    m_form.runAction("FIT", [&] {
+        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure);
+    });
     showFit();
 }
 
@@ -231,7 +232,7 @@ void CardFitDialog::showFit() {
     m_checks->setText(lines.join(QLatin1Char('\n')));
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
-    m_form.runAction("位置の自動調整", [&] {
+    m_form.runAction("FIT", [&] {
         auto* view = new CardView(fittedPicture(m_form, m_fit, m_page, offset(), m_measure), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
@@ -246,7 +247,7 @@ void CardFitDialog::showFit() {
 }
 
 void CardFitDialog::apply() {
-    if (!m_form.runAction("位置の自動調整", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
+    if (!m_form.runAction("FIT", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
         return; // reported; p.CFG and the profile are as they were
     m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"),
                          Buttons::Ok, Icon::Information);
@@ -254,7 +255,7 @@ void CardFitDialog::apply() {
 }
 
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
-    form.runAction("位置の自動調整", [&] {
+    form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
         const PrintablePage page = rememberedPrintablePage();
         FontMeasureFn measure = printFontMeasures();

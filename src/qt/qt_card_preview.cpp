@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <set>
 
 #include "common/codec.h"
 #include "printing/side_lines.h"
@@ -45,6 +47,29 @@ QString printerLabel(const QPrinter& printer) {
     const QString orientation =
         layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
     return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
+}
+
+// How many printed lines leave the part of the card the printer reaches: what
+// falls outside is lost on the card, and the view alone is easy to misread.
+// A line counts once its baseline is past the foot, not when only the blank
+// below its glyphs is, so the count matches what the view shows cut.
+int linesBeyondCard(const CardPicture& p) {
+    const double left = std::max(0.0, p.printable.left), top = std::max(0.0, p.printable.top);
+    const double right = std::min(kCardWidthMm, p.printable.right());
+    const double bottom = std::min(kCardHeightMm, p.printable.bottom());
+    constexpr double slack = 0.01;
+    const std::string blank = sj("　"); // an indent shows nothing, so loses nothing
+    std::set<std::pair<int, int>> lines;
+    for (const PlacedCell& c : p.cells) {
+        if (c.text == blank)
+            continue;
+        const FontMeasures m = p.measure(c.points);
+        const double x = p.origin.x + twipsToMm(c.left), y = p.origin.y + twipsToMm(c.top);
+        if (x < left - slack || y < top - slack || x + twipsToMm(c.widthCells * m.advance) > right + slack ||
+            p.origin.y + twipsToMm(c.baseline) > bottom + slack)
+            lines.insert({c.page, c.line});
+    }
+    return static_cast<int>(lines.size());
 }
 
 } // namespace
@@ -148,9 +173,14 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
             m_missLines.push_back(qs(line));
+    if (const int beyond = linesBeyondCard(*picture))
+        m_missLines.push_back(
+            QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")
+                .arg(beyond));
     for (const QString& line : m_missLines) {
         auto* label = new QLabel(line, this);
         label->setObjectName(QStringLiteral("missLine"));
+        label->setWordWrap(true);
         layout->addWidget(label);
     }
     auto* where = new QLabel(picture->printerLabel, this);

@@ -57,6 +57,8 @@ public:
     // The result of exec() when the user chose "印刷…".
     static constexpr int PrintChosen = 2;
     CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent);
+    // The lines under the card: digits that miss their boxes, and text the
+    // card cannot hold.
     const std::vector<QString>& missLines() const { return m_missLines; }
 
 private:

@@ -181,13 +181,17 @@ void replaceProfileFile(const std::filesystem::path& path, std::string_view cont
             throw;
         hadOld = false; // a first profile: nothing to keep
     }
-    if (hadOld)
-        replaceFile(std::filesystem::path(path) += ".bak", old);
     // A p.CFG linked from elsewhere is updated where it lives, and stays a link.
     std::error_code ec;
-    const std::filesystem::path target =
+    const std::filesystem::path linked =
         std::filesystem::is_symlink(path, ec) ? std::filesystem::canonical(path, ec) : path;
-    replaceFile(ec ? path : target, content);
+    const std::filesystem::path& target = ec ? path : linked;
+    if (hadOld) {
+        // A refused save must not cost the user the backup of the save before.
+        requireReplaceable(target);
+        replaceFile(std::filesystem::path(path) += ".bak", old);
+    }
+    replaceFile(target, content);
 }
 
 } // namespace penko

@@ -204,6 +204,51 @@ TEST_F(CardActions, PreviewOpensAndClosesWithNothingWritten) {
     EXPECT_EQ(settings.allKeys(), keys);
 }
 
+// Text the card cannot hold is named under the preview, one count per
+// printed line, whichever edge it crosses.
+TEST_F(CardActions, PreviewCountsTheLinesTheCardCannotHold) {
+    const auto beyondLines = [&](CardSide side) {
+        const auto picture = composeCardPicture(form, side);
+        EXPECT_TRUE(picture);
+        if (!picture)
+            return QStringList();
+        CardPreview preview(std::make_shared<const CardPicture>(*picture), &platform.window());
+        QStringList found;
+        for (const QString& line : preview.missLines())
+            if (line.contains(QString::fromUtf8("入らない行")))
+                found << line;
+        return found;
+    };
+    EXPECT_TRUE(beyondLines(CardSide::Address).isEmpty());
+    EXPECT_TRUE(beyondLines(CardSide::Message).isEmpty()) << "the filled form fits";
+
+    Control* remarks = platform.window().control("EDIT9");
+    remarks->setText(std::string(200, 'x'));
+    EXPECT_EQ(beyondLines(CardSide::Message), QStringList{QString::fromUtf8(
+        "はがきの印字できる範囲に入らない行が 1 行あります（はみ出した部分は印刷されません）")});
+
+    const auto countFor = [&](int remarkLines) {
+        std::string text;
+        for (int i = 0; i < remarkLines; ++i)
+            text += (i ? "\r\n" : "") + std::to_string(i);
+        remarks->setText(text + "\r\n"); // an empty last line prints nothing to lose
+        const QStringList lines = beyondLines(CardSide::Message);
+        const QRegularExpression count(QString::fromUtf8("(\\d+) 行あります"));
+        const QRegularExpressionMatch m = count.match(lines.join(QString()));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    const int at60 = countFor(60);
+    EXPECT_GT(at60, 0) << "sixty remark lines run past the card's foot";
+    EXPECT_EQ(countFor(70), at60 + 10);
+
+    // Empty lines past the foot print nothing, so only the last line is lost.
+    std::string sparse = "first";
+    for (int i = 0; i < 60; ++i)
+        sparse += "\r\n";
+    remarks->setText(sparse + "last");
+    EXPECT_EQ(beyondLines(CardSide::Message).join(QString()).count(QString::fromUtf8(" 1 行あります")), 1);
+}
+
 TEST_F(CardActions, PreviewPrintRunsTheSidesPrintAndARefusalOpensNoPreview) {
     bool dialogShown = false;
     test::onModal<QDialog>([&](QDialog* d) {

@@ -127,6 +127,29 @@ TEST_F(CardFitWindow, CloseWritesNothingAndARefusedProfileOpensNoDialog) {
     EXPECT_TRUE(refusal.contains(QStringLiteral("FONT_ADDR"))) << refusal.toStdString();
 }
 
+// A p.CFG that can no longer be written is reported with a readable place,
+// and the dialog stays open so the proposal is not lost.
+TEST_F(CardFitWindow, FailedApplyIsReportedReadablyAndKeepsTheDialog) {
+    QString report;
+    bool stillOpen = false;
+    onModal<CardFitDialog>([&](CardFitDialog* d) {
+        d->rightField()->setValue(1.5);
+        std::filesystem::remove(folder / "p.CFG");
+        std::filesystem::create_directory(folder / "p.CFG");
+        onModal<QMessageBox>([&](QMessageBox* box) {
+            report = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        stillOpen = d->isVisible();
+        d->reject();
+    });
+    open();
+    EXPECT_TRUE(stillOpen);
+    const QString place = QString::fromUtf8("場所: FIT: ") + QString::fromStdString((folder / "p.CFG").string());
+    EXPECT_TRUE(report.contains(place)) << report.toStdString();
+}
+
 // The third item of either print button's menu opens the dialog, with the
 // card drawn as the proposal would print it.
 TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {

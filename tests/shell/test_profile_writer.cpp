@@ -271,6 +271,10 @@ TEST(ProfileWriter, ReadOnlyFolderOrFileRefusesAndKeepsEverything) {
         test::TempFolder folder;
         const std::string oldBytes = test::crlfJoin(sampleItems());
         folder.write("p.CFG", oldBytes);
+        // The backup of an earlier save, which a refused save must keep.
+        const std::string olderBackup = test::crlfJoin(std::vector<std::string>(24, "older"));
+        folder.write("p.CFG.bak", olderBackup);
+        fs::permissions(folder / "p.CFG.bak", fs::perms(0666));
         fs::permissions(folder / "p.CFG", fs::perms(readOnlyFile ? 0444 : 0666));
         fs::permissions(folder.path(), fs::perms(readOnlyFile ? 0777 : 0555));
         const std::string complaint = test::inChild([&]() -> std::string {
@@ -288,10 +292,8 @@ TEST(ProfileWriter, ReadOnlyFolderOrFileRefusesAndKeepsEverything) {
         EXPECT_EQ(complaint, "");
         fs::permissions(folder.path(), fs::perms(0777));
         EXPECT_EQ(folder.read("p.CFG"), oldBytes);
-        // The backup of a read-only file may be written; p.CFG itself is not.
-        std::set<std::string> names = namesIn(folder.path());
-        names.erase("p.CFG.bak");
-        EXPECT_EQ(names, std::set<std::string>{"p.CFG"});
+        EXPECT_EQ(folder.read("p.CFG.bak"), olderBackup);
+        EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"p.CFG", "p.CFG.bak"}));
     }
 }
 
