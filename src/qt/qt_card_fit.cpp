@@ -203,9 +203,8 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
 
 void CardFitDialog::refit() {
-    m_form.runAction("FIT", [&] {
-        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure);
-    });
+    m_form.runAction("FIT",
+                     [&] { m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure); });
     showFit();
 }
 

@@ -224,8 +224,9 @@ TEST_F(CardActions, PreviewCountsTheLinesTheCardCannotHold) {
 
     Control* remarks = platform.window().control("EDIT9");
     remarks->setText(std::string(200, 'x'));
-    EXPECT_EQ(beyondLines(CardSide::Message), QStringList{QString::fromUtf8(
-        "はがきの印字できる範囲に入らない行が 1 行あります（はみ出した部分は印刷されません）")});
+    EXPECT_EQ(beyondLines(CardSide::Message),
+              QStringList{QString::fromUtf8(
+                  "はがきの印字できる範囲に入らない行が 1 行あります（はみ出した部分は印刷されません）")});
 
     const auto countFor = [&](int remarkLines) {
         std::string text;
