@@ -111,6 +111,9 @@ public:
 private:
     Control& bind(const char* name);
     bool profileMissing() const;
+    // Before the editor: a file whose items are not one per line is named,
+    // with its first such line, since its lines no longer say what is read.
+    void warnOfShiftedItems(std::string_view content);
     // Shows the editor with values; each 保存 writes p.CFG and reads it again.
     // A failed save is reported under the action's name and the editor stays
     // open with what was typed. False when the editor was cancelled.

@@ -21,12 +21,30 @@ void MainForm::editProfile() {
     // are not overwritten; what the print uses when it no longer reads whole.
     PROFILE_REC_T shown = PROFILE_REC;
     if (!profileMissing()) {
+        const std::string content = readFileHead(m_folder / "p.CFG", 1 << 20);
         size_t items = 0;
-        PROFILE_REC_T rec = readProfileItems(readFileHead(m_folder / "p.CFG", 1 << 20), items);
-        if (items == PROFILE_REC_T::fields.size())
+        PROFILE_REC_T rec = readProfileItems(content, items);
+        if (items == PROFILE_REC_T::fields.size()) {
             shown = std::move(rec);
+            warnOfShiftedItems(content);
+        }
     }
     editAndSaveProfile(profileValues(shown), "editProfile");
+}
+
+void MainForm::warnOfShiftedItems(std::string_view content) {
+    // A comma or a colon outside quotes moves every later item one line on:
+    // the editor shows the items as the print reads them, which is not what
+    // the lines seem to say, so the user is told which line does it first.
+    const auto problem = profileLinesProblem(content);
+    if (!problem)
+        return;
+    m_platform.dialogs().messageBox(sj("プロファイルの編集"),
+                                    *problem +
+                                        sj("\r\nそのため、その行から後の項目は 1 行ずつずれて読まれています。編集"
+                                           "画面には、印刷に使われる読み取りどおりの値を表示します。「保存」すると "
+                                           "1 行に 1 項目ずつ書き直します。"),
+                                    Buttons::Ok, Icon::Information);
 }
 
 bool MainForm::editAndSaveProfile(const ProfileValues& values, std::string_view action) {

@@ -101,32 +101,50 @@ std::optional<std::string> profileItemRefusal(std::string_view value) {
     return std::nullopt;
 }
 
-bool profileLinesAreItems(std::string_view content) {
+namespace {
+
+// The first line that does not hold exactly one item (1-based) and why; a
+// file short of lines because two items share one is named by that line.
+struct ShiftingLine {
+    size_t number;
+    const char* why;
+};
+std::optional<ShiftingLine> firstShiftingLine(const std::vector<Line>& lines) {
+    for (size_t n = 0; n < lines.size(); ++n)
+        if (const char* why = notOneItem(lines[n].text))
+            return ShiftingLine{n + 1, why};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> profileLinesProblem(std::string_view content) {
     std::string_view rest;
     const std::vector<Line> lines = firstLines(content, kItems, rest);
+    if (const auto shifting = firstShiftingLine(lines))
+        return sj("p.CFG の ") + std::to_string(shifting->number) + sj(" 行目は 1 行 1 項目になっていません（") +
+               sj(shifting->why) + sj("）。");
     if (lines.size() < kItems)
-        return false;
-    for (const Line& l : lines)
-        if (notOneItem(l.text))
-            return false;
-    return true;
+        return sj("p.CFG が ") + std::to_string(lines.size()) + sj(" 行しかありません。24 行必要です。");
+    return std::nullopt;
 }
+
+bool profileLinesAreItems(std::string_view content) { return !profileLinesProblem(content); }
 
 std::string patchProfileItems(std::string_view oldContent, const std::map<size_t, std::string>& changes) {
     std::string_view rest;
     const std::vector<Line> lines = firstLines(oldContent, kItems, rest);
+    if (const auto shifting = firstShiftingLine(lines))
+        throw Error(ErrBadFileMode,
+                    sj("p.CFG の ") + std::to_string(shifting->number) +
+                        sj(" 行目は 1 行 1 項目になっていないため、書き換えられません（") + sj(shifting->why) +
+                        sj("）。"),
+                    "p.CFG");
     if (lines.size() < kItems)
         throw Error(ErrInputPastEnd,
                     sj("p.CFG が ") + std::to_string(lines.size()) +
                         sj(" 行しかないため、書き換えられません。24 行必要です。"),
                     "p.CFG");
-    for (size_t n = 0; n < kItems; ++n) {
-        if (const char* why = notOneItem(lines[n].text))
-            throw Error(ErrBadFileMode,
-                        sj("p.CFG の ") + std::to_string(n + 1) +
-                            sj(" 行目は 1 行 1 項目になっていないため、書き換えられません（") + sj(why) + sj("）。"),
-                        "p.CFG");
-    }
     size_t itemsRead = 0;
     const PROFILE_REC_T before = readProfileItems(oldContent, itemsRead);
     std::vector<std::string> texts;

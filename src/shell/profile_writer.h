@@ -20,6 +20,9 @@ std::string profileItemLine(std::string_view value);
 // refusal profileItemLine would throw, asked beforehand.
 std::optional<std::string> profileItemRefusal(std::string_view value);
 
+// Why the first 24 lines of content do not hold one item each (Shift-JIS),
+// naming the first line that moves the later items; nothing when they do.
+std::optional<std::string> profileLinesProblem(std::string_view content);
 // True when the first 24 lines of content hold one item each, so that
 // patchProfileItems can edit them without throwing.
 bool profileLinesAreItems(std::string_view content);

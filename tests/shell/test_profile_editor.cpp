@@ -82,7 +82,9 @@ TEST_F(ProfileEditing, AFileOfOneItemPerLineKeepsItsLineEndsAndTail) {
     ProfileValues typed = readBack(content);
     typed[0] = sj("新しい名前");
     dialogs().profileAnswers = {typed};
+    dialogs().messages.clear();
     form->runEvent("editProfile");
+    EXPECT_TRUE(dialogs().messages.empty()) << "nothing to warn of";
     std::string expected = content;
     expected.replace(0, lines[0].size(), typed[0]);
     EXPECT_EQ(folder.read("p.CFG"), expected);
@@ -95,7 +97,13 @@ TEST_F(ProfileEditing, AFileOfOneItemPerLineKeepsItsLineEndsAndTail) {
     typed = readBack(crlfJoin(split));
     typed[5] = "06-0000-0000";
     dialogs().profileAnswers = {typed};
+    dialogs().messages.clear();
     form->runEvent("editProfile");
+    // The user is told first which line moves the items.
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().messages[0].caption, sj("プロファイルの編集"));
+    EXPECT_NE(dialogs().messages[0].text.find(sj("p.CFG の 3 行目")), std::string::npos)
+        << codec::toUtf8(dialogs().messages[0].text);
     EXPECT_EQ(folder.read("p.CFG"), profileFileContent(typed));
     EXPECT_EQ(readBack(folder.read("p.CFG")), typed);
 }
