@@ -6,14 +6,18 @@
 //   common/     Shift-JIS text and lines, the CP932 codec, the file layer, the
 //               globals' values, the platform ports (Control, Dialogs, ...), Error
 //   shell/      this form: layout table, start-up, event table, "ｺﾋﾟｰ", "画面初期化",
-//               "終了", and the p.CFG profile reader
+//               "終了", the p.CFG reader and writer, the profile editor's procedures
 //   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
 //   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
 //               the form from an entry (JIDOUSAKUSEI)
 //   printing/   "表印字" and "裏印字": the lines of each side, the print
-//               adjustments, the history file RIREKI
+//               adjustments, the history file RIREKI; the card's geometry, the
+//               cell layout every surface shares, the postal-code box check and
+//               the fit of the adjustments
 //   qt/         the platform on Qt: the window built from the layout, dialogs,
-//               clipboard, the print surface on QPrinter
+//               clipboard, the print surface on QPrinter; and what the window
+//               adds beside itself: the card menu (preview, test sheet, fit),
+//               the remembered print setup, the profile editor and its menu
 //
 // A procedure with a plain function beside it (analyseEntry, cutFirstEntry,
 // addressSide, ...) leaves the work to that function and only carries values
