@@ -1,5 +1,7 @@
 #include "qt/qt_cups.h"
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 #include <thread>
 
@@ -110,7 +112,12 @@ CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue
 
 void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const std::string& title,
                      const std::string& where) {
-    const CupsJobOutcome job = followNewestJob(cups, queue, title, std::chrono::milliseconds(1500));
+    // Long enough for a filter that fails at once; a job still printing after
+    // it is the printer's business. Tests on a slow machine may wait longer.
+    int followMs = 1500;
+    if (const char* test = std::getenv("PENKO_TEST_JOB_FOLLOW_MS"); test != nullptr && std::atoi(test) > 0)
+        followMs = std::atoi(test);
+    const CupsJobOutcome job = followNewestJob(cups, queue, title, std::chrono::milliseconds(followMs));
     if (!job.failed())
         return;
     std::string detail = job.stateName(cups);

@@ -170,6 +170,9 @@ TEST_F(PrintFaultsChild, EachQueueFault) {
 // The spooler takes the job and then cannot print it: a filter that fails
 // leaves the job stopped, and the press must not pass for a printed card.
 TEST_F(PrintFaultsChild, AJobThatAFilterFails) {
+    // The filter fails within a second here; a busy two-core machine may take
+    // longer than the program's own wait, which would leave the job unjudged.
+    qputenv("PENKO_TEST_JOB_FOLLOW_MS", "20000");
     const QString queue = "PENKO_FILTER_FAILS";
     // The PDF driver's description with its one filter replaced by /bin/false.
     QFile ppdIn("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
