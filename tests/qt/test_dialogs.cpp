@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "qt/input_box_finish.h"
 #include "qt/modal.h"
 #include "qt/qt_dialogs.h"
 #include "support/fake_platform.h"
@@ -81,11 +82,11 @@ TEST_F(Dialog, ErrorReportNamesNumberTextAndPlace) {
     dialogs.reportError(Error(ErrFileNotFound, sj("ファイルが見つかりません。"), "MAINFORM_START: p.CFG"));
 }
 
-enum Finish { Enter, Escape, CancelButton, Close };
+using enum test::InputFinish;
 struct InputRow {
     const char* name;
     QString typed;
-    Finish finish;
+    test::InputFinish finish;
     std::string result;
 };
 class InputBoxDialog : public Dialog, public ::testing::WithParamInterface<InputRow> {};
@@ -97,22 +98,7 @@ TEST_P(InputBoxDialog, ReturnsWhatWasTypedOrEscWhenCancelled) {
         EXPECT_TRUE(box->findChild<QLabel*>()->text() == QString::fromUtf8("2=+性,3=+性・国籍"));
         EXPECT_EQ(box->field()->text(), QString::fromUtf8("１"));
         type(box->field(), c.typed);
-        switch (c.finish) {
-        case Enter:
-            QTest::keyClick(box->field(), Qt::Key_Return);
-            break;
-        case Escape:
-            QTest::keyClick(box->field(), Qt::Key_Escape);
-            break;
-        case CancelButton:
-            for (auto* b : box->findChildren<QAbstractButton*>())
-                if (b->text().contains("Cancel"))
-                    b->click();
-            break;
-        case Close:
-            box->close();
-            break;
-        }
+        test::finishInputBox(box, c.finish);
     });
     EXPECT_EQ(dialogs.inputBox(sj("☆記載事項☆　1=標準"), sj("2=+性,3=+性・国籍"), sj("１")), c.result);
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "qt/input_box_finish.h"
 #include "qt/modal.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
@@ -294,10 +295,10 @@ TEST_F(Procedures, JapaneseTypedIntoTheEditsReadsBackAsCp932) {
 TEST_F(Procedures, ItemSetBoxActsOnlyOnTheTenTexts) {
     const std::string analysed = sj("住所.氏名.年令.職業.電話.性別.国籍 賞品=Ａ賞");
     const std::string set2 = sj("住所.氏名.年令.職業.電話.性別");
-    enum Finish { OkButton, Enter, CancelButton, Escape };
+    using enum test::InputFinish;
     struct Case {
         QString typed;
-        Finish finish;
+        test::InputFinish finish;
         const char* itemSet;
         std::string text5;
     };
@@ -307,7 +308,7 @@ TEST_F(Procedures, ItemSetBoxActsOnlyOnTheTenTexts) {
         {"2", Escape, "3", analysed},    {"", OkButton, "1", sj("住所.氏名.年令.職業.電話")}, // the pre-filled "１"
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.typed.toStdString() + " / " + std::to_string(k.finish));
+        SCOPED_TRACE(k.typed.toStdString() + " / " + std::to_string(static_cast<int>(k.finish)));
         form->ITEM_SET = "3";
         c("TEXT5").setText(analysed);
         bool seen = false;
@@ -317,21 +318,7 @@ TEST_F(Procedures, ItemSetBoxActsOnlyOnTheTenTexts) {
             EXPECT_EQ(box->windowTitle(), u("☆記載事項☆　1=標準（住,名,年,職,電）"));
             EXPECT_EQ(box->field()->text(), u("１"));
             type(box->field(), k.typed);
-            auto* buttons = box->findChild<QDialogButtonBox*>();
-            switch (k.finish) {
-            case OkButton:
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                break;
-            case CancelButton:
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-                break;
-            case Enter:
-                QTest::keyClick(box->field(), Qt::Key_Return);
-                break;
-            case Escape:
-                QTest::keyClick(box->field(), Qt::Key_Escape);
-                break;
-            }
+            test::finishInputBox(box, k.finish);
         });
         pressLabel("TEXT6");
         EXPECT_TRUE(seen);
