@@ -289,16 +289,13 @@ void checkForm(std::string_view content) {
 }
 
 // Pieces a structured input spells its text from, one per byte.
-std::string spell(std::string_view bytes) {
+const std::vector<std::string>& pieces() {
     static const std::vector<std::string> pieces = {
         "\r\n",     "\r\n", "\r\n", "\r\n",   sj("☆"), "===",       "+++",  "==", "++", "=+=",
         "=====",    "x",    "text", sj("答"), " ",     " \x81\x99", "\x81", "\r", "\n", std::string(1, '\0'),
         sj("【答"),
     };
-    std::string out;
-    for (unsigned char b : bytes)
-        out += pieces[b % pieces.size()];
-    return out;
+    return pieces;
 }
 
 } // namespace
@@ -306,9 +303,7 @@ std::string spell(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    // Raw text files (the examples) stay raw; 01 is no text's first byte.
-    const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    std::string text = data[0] == 0x01 ? spell(raw.substr(1)) : std::string(raw);
+    std::string text = penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
     // The program's own limit for a data file.
     if (text.size() > 32000)
         text.resize(32000);

@@ -219,7 +219,7 @@ void checkForm(std::string_view text) {
 }
 
 // Pieces a structured input spells its text from, one per byte.
-std::string spell(std::string_view bytes) {
+const std::vector<std::string>& pieces() {
     static const std::vector<std::string> pieces = {
         sj("【答"),
         sj("［答"),
@@ -259,10 +259,7 @@ std::string spell(std::string_view bytes) {
         sj("住所"),
         sj("答え"),
     };
-    std::string out;
-    for (unsigned char b : bytes)
-        out += pieces[b % pieces.size()];
-    return out;
+    return pieces;
 }
 
 } // namespace
@@ -271,9 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Short texts: the scan is one pass, so length adds nothing but time.
     if (size == 0 || size > 4096)
         return 0;
-    // Raw text files (the examples) stay raw; 01 is no text's first byte.
-    const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    const std::string text = data[0] == 0x01 ? spell(raw.substr(1)) : std::string(raw);
+    const std::string text =
+        penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
     compare(text, penko::analyseEntry(text), referenceScan(text));
     checkForm(text);
     return 0;

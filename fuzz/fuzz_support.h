@@ -139,4 +139,15 @@ const std::filesystem::path& scratchFolder();
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string readFile(const std::filesystem::path& path);
 
+// The text an input stands for: raw bytes (so text files serve as seeds), or,
+// after a first byte 01 that no text starts with, one piece per further byte.
+inline std::string inputText(std::string_view raw, const std::vector<std::string>& pieces) {
+    if (raw.empty() || raw[0] != '\x01')
+        return std::string(raw);
+    std::string out;
+    for (unsigned char b : raw.substr(1))
+        out += pieces[b % pieces.size()];
+    return out;
+}
+
 } // namespace penko::fuzz
