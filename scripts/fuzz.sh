@@ -3,6 +3,8 @@
 # seeded from examples/, a few targets at a time.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
 # PENKO_FUZZ_JOBS: targets run at once (default the CPU count, at most 4).
+# PENKO_FUZZ_TARGETS: only these targets (names without the fuzz_ prefix,
+# separated by blanks), for a long run of a few.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
@@ -11,7 +13,7 @@ jobs=${PENKO_FUZZ_JOBS:-$(nproc)}
 [ "$jobs" -lt 1 ] && jobs=1
 cd "$root"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${PENKO_FUZZ_BUILD_JOBS:-$(nproc)}"
 
 # One target: its log, its crash artifacts and its verdict under build/fuzz/.
 run_target() {
@@ -31,7 +33,11 @@ run_target() {
 
 targets=()
 for bin in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$bin" ] && [ -f "$bin" ] && targets+=("$bin")
+  [ -x "$bin" ] && [ -f "$bin" ] || continue
+  if [ -n "${PENKO_FUZZ_TARGETS:-}" ]; then
+    case " $PENKO_FUZZ_TARGETS " in *" ${bin##*/fuzz_} "*) ;; *) continue ;; esac
+  fi
+  targets+=("$bin")
 done
 echo "-- ${#targets[@]} targets, ${seconds}s each, $jobs at a time"
 running=0

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,35 +24,50 @@ namespace {
 
 enum class Access { Read, Write };
 
+// errno: the system's name of the error, added where the Japanese text is
+// only the general case it falls under; 0 when the text says it all.
 [[noreturn]] void fail(ErrorCode code, const char* text, const std::filesystem::path& path, int err = 0) {
     std::string detail = sj(text);
     if (err != 0) {
+        const char* name = ::strerrorname_np(err);
         detail += " (";
-        detail += std::strerror(err);
+        detail += name != nullptr ? name : std::to_string(err);
         detail += ")";
     }
     throw Error(code, detail, displayName(path));
 }
 
 [[noreturn]] void fail(int err, const std::filesystem::path& path, Access access) {
+    const bool reading = access == Access::Read;
     switch (err) {
     case ENOENT:
+        fail(ErrFileNotFound, "ファイルが見つかりません。", path);
     case ENOTDIR:
-        fail(ErrFileNotFound, "ファイルが見つかりません。", path, err);
+        fail(ErrFileNotFound, "ファイルが見つかりません。途中のフォルダーがフォルダーではありません。", path);
     case EACCES:
-    case EPERM:
-    case EROFS:
         fail(ErrPermission,
-             access == Access::Read ? "読み込みできません。アクセスが拒否されました。"
-                                    : "書き込みできません。アクセスが拒否されました。",
-             path, err);
+             reading ? "読み込みできません。アクセスが拒否されました。"
+                     : "書き込みできません。アクセスが拒否されました。",
+             path);
+    case EPERM:
+        fail(ErrPermission,
+             reading ? "読み込みできません。操作が許可されていません。"
+                     : "書き込みできません。操作が許可されていません。",
+             path);
+    case EROFS:
+        fail(ErrPermission, "書き込みできません。読み取り専用のファイル システムです。", path);
     case EISDIR:
-        fail(ErrPathAccess, "パス名が無効です。ファイルではなくフォルダーです。", path, err);
+        fail(ErrPathAccess, "パス名が無効です。ファイルではなくフォルダーです。", path);
     case ENOSPC:
+        fail(ErrDiskFull, "ディスクがいっぱいです。", path);
     case EDQUOT:
-        fail(ErrDiskFull, "ディスクがいっぱいです。", path, err);
+        fail(ErrDiskFull, "ディスクの使用量の上限 (クォータ) に達しました。", path);
+    case EFBIG:
+        fail(ErrDiskFull, "ファイルが大きくなりすぎます。ファイルの大きさの上限を超えます。", path);
     case ENAMETOOLONG:
-        fail(ErrBadFileName, "ファイル名が正しくありません。", path, err);
+        fail(ErrBadFileName, "ファイル名が正しくありません。名前が長すぎます。", path);
+    case EIO:
+        fail(ErrDeviceIo, "デバイス I/O エラーです。", path);
     default:
         fail(ErrDeviceIo, "デバイス I/O エラーです。", path, err);
     }
@@ -269,6 +286,54 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes, std
     (void)fd.release();
 }
 
+namespace {
+
+// Read-only by its mode, whoever asks: root passes access() for any file,
+// yet a file its owner made read-only is not to be replaced.
+bool readOnlyByMode(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+[[noreturn]] void failReadOnly(const std::filesystem::path& path) {
+    fail(ErrPermission, "書き込みできません。読み取り専用のファイルです。", path);
+}
+
+// The temporary names replaceFile uses beside a file: ".<name>.<pid>.<n>".
+std::string tempPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + "."; }
+
+// Removes the temporary files that a save killed before its rename left
+// behind: those of processes that no longer run, and of this one (which has
+// no save under way when it starts one). A file not plainly ours is kept.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    const std::string prefix = tempPrefix(path);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string tail = name.substr(prefix.size());
+        const size_t dot = tail.find('.');
+        if (dot == 0 || dot == std::string::npos || dot + 1 == tail.size() ||
+            tail.find_first_not_of("0123456789.") != std::string::npos || tail.find('.', dot + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(tail.c_str(), nullptr, 10);
+        if (pid <= 0 || pid > INT32_MAX)
+            continue;
+        const bool dead = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        struct stat st {};
+        if (dead && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            (void)::unlink(it->path().c_str());
+    }
+}
+
+// The mode and owner a replacing file takes over.
+struct Lent {
+    bool present = false;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+} // namespace
+
 void requireReplaceable(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -278,22 +343,52 @@ void requireReplaceable(const std::filesystem::path& path) {
     }
     if (!S_ISREG(st.st_mode))
         failNotRegular(st.st_mode, path);
+    if (readOnlyByMode(st))
+        failReadOnly(path);
     if (::access(path.c_str(), W_OK) != 0)
         fail(errno, path, Access::Write);
 }
 
-void replaceFile(const std::filesystem::path& path, std::string_view content) {
+void replaceFile(const std::filesystem::path& path, std::string_view content, const std::filesystem::path& modeFrom) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    Lent lent;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            failNotRegular(old.st_mode, path);
+        // A file the user made read-only is not replaced behind their back.
+        if (readOnlyByMode(old))
+            failReadOnly(path);
+        if (::access(path.c_str(), W_OK) != 0)
+            fail(errno, path, Access::Write);
+        lent = {true, old.st_mode & 07777, old.st_uid, old.st_gid};
+    } else if (errno != ENOENT) {
+        fail(errno, path, Access::Write);
+    }
+    if (!modeFrom.empty()) {
+        struct stat from {};
+        if (::stat(modeFrom.c_str(), &from) != 0)
+            fail(errno, modeFrom, Access::Read);
+        lent = {true, from.st_mode & 07777, from.st_uid, from.st_gid};
+    }
+    removeStaleTemporaries(folder, path);
     // A hidden name of our own beside the file; O_EXCL so no other file is
-    // ever written through, and the mode a new file gets from the umask.
+    // ever written through, and 0600 so that nobody else can read the new
+    // bytes before they have the mode of the file they replace.
     std::filesystem::path temp;
     int raw = -1;
+    constexpr unsigned kAttempts = 100;
     for (unsigned attempt = 0; raw < 0; ++attempt) {
-        temp = folder /
-               ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(attempt));
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (raw < 0 && (errno != EEXIST || attempt == 100))
+        temp = folder / (tempPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(attempt));
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (raw >= 0)
+            break;
+        if (errno != EEXIST)
             fail(errno, path, Access::Write);
+        if (attempt + 1 == kAttempts)
+            fail(ErrDeviceIo,
+                 "書き込みできません。一時ファイルの名前 (ファイル名の前に「.」、後ろに番号) がすべて使われています。",
+                 path);
     }
     Fd fd(raw);
     // Whatever goes wrong from here, the half-written file goes too.
@@ -301,18 +396,6 @@ void replaceFile(const std::filesystem::path& path, std::string_view content) {
         (void)::unlink(temp.c_str());
         fail(err, path, Access::Write);
     };
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) {
-            (void)::unlink(temp.c_str());
-            failNotRegular(old.st_mode, path);
-        }
-        // A file the user made read-only is not replaced behind their back.
-        if (::access(path.c_str(), W_OK) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) != 0)
-            failRemoving(errno);
-    } else if (errno != ENOENT) {
-        failRemoving(errno);
-    }
     size_t done = 0;
     while (done < content.size()) {
         ssize_t w = ::write(fd.get(), content.data() + done, content.size() - done);
@@ -322,6 +405,20 @@ void replaceFile(const std::filesystem::path& path, std::string_view content) {
             failRemoving(w < 0 ? errno : ENOSPC);
         }
         done += static_cast<size_t>(w);
+    }
+    if (lent.present) {
+        // The owner and group first, where the system allows it (root, or a
+        // group the user belongs to), since a change of owner clears set-id bits.
+        if (::fchown(fd.get(), lent.uid, lent.gid) != 0)
+            (void)::fchown(fd.get(), static_cast<uid_t>(-1), lent.gid);
+        if (::fchmod(fd.get(), lent.mode) != 0)
+            failRemoving(errno);
+    } else {
+        // A new file gets the mode any new file gets here.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd.get(), 0666 & ~mask) != 0)
+            failRemoving(errno);
     }
     if (::fsync(fd.get()) != 0)
         failRemoving(errno);

@@ -38,10 +38,14 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes,
 void ignoreFileSizeSignal();
 
 // Replaces a file's whole content: the bytes go to a new file in the same
-// folder, which is synced and renamed over path, and the folder is synced.
-// The old file, if any, stays whole until the rename and lends the new one
-// its permissions. On failure nothing of the new file is left behind.
-void replaceFile(const std::filesystem::path& path, std::string_view content);
+// folder (created 0600), which is synced and renamed over path, and the
+// folder is synced. The old file, if any, stays whole until the rename and
+// lends the new one its mode, owner and group (the owner where the system
+// allows); modeFrom, when given, lends them instead. A file read-only by its
+// mode is refused, for root too. On failure nothing of the new file is left
+// behind, and the temporary files of saves killed earlier are removed.
+void replaceFile(const std::filesystem::path& path, std::string_view content,
+                 const std::filesystem::path& modeFrom = {});
 // Throws the error replaceFile would give for an existing path it may not
 // replace (read-only, or not a plain file), before anything is written.
 void requireReplaceable(const std::filesystem::path& path);

@@ -136,7 +136,7 @@ void MainForm::readProfile() {
     const std::filesystem::path path = m_folder / "p.CFG";
     // Only the first 24 items count; a profile is a few hundred bytes, so a
     // huge file is read no further than this.
-    const std::string content = readFileHead(path, 1 << 20);
+    const std::string content = readFileHead(path, kProfileMaxBytes);
     size_t items = 0;
     PROFILE_REC_T rec = readProfileItems(content, items);
     if (items < PROFILE_REC_T::fields.size())

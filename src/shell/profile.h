@@ -31,4 +31,7 @@ struct PROFILE_REC_T {
 // complete only when that is 24.
 PROFILE_REC_T readProfileItems(std::string_view content, size_t& itemsRead);
 
+// How much of p.CFG is read: a profile is a few hundred bytes.
+inline constexpr size_t kProfileMaxBytes = 1 << 20;
+
 } // namespace penko

@@ -21,7 +21,7 @@ void MainForm::editProfile() {
     // are not overwritten; what the print uses when it no longer reads whole.
     PROFILE_REC_T shown = PROFILE_REC;
     if (!profileMissing()) {
-        const std::string content = readFileHead(m_folder / "p.CFG", 1 << 20);
+        const std::string content = readFileHead(m_folder / "p.CFG", kProfileMaxBytes);
         size_t items = 0;
         PROFILE_REC_T rec = readProfileItems(content, items);
         if (items == PROFILE_REC_T::fields.size()) {
@@ -61,7 +61,7 @@ void MainForm::saveProfile(const ProfileValues& values) {
     if (auto problem = checkProfileValues(values))
         throw Error(ErrIllegalCall, problem->text, "p.CFG");
     const std::filesystem::path path = m_folder / "p.CFG";
-    if (!profileMissing() && profileLinesAreItems(readWholeFile(path))) {
+    if (!profileMissing() && profileLinesAreItems(readProfileForWriting(path))) {
         // Only the changed lines are rewritten: the file keeps its line ends
         // and whatever follows its 24th line.
         std::map<size_t, std::string> changes;

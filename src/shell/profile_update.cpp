@@ -7,7 +7,7 @@ namespace penko {
 
 void MainForm::writeProfileChanges(const std::map<size_t, std::string>& changes) {
     const std::filesystem::path path = m_folder / "p.CFG";
-    replaceProfileFile(path, patchProfileItems(readWholeFile(path), changes));
+    replaceProfileFile(path, patchProfileItems(readProfileForWriting(path), changes));
     readProfile();
 }
 

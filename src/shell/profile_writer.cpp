@@ -157,6 +157,12 @@ std::string patchProfileItems(std::string_view oldContent, const std::map<size_t
         if (before.*field.member == fixedWidth(value, field.width))
             continue; // already reads so: keep the line's own bytes
         texts[index] = profileItemLine(value);
+        // An empty line can vanish: at the very end of the file it holds no
+        // item at all, and its LF after a line's lone CR reads as one CR LF.
+        // A pair of quotes is still an empty item and keeps the line ends.
+        const bool joinsCr = index > 0 && lines[index - 1].end == "\r" && lines[index].end.starts_with('\n');
+        if (texts[index].empty() && (lines[index].end.empty() || joinsCr))
+            texts[index] = "\"\"";
     }
     std::string out;
     out.reserve(oldContent.size() + 16 * changes.size());
@@ -170,7 +176,7 @@ std::string patchProfileItems(std::string_view oldContent, const std::map<size_t
     PROFILE_REC_T expected = before;
     for (const auto& [index, value] : changes)
         expected.*PROFILE_REC_T::fields[index].member = fixedWidth(value, PROFILE_REC_T::fields[index].width);
-    if (readProfileItems(out, itemsRead).bytes() != expected.bytes())
+    if (readProfileItems(out, itemsRead).bytes() != expected.bytes() || itemsRead != kItems)
         throw Error(ErrInternal, sj("p.CFG の書き換え結果が読み返しと一致しません。"), "p.CFG");
     return out;
 }
@@ -184,16 +190,27 @@ std::string profileFileContent(const std::array<std::string, 24>& values) {
         expected.*PROFILE_REC_T::fields[n].member = fixedWidth(values[n], PROFILE_REC_T::fields[n].width);
     }
     size_t itemsRead = 0;
-    if (readProfileItems(out, itemsRead).bytes() != expected.bytes())
+    if (readProfileItems(out, itemsRead).bytes() != expected.bytes() || itemsRead != kItems)
         throw Error(ErrInternal, sj("p.CFG の内容が読み返しと一致しません。"), "p.CFG");
     return out;
+}
+
+std::string readProfileForWriting(const std::filesystem::path& path) {
+    std::string content;
+    const std::uintmax_t size = readFileUpTo(path, kProfileMaxBytes, content);
+    if (size > kProfileMaxBytes)
+        throw Error(ErrBadFileMode,
+                    sj("p.CFG が大きすぎるため、書き換えられません（") + std::to_string(size) + sj(" バイト、上限 ") +
+                        std::to_string(kProfileMaxBytes) + sj(" バイト）。"),
+                    displayName(path));
+    return content;
 }
 
 void replaceProfileFile(const std::filesystem::path& path, std::string_view content) {
     std::string old;
     bool hadOld = true;
     try {
-        old = readWholeFile(path);
+        old = readProfileForWriting(path);
     } catch (const Error& e) {
         if (e.code() != ErrFileNotFound)
             throw;
@@ -207,7 +224,9 @@ void replaceProfileFile(const std::filesystem::path& path, std::string_view cont
     if (hadOld) {
         // A refused save must not cost the user the backup of the save before.
         requireReplaceable(target);
-        replaceFile(std::filesystem::path(path) += ".bak", old);
+        // The backup holds the same particulars, so nobody may read it who
+        // may not read p.CFG.
+        replaceFile(std::filesystem::path(path) += ".bak", old, target);
     }
     replaceFile(target, content);
 }

@@ -38,8 +38,13 @@ std::string patchProfileItems(std::string_view oldContent, const std::map<size_t
 // A whole new profile: one item per line, CR LF.
 std::string profileFileContent(const std::array<std::string, 24>& values);
 
+// The whole of an existing p.CFG, to be edited and written back. Throws
+// Error for one larger than the reader reads (kProfileMaxBytes), since what
+// lies past that would be written back unread, or not at all.
+std::string readProfileForWriting(const std::filesystem::path& path);
+
 // Replaces the file at path with content, copying the old one to path.bak
-// first. Each file is written beside its final name and renamed over it, so
+// first, with the old one's mode and owner. Each file is written beside its final name and renamed over it, so
 // a failed write leaves the old file whole. A symbolic link is followed.
 void replaceProfileFile(const std::filesystem::path& path, std::string_view content);
 

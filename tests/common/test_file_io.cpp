@@ -167,6 +167,33 @@ TEST(FileReads, WhatIsNoRegularFileIsNamed) {
     }
 }
 
+// The report is Japanese throughout: no English text of the system's; where
+// the Japanese text is only the general case, the error's symbolic name.
+TEST(FileReads, ReportsSayItInJapaneseOrNameTheError) {
+    test::TempFolder folder;
+    folder.write("plain", "x");
+    fs::create_symlink("loop", folder / "loop");
+    struct Case {
+        const char* what;
+        fs::path path;
+        std::string text;
+    } cases[] = {
+        {"missing", folder / "missing", sj("ファイルが見つかりません。")},
+        {"a file as a folder", folder / "plain" / "x",
+         sj("ファイルが見つかりません。途中のフォルダーがフォルダーではありません。")},
+        {"a link to itself", folder / "loop", sj("デバイス I/O エラーです。") + " (ELOOP)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            (void)readWholeFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), c.text) << codec::toUtf8(e.text());
+        }
+    }
+}
+
 // A file the user may not read says so, not that it cannot be written. As
 // nobody in a child, since root reads whatever the mode says.
 TEST(FileReads, AFileWithoutReadPermissionCannotBeRead) {

@@ -218,6 +218,14 @@ TEST(Codec, RoundTripsAndFolds) {
     EXPECT_EQ(codec::fromUtf8("\\"), "\x5C"); // never turned into a yen sign
     EXPECT_EQ(codec::fromUtf8("\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014"), sj("～∥－￠￡￢―"));
     EXPECT_EQ(codec::fromUtf8("\u00E9\U0001F600"), "??");
+    // Bytes that are not UTF-8 cost one "?" each, however they are shaped:
+    // overlong forms, a surrogate, past U+10FFFF.
+    EXPECT_EQ(codec::fromUtf8("\xC0\x80"
+                              "a"),
+              "??a");
+    EXPECT_EQ(codec::fromUtf8("\xE0\x80\xAF"), "???");
+    EXPECT_EQ(codec::fromUtf8("\xED\xA0\x80"), "???");
+    EXPECT_EQ(codec::fromUtf8("\xF4\x90\x80\x80"), "????");
     EXPECT_EQ(codec::toUtf8("a\x81"), "a?");      // lone lead byte at the end
     EXPECT_EQ(codec::toUtf8("\x81\x20z"), "? z"); // an invalid pair: one ? per bad byte
     EXPECT_EQ(codec::toUtf8("\xFD\xFE\xFF"), "???");

@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/codec.h"
 #include "common/error.h"
@@ -98,6 +100,46 @@ TEST(ProfileWriter, PatchChangesOnlyTheLinesOfChangedItems) {
         PROFILE_REC_T expected = read(before);
         for (const auto& [index, value] : changes)
             expected.*PROFILE_REC_T::fields[index].member = fixedWidth(value, PROFILE_REC_T::fields[index].width);
+        EXPECT_EQ(read(after).bytes(), expected.bytes());
+    }
+}
+
+// A line emptied where an empty line would not read as an item: the last
+// line without its end, and an LF line right after a lone CR, which would
+// join it into one CR LF. Every item stays, and so does every line end.
+TEST(ProfileWriter, EmptiedLineKeepsItsItemAndTheLineEnds) {
+    std::vector<std::string> lines = sampleItems();
+    lines[23] = "R1";
+    lines[5] = "03";
+    struct Case {
+        const char* name;
+        size_t index;
+        std::vector<std::string> ends;
+    } cases[] = {
+        {"last line without its end", 23,
+         [] {
+             std::vector<std::string> e(24, "\r\n");
+             e[23] = "";
+             return e;
+         }()},
+        {"LF line after a lone CR", 5,
+         [] {
+             std::vector<std::string> e(24, "\r\n");
+             e[4] = "\r";
+             e[5] = "\n";
+             return e;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = joined(lines, c.ends);
+        const std::string after = patchProfileItems(before, {{c.index, ""}});
+        std::vector<std::string> expectedLines = lines;
+        expectedLines[c.index] = "\"\"";
+        EXPECT_EQ(after, joined(expectedLines, c.ends));
+        PROFILE_REC_T expected = read(before);
+        const auto& field = PROFILE_REC_T::fields[c.index];
+        expected.*field.member = std::string(field.width, ' ');
         EXPECT_EQ(read(after).bytes(), expected.bytes());
     }
 }
@@ -325,7 +367,8 @@ TEST(ProfileWriter, WriteCutOffBySizeLimitLeavesTheOldBytes) {
             try {
                 replaceProfileFile(folder / "p.CFG", newBytes);
             } catch (const Error& e) {
-                CHILD_CHECK(e.text().find(std::strerror(EFBIG)) != std::string::npos, e.text());
+                CHILD_CHECK(e.text() == sj("ファイルが大きくなりすぎます。ファイルの大きさの上限を超えます。"),
+                            e.text());
                 return {};
             }
             return "the cut-off write was not reported";
@@ -357,6 +400,123 @@ TEST(ProfileWriter, KilledMidWriteLeavesTheOldFileWhole) {
     });
     EXPECT_EQ(complaint, "child ended by signal " + std::to_string(SIGXFSZ));
     EXPECT_EQ(folder.read("p.CFG"), oldBytes);
+
+    // What the killed save left is readable by nobody else, and the next
+    // save takes it away.
+    std::vector<fs::path> litter;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        if (e.path().filename().string().starts_with(".p.CFG."))
+            litter.push_back(e.path());
+    ASSERT_EQ(litter.size(), 1u);
+    EXPECT_EQ(fs::status(litter[0]).permissions(), fs::perms(0600));
+    replaceProfileFile(folder / "p.CFG", oldBytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"p.CFG", "p.CFG.bak"}));
+}
+
+// Temporary names of a process still running are not touched; those of
+// processes that ended are removed whatever their number.
+TEST(ProfileWriter, OnlyTheTemporariesOfEndedSavesAreRemoved) {
+    test::TempFolder folder;
+    folder.write("p.CFG", test::crlfJoin(sampleItems()));
+    const std::string ended = test::inChild([] { return std::to_string(::getpid()); });
+    const std::string running = std::to_string(::getppid());
+    for (const std::string& name :
+         std::vector<std::string>{".p.CFG." + ended + ".0", ".p.CFG." + ended + ".17", ".p.CFG." + running + ".0",
+                                  ".p.CFG.notes", ".p.CFG." + ended + ".x"})
+        folder.write(name, "left");
+    replaceProfileFile(folder / "p.CFG", "new");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"p.CFG", "p.CFG.bak", ".p.CFG." + running + ".0",
+                                                             ".p.CFG.notes", ".p.CFG." + ended + ".x"}));
+}
+
+// When every temporary name is taken by something no save removes, the save
+// says so, and changes nothing.
+TEST(ProfileWriter, EveryTemporaryNameTakenIsSaid) {
+    test::TempFolder folder;
+    const std::string oldBytes = test::crlfJoin(sampleItems());
+    folder.write("p.CFG", oldBytes);
+    const std::string complaint = test::inChild([&]() -> std::string {
+        for (int n = 0; n < 100; ++n)
+            fs::create_directory(folder / (".p.CFG.bak." + std::to_string(::getpid()) + "." + std::to_string(n)));
+        try {
+            replaceProfileFile(folder / "p.CFG", "new");
+        } catch (const Error& e) {
+            CHILD_CHECK(e.text() == sj("書き込みできません。一時ファイルの名前 (ファイル名の前に「.」、後ろに番号) "
+                                       "がすべて使われています。"),
+                        codec::toUtf8(e.text()));
+            CHILD_CHECK(e.where().find("p.CFG.bak") != std::string::npos, e.where());
+            return {};
+        }
+        return "the save went through";
+    });
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(folder.read("p.CFG"), oldBytes);
+    EXPECT_FALSE(fs::exists(folder / "p.CFG.bak"));
+}
+
+// The new p.CFG keeps the old one's mode, owner and group; the backup gets
+// the same, never the wider mode a new file would get. As root, which may
+// give a file away; a file read-only by its mode is refused to root too.
+TEST(ProfileWriter, ModeAndOwnerAreKeptAndReadOnlyHoldsForRoot) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give p.CFG to another owner";
+    const std::string oldBytes = test::crlfJoin(sampleItems());
+    for (const unsigned mode : {0600u, 0640u, 0604u}) {
+        SCOPED_TRACE(mode);
+        test::TempFolder folder;
+        folder.write("p.CFG", oldBytes);
+        folder.write("p.CFG.bak", "wide");
+        fs::permissions(folder / "p.CFG.bak", fs::perms(0666));
+        ASSERT_EQ(::chown((folder / "p.CFG").c_str(), 65534, 65534), 0);
+        fs::permissions(folder / "p.CFG", fs::perms(mode));
+        replaceProfileFile(folder / "p.CFG", "new");
+        for (const char* name : {"p.CFG", "p.CFG.bak"}) {
+            SCOPED_TRACE(name);
+            struct stat st {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, 65534u);
+        }
+        EXPECT_EQ(folder.read("p.CFG.bak"), oldBytes);
+    }
+    test::TempFolder folder;
+    folder.write("p.CFG", oldBytes);
+    fs::permissions(folder / "p.CFG", fs::perms(0444));
+    try {
+        replaceProfileFile(folder / "p.CFG", "new");
+        ADD_FAILURE() << "a read-only p.CFG was replaced";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrPermission);
+        EXPECT_EQ(e.text(), sj("書き込みできません。読み取り専用のファイルです。"));
+    }
+    EXPECT_EQ(folder.read("p.CFG"), oldBytes);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"p.CFG"});
+}
+
+// A p.CFG past what the reader reads is refused before anything is written
+// (a sparse file, so the test costs no disk).
+TEST(ProfileWriter, AProfileLargerThanTheReaderReadsIsRefused) {
+    test::TempFolder folder;
+    const std::string oldBytes = test::crlfJoin(sampleItems());
+    folder.write("p.CFG", oldBytes);
+    fs::resize_file(folder / "p.CFG", 512u << 20);
+    for (const bool patch : {false, true}) {
+        SCOPED_TRACE(patch ? "patched" : "written whole");
+        try {
+            if (patch)
+                replaceProfileFile(folder / "p.CFG", patchProfileItems(readProfileForWriting(folder / "p.CFG"), {}));
+            else
+                replaceProfileFile(folder / "p.CFG", oldBytes);
+            ADD_FAILURE() << "a 512 MB p.CFG was taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), ErrBadFileMode);
+            EXPECT_EQ(e.text(),
+                      sj("p.CFG が大きすぎるため、書き換えられません（536870912 バイト、上限 1048576 バイト）。"));
+        }
+    }
+    EXPECT_EQ(fs::file_size(folder / "p.CFG"), 512u << 20);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"p.CFG"});
 }
 
 // From the program: the record takes the written values at once; a file the

@@ -1,0 +1,100 @@
+// The fit of the postal-code adjustments over random printable origins,
+// measured offsets and profiles: the fit either refuses with a message, or
+// proposes values with which the print puts all seven digits' ink inside
+// their boxes, judged by laying the fitted profile's address side out again.
+// Fitting the fitted profile again changes nothing.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+
+#include "../tests/printing/ipagothic_measures.h"
+#include "common/codec.h"
+#include "common/error.h"
+#include "common/sjis.h"
+#include "fuzz_support.h"
+#include "printing/card_fit.h"
+#include "printing/print_adjustments.h"
+#include "printing/zip_boxes.h"
+
+namespace {
+
+using penko::PROFILE_REC_T;
+
+// IPAGothic's measured table ends at 120 points; the face scales linearly,
+// so larger sizes (the print takes up to 420) are the last row scaled.
+penko::FontMeasures measures(int points) {
+    if (points <= 120)
+        return penko::test::ipaGothicMeasures(points);
+    const penko::FontMeasures top = penko::test::ipaGothicMeasures(120);
+    const double k = points / 120.0;
+    return {top.ascent * k, top.lineHeight * k, top.advance * k};
+}
+const penko::FontMeasureFn kMeasures = measures;
+
+// The address side's adjustments: a number now and then spoiled, so that
+// profiles the print refuses come too.
+std::string adjustmentText(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        return in.ConsumeRandomLengthString(6);
+    case 1:
+        return std::to_string(in.ConsumeIntegralInRange(-5, 500));
+    default:
+        return std::to_string(in.ConsumeIntegralInRange(0, 30));
+    }
+}
+
+double mm(FuzzedDataProvider& in, double low, double high) {
+    return low + (high - low) * in.ConsumeIntegralInRange<uint32_t>(0, 100000) / 100000.0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    PROFILE_REC_T rec;
+    // FONT_TOP to ZIP_GAP7: every field the address side's layout reads.
+    for (size_t index = 10; index <= 22; ++index) {
+        const auto& field = PROFILE_REC_T::fields[index];
+        rec.*field.member = penko::fixedWidth(adjustmentText(in), field.width);
+    }
+    // Home printers start printing 0 to about 6 mm in from the card's edges;
+    // the measured offset moves that by a few millimetres either way.
+    const penko::PointMm origin{mm(in, 0, 8), mm(in, 0, 8)};
+    const penko::PointMm offset{mm(in, -3, 3), mm(in, -3, 3)};
+    penko::CardFit fit;
+    try {
+        fit = penko::fitZipAdjustments(rec, origin, offset, kMeasures);
+    } catch (const penko::Error& e) {
+        FUZZ_EXPECT(!e.text().empty());
+        return 0;
+    }
+    // A profile the print refuses for another adjustment stays refused.
+    const bool otherBad = static_cast<bool>(penko::checkAddressAdjustments(fit.fitted));
+    FUZZ_EXPECT(fit.after.printable == !otherBad);
+    if (otherBad)
+        return 0;
+    const penko::PointMm moved{origin.x + offset.x, origin.y + offset.y};
+    const penko::PAD_TABLE pad;
+    const penko::PrintSide side = penko::addressSide({penko::sj("１２３－４５６７"), "", "", "", ""},
+                                                     penko::readPrintAdjustments(fit.fitted), pad);
+    const auto checks = penko::checkZipBoxes(penko::zipDigitBoxes(side, kMeasures, moved));
+    for (size_t k = 0; k < 7; ++k) {
+        if (!checks[k].inside()) {
+            std::fprintf(stderr, "origin %.3f,%.3f offset %.3f,%.3f: digit %zu passes its box by %.3f %.3f %.3f %.3f\n",
+                         origin.x, origin.y, offset.x, offset.y, k + 1, checks[k].right, checks[k].left,
+                         checks[k].down, checks[k].up);
+            FUZZ_EXPECT(!"every digit inside its box, or a refusal");
+        }
+    }
+    // The fit is where it would stop: fitting its own result changes nothing.
+    const penko::CardFit again = penko::fitZipAdjustments(fit.fitted, origin, offset, kMeasures);
+    FUZZ_EXPECT(again.changes.empty());
+    // Only fields that read differently are changed, and each by its own text.
+    for (const auto& [index, text] : fit.changes)
+        FUZZ_EXPECT(fit.fitted.*PROFILE_REC_T::fields[index].member ==
+                    penko::fixedWidth(text, PROFILE_REC_T::fields[index].width));
+    return 0;
+}
