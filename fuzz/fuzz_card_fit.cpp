@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 7; ++k) {
         if (!checks[k].inside()) {
             std::fprintf(stderr, "origin %.3f,%.3f offset %.3f,%.3f: digit %zu passes its box by %.3f %.3f %.3f %.3f\n",
-                         origin.x, origin.y, offset.x, offset.y, k + 1, checks[k].right, checks[k].left,
-                         checks[k].down, checks[k].up);
+                         origin.x, origin.y, offset.x, offset.y, k + 1, checks[k].right, checks[k].left, checks[k].down,
+                         checks[k].up);
             FUZZ_EXPECT(!"every digit inside its box, or a refusal");
         }
     }

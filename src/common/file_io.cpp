@@ -252,11 +252,25 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes, std
         fail(errno, path, Access::Write);
     off_t end = size;
     bool hadMark = false;
+    // A last line without its end (a history edited by hand) gets one, so
+    // that the record starts a line of its own instead of joining it.
+    std::string_view lineEnd;
     if (size > 0) {
         char last = 0;
-        hadMark = ::pread(fd.get(), &last, 1, size - 1) == 1 && last == '\x1a';
+        if (::pread(fd.get(), &last, 1, size - 1) != 1)
+            fail(errno, path, Access::Write);
+        hadMark = last == '\x1a';
         if (hadMark)
             end -= 1;
+        else if (last == '\r')
+            lineEnd = "\n";
+        else if (last != '\n')
+            lineEnd = "\r\n";
+    }
+    std::string joined;
+    if (!lineEnd.empty()) {
+        joined = std::string(lineEnd) + std::string(bytes);
+        bytes = joined;
     }
     // Puts the history back as it was: the part of the record written goes,
     // and the end mark returns if the record had begun to cover it. Never

@@ -23,7 +23,9 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 }
 
 // Appends bytes to a file, creating it when missing. When the file's last
-// byte is 0x1A (an old end-of-file mark) the new bytes are written over it.
+// byte is 0x1A (an old end-of-file mark) the new bytes are written over it;
+// when the last line has no line end, CR LF (or the LF a lone CR lacks) goes
+// first, so the bytes start a line of their own.
 // The whole record goes out under a lock, so records appended by two
 // programs at once stay whole; a lock another program keeps longer than
 // lockWait is reported and nothing is written. A failed write leaves the

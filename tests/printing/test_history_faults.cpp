@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/codec.h"
 #include "common/error.h"
 #include "common/file_io.h"
 #include "print_fixture.h"
@@ -79,6 +80,29 @@ TEST(HistoryFaults, ReadOnlyHistoryIsReportedAndKeepsItsBytes) {
 // end mark the record began to cover comes back. The child starts with the
 // signal's default, which would kill it mid-record, and takes the program's
 // own set-up.
+// A history whose last line lost its end (edited by hand) gets one before
+// the record, so the record never joins that line; an end mark is written over.
+TEST(HistoryFaults, TheRecordStartsALineOfItsOwn) {
+    const std::string record = "25/01/02,a,b,c\r\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", record},
+        {"old", "old\r\n" + record},
+        {"old\r", "old\r\n" + record},
+        {"old\n", "old\n" + record},
+        {"old\r\n", "old\r\n" + record},
+        {"old\r\n\x1a", "old\r\n" + record},
+        {"old\x1a", "old" + record},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        test::TempFolder folder;
+        if (!before.empty())
+            folder.write("RIREKI", before);
+        appendRecord(folder / "RIREKI", record);
+        EXPECT_EQ(folder.read("RIREKI"), after);
+    }
+}
+
 TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
     const std::string record(40, 'r');
     struct Case {
@@ -108,6 +132,8 @@ TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
                 appendRecord(folder / "RIREKI", record);
             } catch (const Error& e) {
                 CHILD_CHECK(e.where().find("RIREKI") != std::string::npos, e.where());
+                CHILD_CHECK(e.text() == sj("ファイルが大きくなりすぎます。ファイルの大きさの上限を超えます。"),
+                            codec::toUtf8(e.text()));
                 return {};
             }
             return "the cut-off write was not reported";
