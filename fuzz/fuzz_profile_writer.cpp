@@ -50,12 +50,22 @@ std::vector<Line> walkLines(std::string_view s, size_t count, std::string& rest)
     return lines;
 }
 
-// A line holds one item when the reader, given that line and then a line
-// "X", reads its item and then "X" as the next one.
+// A line holds one item when the reader, given that line and then 23 lines
+// "M1" to "M23", reads exactly 24 items, the last 23 of them those lines.
 bool oneItem(const std::string& text) {
+    std::string content = text + "\n";
+    for (int k = 1; k <= 23; ++k)
+        content += "M" + std::to_string(k) + "\n";
     size_t items = 0;
-    const penko::PROFILE_REC_T rec = penko::readProfileItems(text + "\nX\n", items);
-    return items == 2 && rec.SENDER_ZIP == penko::fixedWidth("X", rec.SENDER_ZIP.size());
+    const penko::PROFILE_REC_T rec = penko::readProfileItems(content, items);
+    if (items != 24)
+        return false;
+    for (size_t k = 1; k < 24; ++k) {
+        const auto& field = penko::PROFILE_REC_T::fields[k];
+        if (rec.*field.member != penko::fixedWidth("M" + std::to_string(k), field.width))
+            return false;
+    }
+    return true;
 }
 
 bool linesAreItems(std::string_view content) {
@@ -104,7 +114,15 @@ std::string stored(std::string_view v, size_t index) {
 
 void checkPatch(const std::string& content, const std::map<size_t, std::string>& changes) {
     const bool items = linesAreItems(content);
-    FUZZ_EXPECT(penko::profileLinesAreItems(content) == items);
+    if (penko::profileLinesAreItems(content) != items) {
+        std::string rest;
+        for (const Line& l : walkLines(content, 24, rest))
+            std::fprintf(stderr, "line %s end %s: %s\n", hex(l.text).c_str(), hex(l.end).c_str(),
+                         oneItem(l.text) ? "one item" : "not one item");
+        std::fprintf(stderr, "the writer says %s\n",
+                     penko::profileLinesProblem(content).value_or("one item each").c_str());
+        FUZZ_EXPECT(!"the lines are items exactly when a plain walk finds them so");
+    }
     FUZZ_EXPECT(penko::profileLinesProblem(content).has_value() == !items);
     bool valuesFit = true, inRange = true;
     for (const auto& [index, v] : changes) {

@@ -6,6 +6,7 @@
 // and nothing new left beside them; or the refusal names what happened (a
 // read-only file, the size limit, the names taken) and the folder is exactly
 // as it was.
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -97,15 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int n = 0; n < 100; ++n)
             fs::create_directory(folder / (tempHead + std::to_string(::getpid()) + "." + std::to_string(n)));
     // Litter: of an ended process, of this one, of a running one (the parent).
-    std::map<std::string, bool> litter; // name -> a save must remove it
+    std::map<std::string, pid_t> litter; // name -> whose
     for (int k = in.ConsumeIntegralInRange(0, 4); k > 0; --k) {
         const int whose = in.ConsumeIntegralInRange(0, 2);
         const pid_t pid = whose == 0 ? endedPid() : whose == 1 ? ::getpid() : ::getppid();
-        const std::string name = tempHead + std::to_string(pid) + "." + std::to_string(in.ConsumeIntegralInRange(0, 120));
+        const std::string name =
+            tempHead + std::to_string(pid) + "." + std::to_string(in.ConsumeIntegralInRange(0, 120));
         if (fs::exists(folder / name))
             continue;
         penko::fuzz::writeFile(folder / name, "left");
-        litter[name] = whose != 2;
+        litter[name] = pid;
     }
     const bool limited = in.ConsumeIntegralInRange(0, 3) == 0;
     const rlim_t limit = in.ConsumeIntegralInRange<rlim_t>(0, 400);
@@ -118,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
     // As the program does, so the write fails with EFBIG; libFuzzer's own
     // handler comes back after.
-    struct sigaction ignore {}, fuzzers {};
+    struct sigaction ignore {
+    }, fuzzers{};
     ignore.sa_handler = SIG_IGN;
     FUZZ_EXPECT(::sigaction(SIGXFSZ, &ignore, &fuzzers) == 0);
     if (limited) {
@@ -138,11 +141,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool readOnly = oldExists && (oldMode & 0222) == 0;
     const bool tooLarge = limited && content.size() > limit;
     const auto after = snapshot(folder);
+    // A save removes what this process or one no longer running left. The
+    // ended child's number may have gone to a new process meanwhile.
+    const auto mustGo = [&litter](const std::string& name) {
+        if (!litter.contains(name))
+            return false;
+        const pid_t pid = litter.at(name);
+        return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+    };
     if (!refusal.empty()) {
-        const std::string expected = readOnly   ? penko::sj("書き込みできません。読み取り専用のファイルです。")
-                                     : allTaken ? penko::sj("書き込みできません。一時ファイルの名前 (ファイル名の前に「.」"
-                                                            "、後ろに番号) がすべて使われています。")
-                                                : penko::sj("ファイルが大きくなりすぎます。ファイルの大きさの上限を超えます。");
+        const std::string expected =
+            readOnly ? penko::sj("書き込みできません。読み取り専用のファイルです。")
+            : allTaken ? penko::sj("書き込みできません。一時ファイルの名前 (ファイル名の前に「.」"
+                                   "、後ろに番号) がすべて使われています。")
+                       : penko::sj("ファイルが大きくなりすぎます。ファイルの大きさの上限を超えます。");
         if (refusal != expected || !(readOnly || allTaken || tooLarge)) {
             std::fprintf(stderr, "refused: %s\n", penko::codec::toUtf8(refusal).c_str());
             FUZZ_EXPECT(!"a refusal only for a read-only file, the names taken or the size limit, and saying which");
@@ -150,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Litter may have gone; everything else is as it was.
         for (const auto& [name, entry] : before) {
             const auto it = after.find(name);
-            if (litter.contains(name) && litter.at(name) && it == after.end())
+            if (mustGo(name) && it == after.end())
                 continue;
             FUZZ_EXPECT(it != after.end() && sameEntry(entry, it->second));
         }
@@ -171,8 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name == "p.CFG")
             continue;
         // Nothing new, and no litter of an ended save.
-        FUZZ_EXPECT(before.contains(name) && sameEntry(before.at(name), entry));
-        FUZZ_EXPECT(!(litter.contains(name) && litter.at(name)));
+        if (!before.contains(name) || !sameEntry(before.at(name), entry) || mustGo(name)) {
+            std::fprintf(stderr, "left beside p.CFG: %s (ended process %d, this one %d)\n", name.c_str(),
+                         static_cast<int>(endedPid()), static_cast<int>(::getpid()));
+            FUZZ_EXPECT(!"nothing new left, and no litter of an ended save");
+        }
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
-# seeded from examples/, a few targets at a time.
+# seeded from examples/ and fuzz/corpus/<target>/, a few targets at a time.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
 # PENKO_FUZZ_JOBS: targets run at once (default the CPU count, at most 4).
 # PENKO_FUZZ_TARGETS: only these targets (names without the fuzz_ prefix,
@@ -22,6 +22,8 @@ run_target() {
   corpus="build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   cp -n examples/* "$corpus/" 2>/dev/null || true
+  # Inputs that once found a fault, kept so every run tries them again.
+  [ -d "fuzz/corpus/$name" ] && cp -n "fuzz/corpus/$name"/* "$corpus/" 2>/dev/null || true
   # 32,000 bytes is the largest data file the program reads.
   if "$bin" -max_total_time="$seconds" -max_len=32000 -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="build/fuzz/$name-" -print_final_stats=1 "$corpus" >"build/fuzz/$name.log" 2>&1; then

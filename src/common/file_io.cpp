@@ -202,20 +202,25 @@ int syncFolderOf(const std::filesystem::path& path) {
 
 // Another program may hold the file for a moment (an editor saving it); one
 // that keeps it locked must not freeze the window, so the wait is bounded.
-void lockWithin(const Fd& fd, const std::filesystem::path& path, std::chrono::milliseconds wait) {
+void lockWithin(const Fd& fd, const std::filesystem::path& path, std::chrono::milliseconds wait,
+                const std::function<void(std::chrono::milliseconds)>& pause) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             fail(errno, path, Access::Write);
         if (std::chrono::steady_clock::now() >= deadline)
             fail(ErrPermission, "書き込みできません。ほかのプログラムがファイルをロックしています。", path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pause)
+            pause(std::chrono::milliseconds(5));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 } // namespace
 
-void appendRecord(const std::filesystem::path& path, std::string_view bytes, std::chrono::milliseconds lockWait) {
+void appendRecord(const std::filesystem::path& path, std::string_view bytes, std::chrono::milliseconds lockWait,
+                  const std::function<void(std::chrono::milliseconds)>& pause) {
     // What is not a plain file is refused before it is opened: opening a
     // device can act on it, and a link may lead anywhere.
     struct stat lst {};
@@ -246,7 +251,7 @@ void appendRecord(const std::filesystem::path& path, std::string_view bytes, std
     }
     // Held for the whole append so another PENKO cannot write between the
     // end-mark test and our write.
-    lockWithin(fd, path, lockWait);
+    lockWithin(fd, path, lockWait, pause);
     const off_t size = ::lseek(fd.get(), 0, SEEK_END);
     if (size < 0)
         fail(errno, path, Access::Write);

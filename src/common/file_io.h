@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,11 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 // lockWait is reported and nothing is written. A failed write leaves the
 // file as it was; once the record is synced to the disk it counts as written.
 // Only a regular file is appended to: a link, a pipe or a device is refused.
+// pause is called between tries for the lock (a sleep when empty), so the
+// caller can keep its window painted.
 void appendRecord(const std::filesystem::path& path, std::string_view bytes,
-                  std::chrono::milliseconds lockWait = std::chrono::seconds(3));
+                  std::chrono::milliseconds lockWait = std::chrono::seconds(3),
+                  const std::function<void(std::chrono::milliseconds)>& pause = {});
 
 // A write past the file size limit must fail with EFBIG, so the append can
 // take its half record back, rather than kill the program with SIGXFSZ.

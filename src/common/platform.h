@@ -2,11 +2,13 @@
 // The ports through which the procedures reach the platform. The Qt side in
 // src/qt/ and the fake platform of the tests implement them.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/error.h"
 
@@ -103,6 +105,9 @@ public:
     virtual Date today() = 0;
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
+    // One step of a wait that polls (a lock another program holds): the
+    // window keeps painting meanwhile while input waits. Here it only sleeps.
+    virtual void pause(std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }
 };
 
 } // namespace penko

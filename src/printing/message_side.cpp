@@ -47,7 +47,8 @@ void MainForm::appendHistory() {
     // The append may wait for another program's lock; a failure puts the
     // arrow back in the event dispatcher.
     m_platform.setPointer(Pointer::Hourglass);
-    appendRecord(m_folder / FILE_NAME, record);
+    appendRecord(m_folder / FILE_NAME, record, std::chrono::seconds(3),
+                 [this](std::chrono::milliseconds step) { m_platform.pause(step); });
     m_platform.setPointer(Pointer::Arrow);
 }
 

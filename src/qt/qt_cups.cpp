@@ -7,6 +7,7 @@
 
 #include "common/codec.h"
 #include "common/error.h"
+#include "qt/qt_wait.h"
 
 namespace penko {
 
@@ -106,7 +107,7 @@ CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue
     const auto deadline = std::chrono::steady_clock::now() + settle;
     while (askJob(cups, job) && (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_PROCESSING) &&
            std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pauseKeepingPainted(std::chrono::milliseconds(50));
     return job;
 }
 

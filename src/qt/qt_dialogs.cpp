@@ -6,11 +6,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -89,8 +93,29 @@ std::string QtDialogs::inputBox(const std::string& title, const std::string& pro
     return fromQString(box.field()->text());
 }
 
+namespace {
+
+// The file dialog's sizes and dates as the program's locale writes them:
+// Qt's file model uses the system's locale, which under C says "18 Dec".
+class LocaleFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 1)
+            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+};
+
+} // namespace
+
 std::string QtDialogs::openFile(const std::string& title, const std::string& filterText, const std::string& proposed) {
     QFileDialog dialog(m_owner, toQString(title));
+    dialog.setProxyModel(new LocaleFileColumns(&dialog));
     // Qt's own dialog everywhere, so the filter below behaves alike on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -105,6 +130,18 @@ std::string QtDialogs::openFile(const std::string& title, const std::string& fil
     };
     listAll();
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, listAll);
+    // The detail view's columns fit their texts once the folder is read, so
+    // no size or date is cut short to "...".
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        auto fit = [&dialog] {
+            if (auto* tree = dialog.findChild<QTreeView*>())
+                for (int c = 0; c < tree->header()->count(); ++c)
+                    tree->resizeColumnToContents(c);
+        };
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, fit, Qt::QueuedConnection);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, fit, Qt::QueuedConnection);
+    }
     if (!proposed.empty()) {
         // A folder alone (no file chosen yet) is where the dialog starts,
         // not a name to propose inside its parent.

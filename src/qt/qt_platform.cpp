@@ -9,6 +9,7 @@
 #include "qt/qt_card_menu.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
@@ -54,6 +55,8 @@ void QtPlatform::quit(int exitCode) {
     if (!m_exitCode)
         m_exitCode = exitCode;
 }
+
+void QtPlatform::pause(std::chrono::milliseconds step) { pauseKeepingPainted(step); }
 
 void QtPlatform::bind(MainForm& form) {
     m_form = &form;

@@ -35,6 +35,7 @@ public:
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     Date today() override;
     void quit(int exitCode) override;
+    void pause(std::chrono::milliseconds step) override;
 
     QtMainWindow& window() { return m_window; }
     // Presses and clicks of the window run the form's procedures from now on.
