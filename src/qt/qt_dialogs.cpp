@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "common/codec.h"
 #include "qt/qt_profile_editor.h"
 #include "qt/qt_text.h"
 
@@ -159,7 +160,10 @@ std::string QtDialogs::openFile(const std::string& title, const std::string& fil
 }
 
 std::optional<ProfileValues> QtDialogs::editProfile(const ProfileValues& values, const ProfileSave& save) {
-    ProfileEditor editor(m_owner, values, save);
+    ProfileEditor editor(m_owner, values, save, [this](const QString& question) {
+        return messageBox(sj("プロファイルの編集"), fromQString(question), Buttons::YesNoDefaultNo,
+                          Icon::Information) == Answer::Yes;
+    });
     std::function<void(bool)> pressNext;
     if (m_autoCloseMs > 0) {
         // A 保存 that fails leaves the editor open: it then takes the next

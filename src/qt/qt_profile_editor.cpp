@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,8 +43,8 @@ std::pair<QString, QString> splitMeaning(const QString& meaning) {
 
 } // namespace
 
-ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save)
-    : QDialog(owner), m_saveValues(std::move(save)) {
+ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save, Confirm confirm)
+    : QDialog(owner), m_saveValues(std::move(save)), m_confirm(std::move(confirm)) {
     setWindowTitle(u("プロファイルの編集"));
     const auto& info = profileItemInfo();
     const QFontMetrics metrics(font());
@@ -154,6 +155,22 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialog
     resize(outer.boundedTo(room));
 
     m_texts[0]->setFocus();
+    // Keys go to the focused field or button first, which press 保存 on
+    // Return (a spin box, the button itself), so every child is watched.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool ProfileEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool accepting = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               (key->key() == Qt::Key_Space && watched == m_save);
+        if (accepting && key->isAutoRepeat())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProfileEditor::updateCount(size_t item) {
@@ -211,7 +228,21 @@ void ProfileEditor::accept() {
         refuse(problem->item, toQString(problem->text));
         return;
     }
-    if (m_saveValues && !m_saveValues(values())) {
+    // A profile without the sender's name or address prints cards nobody can
+    // answer: say so, with No the answer a hasty Return gives.
+    const ProfileValues v = values();
+    const bool noName = v[0].find_first_not_of(' ') == std::string::npos;
+    const bool noAddress = (v[2] + v[3] + v[4]).find_first_not_of(' ') == std::string::npos;
+    if ((noName || noAddress) && m_confirm) {
+        const QString what = noName && noAddress ? u("差出人の名前と住所")
+                             : noName            ? u("差出人の名前")
+                                                 : u("差出人の住所");
+        if (!m_confirm(what + u("が空です。このまま保存しますか？"))) {
+            refuse(noName ? 0 : 2, what + u("を入れてから「保存」を押してください。"));
+            return;
+        }
+    }
+    if (m_saveValues && !m_saveValues(v)) {
         // Why was reported already; the values stay for another try.
         m_refusal->setText(u("保存できませんでした。原因を取り除いてから、もう一度「保存」を押してください。"));
         return;

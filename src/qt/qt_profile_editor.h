@@ -4,6 +4,7 @@
 // adjustments as number fields within the ranges the print accepts.
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "common/platform.h"
@@ -21,9 +22,14 @@ public:
     static constexpr size_t kParticulars = 10;
     static constexpr size_t kAdjustments = 13;
 
+    // Asks a question before saving; true to go on. Answered No by Return.
+    using Confirm = std::function<bool(const QString& question)>;
+
     // save runs on each 保存 that passes the checks; the editor closes only
-    // when it returns true. Without one, 保存 closes at once.
-    ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save = {});
+    // when it returns true. Without one, 保存 closes at once. confirm asks
+    // before a profile without the sender's name or address is saved;
+    // without one, such a profile is saved as it is.
+    ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save = {}, Confirm confirm = {});
     // The values as they stand, Shift-JIS; the reserved item as it came.
     ProfileValues values() const;
 
@@ -38,6 +44,11 @@ public:
     // cannot be saved as typed; otherwise saves, and closes once saved.
     void accept() override;
 
+protected:
+    // A key held down repeats: its repeats never press 保存, so holding
+    // Return through the questions before cannot save an empty profile.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateCount(size_t item);
     void refuse(size_t item, const QString& why);
@@ -47,6 +58,7 @@ private:
     std::array<QSpinBox*, kAdjustments> m_numbers{};
     std::string m_reserved;
     Dialogs::ProfileSave m_saveValues;
+    Confirm m_confirm;
     QLabel* m_refusal = nullptr;
     QPushButton* m_save = nullptr;
 };

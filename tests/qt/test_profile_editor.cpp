@@ -2,6 +2,7 @@
 // opens it, under the offscreen platform.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,6 +153,77 @@ TEST_F(Editor, AFailedSaveIsReportedOverTheEditorWhichKeepsWhatWasTyped) {
     EXPECT_EQ(tries[0][12], "20");
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, tries[1]);
+}
+
+// A held key repeats: the repeats of Return (in a field, a number field or
+// on 保存 itself) and of Space on 保存 never save; a fresh press does.
+TEST_F(Editor, AHeldKeyNeverSaves) {
+    int saves = 0;
+    const Dialogs::ProfileSave counted = [&saves](const ProfileValues&) {
+        ++saves;
+        return true;
+    };
+    onModal<ProfileEditor>([&saves](ProfileEditor* e) {
+        const auto repeat = [](QWidget* w, Qt::Key key, const QString& text) {
+            for (int n = 0; n < 20; ++n) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+                QApplication::sendEvent(w, &press);
+            }
+        };
+        repeat(e->textField(0), Qt::Key_Return, "\r");
+        repeat(e->numberField(12), Qt::Key_Enter, "\r");
+        e->saveButton()->setFocus();
+        repeat(e->saveButton(), Qt::Key_Return, "\r");
+        repeat(e->saveButton(), Qt::Key_Space, " ");
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(saves, 0);
+        QTest::keyClick(e->textField(0), Qt::Key_Return);
+    });
+    EXPECT_TRUE(dialogs.editProfile(sampleValues(), counted));
+    EXPECT_EQ(saves, 1);
+}
+
+// Saving without the sender's name or address asks first, No the default;
+// No keeps the editor open at the empty field, Yes saves.
+TEST_F(Editor, AProfileWithoutNameOrAddressAsksFirst) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> emptied;
+        const char* question;
+        size_t focus;
+    } cases[] = {
+        {"no name", {0}, "差出人の名前が空です。このまま保存しますか？", 0},
+        {"no address", {2, 3, 4}, "差出人の住所が空です。このまま保存しますか？", 2},
+        {"neither", {0, 2, 3, 4}, "差出人の名前と住所が空です。このまま保存しますか？", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileValues values = sampleValues();
+        for (size_t i : c.emptied)
+            values[i] = "";
+        int saves = 0;
+        const Dialogs::ProfileSave counted = [&saves](const ProfileValues&) {
+            ++saves;
+            return true;
+        };
+        onModal<ProfileEditor>([&](ProfileEditor* e) {
+            onModal<QMessageBox>([&](QMessageBox* box) {
+                EXPECT_EQ(box->text(), u(c.question));
+                EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QTest::keyClick(e->textField(5), Qt::Key_Return);
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(e->focusWidget(), e->textField(c.focus));
+            onModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            QTest::keyClick(e->textField(c.focus), Qt::Key_Return);
+        });
+        const auto result = dialogs.editProfile(values, counted);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, values);
+        EXPECT_EQ(saves, 1);
+    }
 }
 
 // The content shown whole on a 1024 x 768 screen, window frame and panel

@@ -54,7 +54,8 @@ TEST(Waits, TheWindowPaintsWhileRirekiIsLockedAndTakesNoInput) {
     auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QMetaObject::invokeMethod(&edit, [&edit] { edit.update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &edit, [&edit] { edit.update(); }, Qt::QueuedConnection);
         QCoreApplication::postEvent(&edit, key);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         count.waiting = false;
