@@ -154,6 +154,7 @@ TEST_F(Running, MissingProfileCreatedInTheEditorLetsTheStartGoOn) {
                 EXPECT_EQ(editor->textField(0)->text(), "");
                 EXPECT_EQ(editor->focusWidget(), editor->textField(0));
                 test::type(editor->textField(0), QString::fromUtf8("山田　花子"));
+                test::type(editor->textField(2), QString::fromUtf8("東京都千代田区本町１－２－３"));
                 QTest::keyClick(editor->textField(0), Qt::Key_Return);
             });
             QTest::keyClick(question, Qt::Key_Return);
@@ -215,10 +216,13 @@ TEST(Program, WithoutProfileReportsAsksAndEndsWhenDeclined) {
 
 TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
     test::TempFolder folder;
-    const ChildRun run = runPenko(
-        folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save"});
+    const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50",
+                                                  "PENKO_TEST_ANSWERS=ok,yes,save,yes"});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
     EXPECT_TRUE(run.stderrText.contains("penko: profile editor: save")) << run.stderrText.toStdString();
+    // Empty particulars are saved only once the question has been answered Yes.
+    EXPECT_TRUE(run.stderrText.contains(QString::fromUtf8("差出人の名前と住所が空です。このまま保存しますか？")))
+        << run.stderrText.toStdString();
     size_t items = 0;
     const PROFILE_REC_T saved = readProfileItems(folder.read("p.CFG"), items);
     EXPECT_EQ(items, 24u);
@@ -235,7 +239,7 @@ TEST(Program, WithoutProfileAFailedSaveKeepsTheEditorOpen) {
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
     const ChildRun run = runPenko(
         folder.path(),
-        {"PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save,ok,cancel",
+        {"PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,yes,save,yes,ok,cancel",
          "HOME=" + QString::fromStdString(folder.path().string()), "XDG_RUNTIME_DIR="},
         [] {
             if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
