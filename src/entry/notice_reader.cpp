@@ -22,8 +22,8 @@ Words words(std::initializer_list<const char*> utf8) {
 
 // The reader's vocabulary, converted once.
 struct Vocabulary {
-    std::string fullBlank = sj("　"), postalMark = sj("〒"), fullStop = sj("。"), fullColon = sj("："),
-                star = sj("☆"), rice = sj("※");
+    std::string fullBlank = sj("　"), postalMark = sj("〒"), fullStop = sj("。"), fullColon = sj("："), star = sj("☆"),
+                rice = sj("※"), number = sj("番号");
     std::string destMarker = sj("【応募先】"), answerMarker = sj("【答え】"), codeMarker = sj("【全】");
     std::string neutralOpen = sj("「"), neutralClose = sj("」"), neutralBullet = sj("◆");
     // The analysis's block openers and family characters.
@@ -31,46 +31,49 @@ struct Vocabulary {
     std::array<std::string, 3> families{sj("答"), sj("応"), sj("全")};
     // Bracket pairs a notice writes its headings in, and bullets before them.
     std::vector<std::pair<std::string, std::string>> brackets{
-        {sj("【"), sj("】")}, {sj("［"), sj("］")}, {"[", "]"},         {sj("《"), sj("》")},
-        {sj("〈"), sj("〉")}, {sj("『"), sj("』")}, {sj("「"), sj("」")}, {sj("＜"), sj("＞")},
-        {sj("〔"), sj("〕")}, {"<", ">"}};
+        {sj("【"), sj("】")}, {sj("［"), sj("］")}, {"[", "]"},           {sj("《"), sj("》")}, {sj("〈"), sj("〉")},
+        {sj("『"), sj("』")}, {sj("「"), sj("」")}, {sj("＜"), sj("＞")}, {sj("〔"), sj("〕")}, {"<", ">"}};
     Words bullets = words({"●", "■", "◆", "◇", "○", "◎", "□", "★", "☆", "▼", "▽", "▲", "△", "・", "♪", "＊", "*"});
     Words separators = words({"：", ":", "　", " ", "\t"});
     Words dashes = words({"－", "‐", "ー", "―", "-"});
 
     Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
-    Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "電話", "受付時間", "TEL", "ＴＥＬ", "Tel", "フリーダイヤル",
-                           "お客様相談", "FAX", "ＦＡＸ"});
+    Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "受付時間", "フリーダイヤル", "お客様相談"});
+    // A telephone's words mark a contact only beside a number: "電話番号"
+    // in the list of what to write is no inquiry.
+    Words phone = words({"電話", "TEL", "ＴＥＬ", "Tel", "FAX", "ＦＡＸ"});
     // Words that make a line a contact's, never a destination's.
-    Words contact = words({"問い合わせ", "問合せ", "問合わせ", "電話", "受付時間", "TEL", "ＴＥＬ", "Tel", "フリーダイヤル",
-                           "FAX", "ＦＡＸ"});
+    Words contact = words({"問い合わせ", "問合せ", "問合わせ", "電話", "受付時間", "TEL", "ＴＥＬ", "Tel",
+                           "フリーダイヤル", "FAX", "ＦＡＸ"});
     Words sendVerbs = words({"応募", "お送り", "送って", "郵送", "ご送付", "はがきで", "ハガキで", "葉書で"});
     Words answerHeads = words({"答え", "答", "こたえ", "クイズの答え", "正解", "解答", "クイズの解答", "クイズの正解"});
     Words answerLetters = words({"A", "Ａ"});
     Words answerLetterStops = words({".", "．", ":", "："});
     Words codeHeads = words({"全"});
 
-    Words prefectures = words(
-        {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県", "栃木県", "群馬県", "埼玉県", "千葉県",
-         "東京都", "神奈川県", "新潟県", "富山県", "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県", "愛知県", "三重県",
-         "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県", "岡山県", "広島県", "山口県", "徳島県",
-         "香川県", "愛媛県", "高知県", "福岡県", "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"});
+    Words prefectures =
+        words({"北海道", "青森県", "岩手県", "宮城県",   "秋田県", "山形県",   "福島県", "茨城県", "栃木県", "群馬県",
+               "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",   "石川県", "福井県", "山梨県", "長野県",
+               "岐阜県", "静岡県", "愛知県", "三重県",   "滋賀県", "京都府",   "大阪府", "兵庫県", "奈良県", "和歌山県",
+               "鳥取県", "島根県", "岡山県", "広島県",   "山口県", "徳島県",   "香川県", "愛媛県", "高知県", "福岡県",
+               "佐賀県", "長崎県", "熊本県", "大分県",   "宮崎県", "鹿児島県", "沖縄県"});
     Words municipal = words({"市", "区", "郡", "町", "村"});
     Words addressMarks = words({"丁目", "番地", "番", "号", "ビル", "階", "Ｆ", "館", "タワー", "棟", "号室"});
     Words buildings = words({"ビル", "階", "Ｆ", "号館", "タワー", "棟", "号室", "マンション", "ハイツ", "プラザ"});
-    Words organisers = words({"株式会社", "（株）", "㈱", "有限会社", "会社", "協会", "組合", "財団", "法人", "事務局",
-                              "事務所", "委員会", "編集部", "本部", "支社", "支店", "センター", "部", "課", "室", "局",
-                              "社", "店", "館", "係", "宛", "御中", "房", "放送", "新聞", "出版", "大学", "役場", "役所",
-                              "協議会", "研究所", "工場", "商会", "商店"});
+    Words organisers =
+        words({"株式会社", "（株）", "㈱",     "有限会社", "会社",   "協会",   "組合",     "財団", "法人", "事務局",
+               "事務所",   "委員会", "編集部", "本部",     "支社",   "支店",   "センター", "部",   "課",   "室",
+               "局",       "社",     "店",     "館",       "係",     "宛",     "御中",     "房",   "放送", "新聞",
+               "出版",     "大学",   "役場",   "役所",     "協議会", "研究所", "工場",     "商会", "商店"});
     Words terminals = words({"係", "宛", "宛て", "行", "御中", "事務局"});
     Words dates = words({"年", "月", "日"});
     Words noAddress = words({"http", "www", "@", "＠", "：", "締切", "締め切り", "〆切", "期間", "消印", "必着"});
 
     // The requirements code.
     Words work = words({"作品", "川柳", "俳句", "短歌", "標語", "エッセイ", "イラスト", "感想文", "作文", "似顔絵"});
-    Words question = words({"問題", "クイズ", "Q.", "Ｑ．", "Q．", "Ｑ.", "質問"});
-    Words prize = words({"希望賞品", "希望商品", "希望の賞品", "希望する賞品", "希望コース", "コース名", "賞品名", "賞品番号",
-                         "コース番号", "希望番号", "の番号", "ご希望の"});
+    Words question = words({"問題", "クイズ", "Q.", "Ｑ．", "Q．", "Ｑ.", "Q:", "Ｑ：", "Q：", "Ｑ:", "質問"});
+    Words prize = words({"希望賞品", "希望商品", "希望の賞品", "希望する賞品", "希望コース", "コース名", "賞品名",
+                         "賞品番号", "コース番号", "希望番号", "の番号", "ご希望の"});
     Words prizeNot = words({"ご希望の方", "電話の番号", "郵便の番号"});
     Words comments = words({"感想", "意見", "メッセージ", "コメント", "ひとこと", "一言"});
     Words commentsNot = words({"感想文"});
@@ -203,7 +206,9 @@ size_t dashAt(std::string_view s, size_t i) {
     return 0;
 }
 
-bool isOpenerLine(std::string_view line) { return startsWithAny(line, Words(vocab().openers.begin(), vocab().openers.end())); }
+bool isOpenerLine(std::string_view line) {
+    return startsWithAny(line, Words(vocab().openers.begin(), vocab().openers.end()));
+}
 
 // The family of a marker line as the analysis sees it: 0 answer, 1
 // destination, 2 requirements, -1 none.
@@ -243,7 +248,8 @@ std::optional<CodeHit> findPostalCode(std::string_view line) {
         // Not the tail of a longer number (a telephone number's middle).
         if (!mark && back != std::string_view::npos) {
             size_t len;
-            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 || std::isalpha(static_cast<unsigned char>(line[back])))
+            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 ||
+                std::isalpha(static_cast<unsigned char>(line[back])))
                 continue;
         }
         std::string digits;
@@ -345,6 +351,33 @@ std::optional<std::string_view> answerHeading(std::string_view line) {
     return std::nullopt;
 }
 
+// A telephone or fax number: its word, then the number ("電話 03-…",
+// "TEL：0120-…"), unlike "電話番号" in a list of what to write.
+bool hasPhoneNumber(std::string_view s) {
+    const Vocabulary& v = vocab();
+    const std::string& number = v.number;
+    for (const std::string& w : v.phone)
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + 1)) {
+            size_t q = p + w.size();
+            if (s.substr(q, number.size()) == number)
+                q += number.size();
+            for (;;) {
+                if (size_t b = blankAt(s, q))
+                    q += b;
+                else if (s.substr(q, v.fullColon.size()) == v.fullColon)
+                    q += v.fullColon.size();
+                else if (q < s.size() && (s[q] == ':' || s[q] == '.'))
+                    ++q;
+                else
+                    break;
+            }
+            size_t len;
+            if (digitAt(s, q, len) >= 0)
+                return true;
+        }
+    return false;
+}
+
 bool isAddressStart(std::string_view s) {
     const Vocabulary& v = vocab();
     if (startsWithAny(s, v.prefectures))
@@ -355,9 +388,8 @@ bool isAddressStart(std::string_view s) {
 }
 
 bool isDateLine(std::string_view s) {
-    return hasDigit(s) && std::all_of(vocab().dates.begin(), vocab().dates.end(), [&](const std::string& w) {
-               return contains(s, w);
-           });
+    return hasDigit(s) && std::all_of(vocab().dates.begin(), vocab().dates.end(),
+                                      [&](const std::string& w) { return contains(s, w); });
 }
 
 // A line that may stand in a destination after its address: a building, a
@@ -472,7 +504,7 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
 void scoreCandidate(Candidate& c, const std::vector<Line>& lines) {
     const Vocabulary& v = vocab();
     auto judge = [&](std::string_view s, bool heading) {
-        if (containsAny(s, v.inquiry))
+        if (containsAny(s, v.inquiry) || hasPhoneNumber(s))
             c.score -= 2;
         else if (containsAny(s, v.destHeads))
             c.score += 2;
@@ -488,7 +520,10 @@ void scoreCandidate(Candidate& c, const std::vector<Line>& lines) {
         if (k == 1 && c.before.empty() && isDestinationHeading(readHeading(l.text)) && readHeading(l.text).rest.empty())
             c.headLine = c.first - 1;
     }
-    if (c.last + 1 < lines.size() && containsAny(lines[c.last + 1].text, v.inquiry))
+    // A telephone or opening hours right below: the inquiry's contact. A new
+    // heading there ("■お問い合わせ") starts a section of its own.
+    if (c.last + 1 < lines.size() && hasPhoneNumber(lines[c.last + 1].text) &&
+        !readHeading(lines[c.last + 1].text).marked)
         c.score -= 2;
 }
 
@@ -543,8 +578,7 @@ CodeReading readCode(const std::vector<Line>& lines, bool answerFound) {
                     continue;
                 }
                 for (const std::string& w : v.particulars[p].spellings)
-                    if (contains(s, w) &&
-                        std::find(r.unheld.begin(), r.unheld.end(), w) == r.unheld.end()) {
+                    if (contains(s, w) && std::find(r.unheld.begin(), r.unheld.end(), w) == r.unheld.end()) {
                         r.unheld.push_back(w);
                         break;
                     }
@@ -577,6 +611,11 @@ std::string neutralise(std::string_view line) {
         }
         return out;
     }
+    // After a bullet: a short heading goes into the plain brackets, a
+    // sentence keeps a bullet that is no mark.
+    const Heading h = readHeading(line);
+    if (h.word.size() <= 16 && h.word.data() == line.data() + 2)
+        return v.neutralOpen + std::string(h.word) + v.neutralClose + std::string(line.substr(2 + h.word.size()));
     return v.neutralBullet + std::string(line.substr(2));
 }
 
@@ -603,7 +642,8 @@ bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std
         joined += l;
     if (postal->addressFits(code7, joined))
         return true;
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return postal->namesBusiness(code7, l); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return postal->namesBusiness(code7, l); });
 }
 
 const std::string& alreadyMarkedMessage() { return vocab().alreadyMarked; }
@@ -679,13 +719,12 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
         }
         if (best < 0) {
             dest = nullptr;
+            out.notes.push_back(v.noDestination);
         } else if (tie && best == 0) {
             dest = nullptr;
             out.notes.push_back(v.ambiguous);
         }
     }
-    if (!dest && candidates.empty())
-        out.notes.push_back(v.noDestination);
 
     // The answer: only from a heading line.
     constexpr size_t kNone = SIZE_MAX;
@@ -752,8 +791,8 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
         if (dest && i == dest->headLine)
             continue;
         if (dest && i == dest->first) {
-            if (!dest->before.empty() && !(isDestinationHeading(readHeading(dest->before)) &&
-                                           readHeading(dest->before).rest.empty()))
+            if (!dest->before.empty() &&
+                !(isDestinationHeading(readHeading(dest->before)) && readHeading(dest->before).rest.empty()))
                 emit(markerFamily(dest->before) >= 0 ? neutralise(dest->before) : std::string(dest->before), {});
             emit(v.destMarker, NoticeField::Destination);
             emit(dest->code.substr(0, 3) + "-" + dest->code.substr(3), NoticeField::Destination);
