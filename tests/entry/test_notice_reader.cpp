@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "datafiles/entry_cutter.h"
+#include "entry/deadline.h"
 #include "entry/notice_corpus.h"
 #include "entry/notice_reader.h"
 #include "entry/settei.h"
@@ -208,7 +209,8 @@ TEST(NoticeMarks, TextsWhoseMarksAlreadyWorkAreLeftAlone) {
         {"answer block", "●答え\nチョコレート\n", true},
         {"requirements block", "［全］\n1212\n", true},
         {"method heading and a sentence", "■応募方法\nはがきに住所・氏名を書いて送ってください。\n", false},
-        {"destination heading with its value on the line", "【応募先】〒530-0001 大阪府大阪市北区梅田1-1-1 見本係\n", false},
+        {"destination heading with its value on the line", "【応募先】〒530-0001 大阪府大阪市北区梅田1-1-1 見本係\n",
+         false},
         {"answer heading and a sentence", "■答え方\n答えをはがきに書いて送ってください。\n", false},
         {"all-entrants heading", "■全員プレゼント\n応募者全員に差し上げます\n", false},
         {"destination marker without a postal line", "【応募先】\n東京都千代田区千代田１－１\n見本係\n", false},
@@ -241,9 +243,9 @@ TEST(NoticeMarks, ProposalsAreMarkedOnceAndKeepOnlyTheirOwnMarks) {
                                          [&](const NoticeProposal::MarkedLine& m) { return m.line + 1 == i; });
             const std::string mark = line.substr(0, 4);
             const bool markLike = mark == sj("【答") || mark == sj("【応") || mark == sj("【全") ||
-                                  mark == sj("［答") || mark == sj("［応") || mark == sj("［全") ||
-                                  mark == sj("●答") || mark == sj("●応") || mark == sj("●全") ||
-                                  mark == sj("■答") || mark == sj("■応") || mark == sj("■全");
+                                  mark == sj("［答") || mark == sj("［応") || mark == sj("［全") || mark == sj("●答") ||
+                                  mark == sj("●応") || mark == sj("●全") || mark == sj("■答") || mark == sj("■応") ||
+                                  mark == sj("■全");
             EXPECT_TRUE(own || !markLike) << n.name << ": " << u8(line);
         }
     }
@@ -288,6 +290,27 @@ TEST(NoticeDestination, EntryAddressWinsOverTheInquiryOnEitherSide) {
         ASSERT_FALSE(p.destination.empty()) << n.name;
         EXPECT_EQ(u8(p.destination[0]), n.lines[0]) << n.name;
     }
+}
+
+} // namespace
+} // namespace penko
+
+namespace penko {
+namespace {
+
+// The deadline stays in the text where the deadline reader finds it.
+TEST(NoticeDeadline, TheProposalKeepsTheDeadlineTheNoticeGives) {
+    const Date today{2026, 1, 5};
+    std::vector<std::string> texts{example("kenshou.txt")};
+    for (const auto& n : noticeCorpus())
+        texts.push_back(notice(n.text));
+    int dated = 0;
+    for (const std::string& t : texts) {
+        const auto before = readDeadline(t, today);
+        dated += before.has_value();
+        EXPECT_EQ(readDeadline(proposeMarks(t, &corpusPostal()).text, today), before) << u8(t);
+    }
+    EXPECT_GE(dated, 7);
 }
 
 } // namespace
