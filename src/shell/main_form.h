@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/globals.h"
 #include "common/platform.h"
@@ -111,6 +112,15 @@ public:
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+
+    // Why the side's card may be wasted (a placeholder left, a line off the
+    // card, a postal code that does not fit, a deadline passed), one
+    // statement each; empty for a card that prints unasked. The batch lists
+    // them; the buttons ask them in one question.    (printing/print_question.cpp)
+    std::vector<std::string> printReasons(CardSide side);
+    // Asks that one question, titled like the button, when there is a
+    // reason; true to go on and print.             (printing/print_question.cpp)
+    bool confirmPrint(CardSide side);
 
 private:
     Control& bind(const char* name);

@@ -4,6 +4,7 @@
 
 #include "print_fixture.h"
 #include "printing/history.h"
+#include "printing/print_question.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 #include "support/named_rows.h"
@@ -154,7 +155,7 @@ TEST_P(PrinterFault, AbortsTheJobAndPutsThePointerBack) {
 
 TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
     const std::string prize = sj("（希望賞品記入）"), comment = sj("（コメント等記入）");
-    const std::string ask = sj("まだ記入されていない項目があります："), tail = sj("。このまま印刷しますか？");
+    const std::string ask = sj("まだ記入されていない項目があります："), tail = sj("。\r\nこのまま印刷しますか？");
     struct Case {
         std::string edit7, edit9, listed;
     };
@@ -356,6 +357,11 @@ TEST_F(PrintButtons, CardActionsRefuseAsTheButtonDoesAndTheTestSheetLeavesNoHist
     ASSERT_EQ(platform.fakeDialogs().errors.size(), 1u);
     EXPECT_EQ(platform.fakeDialogs().errors[0].where.rfind("TEST_SHEET", 0), 0u);
     EXPECT_EQ(platform.pointer, Pointer::Arrow);
+}
+
+TEST(PrintQuestion, OneStatementPerLineThenTheQuestionAlone) {
+    EXPECT_FALSE(printQuestion({}).has_value()) << "nothing to ask, nothing asked";
+    EXPECT_EQ(printQuestion({sj("一つ目。"), sj("二つ目。")}), sj("一つ目。\r\n二つ目。\r\nこのまま印刷しますか？"));
 }
 
 } // namespace
