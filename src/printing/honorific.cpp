@@ -84,9 +84,8 @@ std::vector<std::string> lastAddresseeTexts(std::string_view line) {
         // A blank counts only with a name before it: a line that is only "　宛"
         // names nobody, so it is printed as typed.
         const bool afterBlank = head < before && head > 0;
-        const bool afterDesk = std::any_of(e.desks.begin(), e.desks.end(), [&](const std::string& d) {
-            return endsWith(line, starts, before, d);
-        });
+        const bool afterDesk = std::any_of(e.desks.begin(), e.desks.end(),
+                                           [&](const std::string& d) { return endsWith(line, starts, before, d); });
         if (!afterBlank && !afterDesk)
             break; // 銀行, 宛名係…: the word's own last character, not an ending
         // The blanks that only set the ending apart go with it, so "係　宛"
