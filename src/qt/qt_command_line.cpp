@@ -8,10 +8,15 @@ namespace {
 
 // The options QGuiApplication and QApplication take from the command line
 // (see qt6options(7)); QApplication removes them from argv later.
-const char* const kQtValueOptions[] = {"platform",  "platformpluginpath", "platformtheme", "plugin",
-                                       "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                       "display",   "geometry",           "style",         "stylesheet",
-                                       "qmljsdebugger", "name", "title", "visual", "dialogs", "fontengine"};
+const char* const kQtValueOptions[] = {"platform",        "platformpluginpath",
+                                       "platformtheme",   "plugin",
+                                       "qwindowgeometry", "qwindowicon",
+                                       "qwindowtitle",    "session",
+                                       "display",         "geometry",
+                                       "style",           "stylesheet",
+                                       "qmljsdebugger",   "name",
+                                       "title",           "visual",
+                                       "dialogs",         "fontengine"};
 const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
 } // namespace

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineTexts, SayWhatPenkoDoesAndWhereItWorks) {
     const QString usage = QString::fromUtf8(usageText());
-    for (const char* part : {"使い方: penko", "懸賞", "p.CFG", "RIREKI", "起動したフォルダー", "--help", "--version",
-                             "-platform"})
+    for (const char* part :
+         {"使い方: penko", "懸賞", "p.CFG", "RIREKI", "起動したフォルダー", "--help", "--version", "-platform"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(part))) << part;
     EXPECT_EQ(versionText("1.2"), QByteArray("PENKO 1.2\nQt ") + qVersion() + "\n");
 }
@@ -107,9 +107,9 @@ TEST(CommandLineProgram, AnUnknownOptionPrintsTheUsageToStderrAndExits2) {
 // Qt's own options still reach QApplication: with no display, only
 // -platform offscreen lets the window start (and the start event end it).
 TEST(CommandLineProgram, QtsOwnOptionsReachTheApplication) {
-    const ProgramRun run = runWithoutDisplay({"-platform", "offscreen", "-style", "Fusion"},
-                                      {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50",
-                                       "PENKO_TEST_ANSWERS=ok,no"});
+    const ProgramRun run =
+        runWithoutDisplay({"-platform", "offscreen", "-style", "Fusion"},
+                          {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50", "PENKO_TEST_ANSWERS=ok,no"});
     // No p.CFG in the folder: the start reports it, asks, and ends with 1.
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("p.CFG")) << run.err.toStdString();
