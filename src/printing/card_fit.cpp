@@ -17,12 +17,6 @@ namespace penko {
 
 namespace {
 
-// Any full code serves: a digit's box is its two character cells, whatever the digit.
-const std::string& sampleCode() {
-    static const std::string code = sj("１２３－４５６７");
-    return code;
-}
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A digit this close to its box's centre keeps a clear margin in a 5.7 mm box
 // on a card fed a little off; the fit keeps every digit within it when it can.
@@ -165,6 +159,11 @@ std::string valueText(int v) { return std::to_string(v); }
 
 } // namespace
 
+const std::string& sampleZipCode() {
+    static const std::string code = sj("１２３－４５６７");
+    return code;
+}
+
 std::array<int, 10> fieldValues(const ZipFitValues& v) {
     return {v.FONT_TOP,   v.LINES_TOP,  v.FONT_ZIP,   v.ZIP_INDENT, v.ZIP_GAP[0],
             v.ZIP_GAP[1], v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
@@ -187,7 +186,7 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm,
         return p;
     p.printable = true;
     const PAD_TABLE pad;
-    const PrintSide side = addressSide({sampleCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    const PrintSide side = addressSide({sampleZipCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
     const ZipGlyphBoxes glyphs = zipDigitBoxes(side, measure, printableOriginMm);
     p.checks = checkZipBoxes(glyphs);
     for (size_t k = 0; k < 7; ++k) {

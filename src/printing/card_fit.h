@@ -38,6 +38,10 @@ inline constexpr std::array<ZipFitField, 10> kZipFitFields = {{
     {21, "ZIP_GAP6"},
     {22, "ZIP_GAP7"},
 }};
+// A full postal code to lay the digits out with when the form holds none:
+// any code serves, as a digit's box is its two character cells.
+const std::string& sampleZipCode();
+
 // The value of each of kZipFitFields, in that order.
 std::array<int, 10> fieldValues(const ZipFitValues& v);
 
