@@ -27,29 +27,7 @@ namespace penko {
 
 namespace {
 
-// What each fitted line does, as the table explains it.
-const char* meaningOf(std::string_view field) {
-    static const std::map<std::string_view, const char*> meanings = {
-        {"FONT_TOP", "上の余白の行の文字の大きさ（ポイント）"},
-        {"LINES_TOP", "郵便番号の上の余白（この数 + 1 行）"},
-        {"FONT_ZIP", "郵便番号の文字の大きさ（ポイント）"},
-        {"ZIP_INDENT", "1桁目の前の空白の数"},
-        {"ZIP_GAP2", "2桁目の前の空白の数"},
-        {"ZIP_GAP3", "3桁目の前の空白の数"},
-        {"ZIP_GAP4", "4桁目の前の空白の数"},
-        {"ZIP_GAP5", "5桁目の前の空白の数"},
-        {"ZIP_GAP6", "6桁目の前の空白の数"},
-        {"ZIP_GAP7", "7桁目の前の空白の数"},
-    };
-    return meanings.at(field);
-}
-
-QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
-    std::string v = rec.*PROFILE_REC_T::fields[index].member;
-    while (!v.empty() && v.back() == ' ')
-        v.pop_back();
-    return toQString(v);
-}
+QString trimmedField(const PROFILE_REC_T& rec, ProfileField f) { return toQString(rec.trimmed(f)); }
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
 
@@ -126,10 +104,11 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const ZipFitField& f = kZipFitFields[static_cast<size_t>(row)];
-        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(f.name)));
-        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(meaningOf(f.name))));
-        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f.index)));
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(f);
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(field.name)));
+        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(field.meaning)));
+        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f)));
         m_table->setItem(row, 3, new QTableWidgetItem);
         for (int c : {2, 3})
             m_table->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -174,11 +153,10 @@ void CardFitDialog::refit() {
 void CardFitDialog::showFit() {
     const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
-        const bool changed = m_fit.changes.count(index) != 0;
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const bool changed = m_fit.changes.count(fieldIndex(f)) != 0;
         QTableWidgetItem* item = m_table->item(row, 3);
-        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)])
-                              : trimmedField(m_fit.fitted, index));
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, f));
         QFont font = item->font();
         font.setBold(changed);
         item->setFont(font);
