@@ -57,6 +57,8 @@ void MainForm::BUTTON8_ON() {
     // Checked before the dialog, so a bad p.CFG never costs a card.
     if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
         return;
+    if (!confirmPrint(CardSide::Address))
+        return;
     runPrintAction(m_platform, [this] { return addressSideLines(); });
 }
 

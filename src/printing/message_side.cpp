@@ -1,11 +1,8 @@
 // "裏印字": the answer or work, the prize and the sender's particulars, then
 // one history record, also when the dialog was cancelled.
-#include "printing/message_side.h"
-
 #include "common/codec.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
-#include "entry/settei.h"
 #include "printing/history.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
@@ -90,25 +87,14 @@ PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, in
     return side;
 }
 
-std::optional<std::string> placeholderQuestion(std::string_view edit7, std::string_view edit9) {
-    const bool prize = edit7.find(prizePlaceholder()) != std::string_view::npos;
-    const bool comment = edit9.find(commentPlaceholder()) != std::string_view::npos;
-    if (!prize && !comment)
-        return std::nullopt;
-    std::string items = prize && comment ? sj("希望賞品、コメント等") : prize ? sj("希望賞品") : sj("コメント等");
-    return sj("まだ記入されていない項目があります：") + items + sj("。このまま印刷しますか？");
-}
-
 void MainForm::BUTTON9_ON() {
     // A refused press prints nothing and so leaves no history record either.
     if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
         return;
-    // A card printed with a placeholder on it is a card wasted; No leaves
-    // the form as it is, without a print or a history record.
-    if (auto question = placeholderQuestion(EDIT7.textView(), EDIT9.textView()))
-        if (m_platform.dialogs().messageBox(sj("裏印字"), *question, Buttons::YesNoDefaultNo, Icon::Information) !=
-            Answer::Yes)
-            return;
+    // A card that would be wasted is asked about first; No leaves the form
+    // as it is, without a print or a history record.
+    if (!confirmPrint(CardSide::Message))
+        return;
     runPrintAction(m_platform, [this] { return messageSideLines(); });
     appendHistory();
 }

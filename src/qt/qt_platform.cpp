@@ -24,7 +24,8 @@ std::string QtClipboard::text() {
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
 QtPlatform::QtPlatform() : m_dialogs(&m_window) {
-    installWindowMenu(m_window, [this] { runEvent("editProfile"); });
+    installWindowMenu(m_window);
+    setWindowAction(m_window, WindowAction::EditProfile, [this] { runEvent("editProfile"); });
 }
 
 QtPlatform::~QtPlatform() {

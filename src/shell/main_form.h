@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/globals.h"
 #include "common/platform.h"
@@ -128,6 +129,15 @@ public:
     // Throws Error when no font size fits a box.
     std::optional<CardFit> fitCard(PointMm printableOrigin, PointMm offset,
                                    const std::function<FontMeasures(int)>& measure);
+
+    // Why the side's card may be wasted (a placeholder left, a line off the
+    // card, a postal code that does not fit, a deadline passed), one
+    // statement each; empty for a card that prints unasked. The batch lists
+    // them; the buttons ask them in one question.    (printing/print_question.cpp)
+    std::vector<std::string> printReasons(CardSide side);
+    // Asks that one question, titled like the button, when there is a
+    // reason; true to go on and print.             (printing/print_question.cpp)
+    bool confirmPrint(CardSide side);
 
 private:
     Control& bind(const char* name);
