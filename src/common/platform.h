@@ -2,6 +2,7 @@
 // The ports through which the procedures reach the platform. The Qt side in
 // src/qt/ and the fake platform of the tests implement them.
 #include <array>
+#include <compare>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,7 +90,12 @@ public:
 
 struct Date {
     int year = 2000, month = 1, day = 1;
+    // Calendar order: year, then month, then day.
+    auto operator<=>(const Date&) const = default;
 };
+
+// Weekdays a card for a 必着 deadline is posted before it, unless set.
+inline constexpr int kDefaultDeliveryDays = 2;
 
 class Platform {
 public:
@@ -101,6 +107,8 @@ public:
     virtual void setPointer(Pointer pointer) = 0;
     virtual std::unique_ptr<PRINT_SURFACE> createPrintSurface() = 0;
     virtual Date today() = 0;
+    // The days of delivery for a 必着 deadline, as the user set them.
+    virtual int deliveryDays() { return kDefaultDeliveryDays; }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
 };

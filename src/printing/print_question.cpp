@@ -4,6 +4,7 @@
 
 #include "common/codec.h"
 #include "common/platform.h"
+#include "entry/deadline.h"
 #include "entry/settei.h"
 #include "shell/main_form.h"
 
@@ -27,6 +28,26 @@ std::optional<std::string> placeholderReason(std::string_view edit7, std::string
     return sj("まだ記入されていない項目があります：") + items + sj("。");
 }
 
+std::optional<std::string> deadlineReason(std::string_view entry, const Date& today, int deliveryDays) {
+    const std::optional<Deadline> deadline = readDeadline(entry, today);
+    if (!deadline)
+        return std::nullopt;
+    const Date last = lastDayToPost(*deadline, deliveryDays);
+    if (!(last < today))
+        return std::nullopt;
+    const std::string date = formatDate(deadline->date);
+    switch (deadline->kind) {
+    case DeadlineKind::Postmark:
+        return sj("締切（") + date + sj(" 当日消印有効）を過ぎています。");
+    case DeadlineKind::Arrival:
+        return sj("締切（") + date + sj(" 必着）に間に合わないおそれがあります（投函の目安: ") + formatMonthDay(last) +
+               sj("まで）。");
+    case DeadlineKind::Unknown:
+        break;
+    }
+    return sj("締切（") + date + sj("）を過ぎています。");
+}
+
 std::vector<std::string> MainForm::printReasons(CardSide side) {
     std::vector<std::string> reasons;
     // One concern after another, always in this order, so a question and the
@@ -34,6 +55,8 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
     if (side == CardSide::Message)
         if (auto reason = placeholderReason(EDIT7.textView(), EDIT9.textView()))
             reasons.push_back(*reason);
+    if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
+        reasons.push_back(*reason);
     return reasons;
 }
 

@@ -172,6 +172,7 @@ public:
     }
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     Date today() override { return date; }
+    int deliveryDays() override { return delivery; }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }
 
     FakeControl& get(std::string_view name); // fails the test when unknown
@@ -182,6 +183,7 @@ public:
     std::vector<Pointer> pointerHistory;
     std::vector<int> quitCodes;
     Date date{2026, 12, 18};
+    int delivery = kDefaultDeliveryDays;
 
     // Print surface script and record.
     std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test
