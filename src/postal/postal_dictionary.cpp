@@ -106,9 +106,7 @@ Sources Sources::system() {
 
 Dictionary::Dictionary(Sources sources) : m_sources(std::move(sources)) {}
 
-std::string dateText(YearMonth date) {
-    return std::to_string(date.year) + "年" + std::to_string(date.month) + "月";
-}
+std::string dateText(YearMonth date) { return std::to_string(date.year) + "年" + std::to_string(date.month) + "月"; }
 
 void Dictionary::build() {
     // The newer of each kind is used; Japan Post's own file wins a tie, as
@@ -131,8 +129,8 @@ void Dictionary::build() {
     const auto areas = pick({{in(data, "utf_all.csv"), Candidate::Utf8Areas},
                              {in(data, "KEN_ALL.CSV"), Candidate::KenAll},
                              {in(skk, "SKK-JISYO.zipcode"), Candidate::SkkAreas}});
-    const auto offices =
-        pick({{in(data, "JIGYOSYO.CSV"), Candidate::Jigyosyo}, {in(skk, "SKK-JISYO.office.zipcode"), Candidate::SkkOffices}});
+    const auto offices = pick({{in(data, "JIGYOSYO.CSV"), Candidate::Jigyosyo},
+                               {in(skk, "SKK-JISYO.office.zipcode"), Candidate::SkkOffices}});
 
     auto index = std::make_shared<Index>();
     DictionaryInfo info;
@@ -145,7 +143,7 @@ void Dictionary::build() {
         const std::string file = c.file.string();
         const auto bytes = readAll(c.file);
         if (!bytes) {
-            info.problems.push_back({file, 0, "cannot be read"});
+            info.problems.push_back({file, 0, "読めません"});
             continue;
         }
         const size_t areasBefore = index->areaCount(), businessesBefore = index->businessCount();
@@ -202,6 +200,13 @@ DictionaryInfo Dictionary::info() {
     return m_info;
 }
 
+YearMonth Dictionary::date() {
+    std::lock_guard lock(m_mutex);
+    if (!m_built)
+        build();
+    return m_info.date;
+}
+
 std::vector<Problem> Dictionary::takeNewProblems() {
     std::lock_guard lock(m_mutex);
     return std::exchange(m_newProblems, {});
@@ -217,7 +222,8 @@ Dictionary::ImportResult Dictionary::importFile(const fs::path& file) {
     if (bytes->compare(0, 4, "PK\x03\x04") == 0) {
         auto entry = unzipEntry(*bytes, {"utf_all.csv", "utf_ken_all.csv", "ken_all.csv", "jigyosyo.csv"});
         if (!entry)
-            return {false, shown + " に utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV のどれも見つからないか、展開できません。"};
+            return {false,
+                    shown + " に utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV のどれも見つからないか、展開できません。"};
         name = lower(entry->name);
         *bytes = std::move(entry->content);
         modified = entry->modified;
@@ -241,9 +247,11 @@ Dictionary::ImportResult Dictionary::importFile(const fs::path& file) {
     const std::string utf8 = decodeLines(*bytes, encodingOf(kind), shown, problems);
     size_t rows = 0;
     if (kind == Candidate::Jigyosyo)
-        readJigyosyo(utf8, shown, [&](const BusinessRow&) { ++rows; }, problems);
+        readJigyosyo(
+            utf8, shown, [&](const BusinessRow&) { ++rows; }, problems);
     else
-        readKenAll(utf8, shown, [&](const AreaRow&) { ++rows; }, problems);
+        readKenAll(
+            utf8, shown, [&](const AreaRow&) { ++rows; }, problems);
     if (rows == 0)
         return {false, shown + " に読める郵便番号の行がありません。"};
     if (m_sources.dataDir.empty())

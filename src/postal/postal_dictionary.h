@@ -48,6 +48,8 @@ public:
     // A holder keeps its index even when an import replaces it.
     std::shared_ptr<const Index> index();
     DictionaryInfo info();
+    // The date the reasons name (see DictionaryInfo::date).
+    YearMonth date();
     // The problems of the last build that nobody has been told of yet, so
     // that a notice appears once per build.
     std::vector<Problem> takeNewProblems();

@@ -7,8 +7,8 @@
 namespace penko::postal {
 
 AddressText organiserAddress(const OrganiserFields& f) {
-    return prepareAddress({codec::toUtf8(f.JUSYOEDIT), codec::toUtf8(f.J1EDIT), codec::toUtf8(f.J2EDIT),
-                           codec::toUtf8(f.J3EDIT)});
+    return prepareAddress(
+        {codec::toUtf8(f.JUSYOEDIT), codec::toUtf8(f.J1EDIT), codec::toUtf8(f.J2EDIT), codec::toUtf8(f.J3EDIT)});
 }
 
 std::string notSevenDigitsText(const std::string& field) {
@@ -42,8 +42,9 @@ std::vector<std::string> postalReasons(const Index* index, YearMonth date, const
     std::string list;
     for (size_t i = 0; i < places.size(); ++i)
         list += (i ? "、" : "") + quotedPlace(places[i]);
-    return {sj("郵便番号 " + codeText(*code) + " は" + list + "の番号です（郵便番号辞書 " + dateText(date) + "）。住所「") +
-            f.JUSYOEDIT + sj("」と合いません。")};
+    return {
+        sj("郵便番号 " + codeText(*code) + " は" + list + "の番号です（郵便番号辞書 " + dateText(date) + "）。住所「") +
+        f.JUSYOEDIT + sj("」と合いません。")};
 }
 
 std::vector<AddressChoice> addressChoices(const Index& index, uint32_t code) {
@@ -60,8 +61,8 @@ std::vector<AddressChoice> addressChoices(const Index& index, uint32_t code) {
 }
 
 std::vector<CodeChoice> codeChoices(const Index& index, const OrganiserFields& f) {
-    const std::string address = codec::toUtf8(f.JUSYOEDIT) + codec::toUtf8(f.J1EDIT) + codec::toUtf8(f.J2EDIT) +
-                                codec::toUtf8(f.J3EDIT);
+    const std::string address =
+        codec::toUtf8(f.JUSYOEDIT) + codec::toUtf8(f.J1EDIT) + codec::toUtf8(f.J2EDIT) + codec::toUtf8(f.J3EDIT);
     std::vector<CodeChoice> out;
     for (const Place& p : index.areasForAddress(address))
         out.push_back({codec::fromUtf8(codeText(p.code) + " " + p.address), p.code});

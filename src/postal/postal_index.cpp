@@ -20,7 +20,8 @@ bool isMunicipality(std::string_view s) {
 }
 
 // The byte length of each prefix that ends on a character, shortest first.
-template <typename F> void forEachPrefix(std::string_view s, size_t maxBytes, F&& f) {
+template <typename F>
+void forEachPrefix(std::string_view s, size_t maxBytes, F&& f) {
     for (size_t pos = 0; pos < s.size();) {
         nextCodePoint(s, pos);
         if (pos > maxBytes)
@@ -33,7 +34,8 @@ template <typename F> void forEachPrefix(std::string_view s, size_t maxBytes, F&
 // Where the town of a Kyoto address may start: after each street part
 // ("寺町通二条下る", "烏丸通三条上ル西入").
 std::vector<size_t> kyotoTownStarts(std::string_view rest) {
-    static const std::string_view marks[] = {"通", "上る", "上ル", "下る", "下ル", "西入る", "西入ル", "東入る", "東入ル", "西入", "東入"};
+    static const std::string_view marks[] = {"通",     "上る",   "上ル",   "下る", "下ル", "西入る",
+                                             "西入ル", "東入る", "東入ル", "西入", "東入"};
     std::vector<size_t> starts;
     for (std::string_view m : marks)
         for (size_t p = rest.find(m); p != std::string_view::npos; p = rest.find(m, p + 1))
@@ -231,9 +233,8 @@ void Index::finish() {
         City& c = m_cities[id];
         c.townsBegin = start[id];
         c.townsEnd = start[id + 1];
-        std::stable_sort(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, [&](uint32_t x, uint32_t y) {
-            return get(m_areas[x].normTown) < get(m_areas[y].normTown);
-        });
+        std::stable_sort(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd,
+                         [&](uint32_t x, uint32_t y) { return get(m_areas[x].normTown) < get(m_areas[y].normTown); });
         for (uint32_t k = c.townsBegin; k < c.townsEnd; ++k)
             c.maxTown = std::max(c.maxTown, m_areas[m_towns[k]].normTown.len);
     }
@@ -424,10 +425,9 @@ Index::Match Index::search(std::string_view n) const {
                 });
                 for (auto l = lengths.rbegin(); l != lengths.rend(); ++l) {
                     const std::string_view key = tail.substr(0, *l);
-                    const auto lo = std::lower_bound(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, key,
-                                                     [&](uint32_t i, std::string_view k) {
-                                                         return get(m_areas[i].normTown) < k;
-                                                     });
+                    const auto lo =
+                        std::lower_bound(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, key,
+                                         [&](uint32_t i, std::string_view k) { return get(m_areas[i].normTown) < k; });
                     auto hi = lo;
                     while (hi != m_towns.begin() + c.townsEnd && get(m_areas[*hi].normTown) == key)
                         ++hi;

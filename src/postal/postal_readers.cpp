@@ -13,7 +13,8 @@ namespace penko::postal {
 namespace {
 
 // The lines of a text, without their CR LF or LF, each with its number.
-template <typename F> void forEachLine(std::string_view text, F&& f) {
+template <typename F>
+void forEachLine(std::string_view text, F&& f) {
     size_t number = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -54,7 +55,7 @@ std::string decodeLines(std::string_view bytes, const char* encoding, const std:
                         std::vector<Problem>& problems) {
     iconv_t cd = iconv_open("UTF-8", encoding);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        problems.push_back({file, 0, std::string("iconv cannot read ") + encoding});
+        problems.push_back({file, 0, std::string("この文字コード（") + encoding + "）を読めません"});
         return {};
     }
     std::string out;
@@ -86,7 +87,8 @@ std::string decodeLines(std::string_view bytes, const char* encoding, const std:
         countedTo = at;
         const size_t line = linesBefore + 1;
         problems.push_back({file, line,
-                            errno == EINVAL ? "the file ends inside a character" : std::string("not ") + encoding});
+                            errno == EINVAL ? std::string("ファイルが文字の途中で終わっています")
+                                            : encoding + std::string(" の文字として読めません")});
         done = lineStartOut;
         const size_t nextLine = bytes.find('\n', at);
         const size_t skip = nextLine == std::string_view::npos ? bytes.size() : nextLine + 1;
@@ -112,11 +114,11 @@ std::string decodeLines(std::string_view bytes, const char* encoding, const std:
 
 namespace {
 constexpr std::string_view kPrefectures[47] = {
-    "北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県", "栃木県", "群馬県",
-    "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県", "石川県", "福井県", "山梨県", "長野県",
-    "岐阜県", "静岡県", "愛知県", "三重県", "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県",
-    "鳥取県", "島根県", "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県", "高知県", "福岡県",
-    "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
+    "北海道", "青森県", "岩手県", "宮城県",   "秋田県", "山形県",   "福島県", "茨城県", "栃木県", "群馬県",
+    "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",   "石川県", "福井県", "山梨県", "長野県",
+    "岐阜県", "静岡県", "愛知県", "三重県",   "滋賀県", "京都府",   "大阪府", "兵庫県", "奈良県", "和歌山県",
+    "鳥取県", "島根県", "岡山県", "広島県",   "山口県", "徳島県",   "香川県", "愛媛県", "高知県", "福岡県",
+    "佐賀県", "長崎県", "熊本県", "大分県",   "宮崎県", "鹿児島県", "沖縄県"};
 } // namespace
 
 int prefectureAt(std::string_view s) {
@@ -165,7 +167,7 @@ std::optional<YearMonth> readSkk(std::string_view utf8, const std::string& file,
             return;
         }
         if (line.size() < 11 || !allDigits(line.substr(0, 7), 7) || line.substr(7, 2) != " /" || line.back() != '/') {
-            problems.push_back({file, number, "not a line \"0000000 /area/\""});
+            problems.push_back({file, number, "「0000000 /住所/」の形の行ではありません"});
             return;
         }
         const uint32_t code = codeOf(line.substr(0, 7));
@@ -192,7 +194,7 @@ std::optional<YearMonth> readSkk(std::string_view utf8, const std::string& file,
                 bad = true;
         }
         if (bad) {
-            problems.push_back({file, number, "an entry without a prefecture and place"});
+            problems.push_back({file, number, "都道府県と地名のない候補があります"});
             return;
         }
         for (std::string_view c : candidates) {
@@ -254,7 +256,7 @@ void readKenAll(std::string_view utf8, const std::string& file, const AreaSink& 
         const auto f = csvFields(line);
         if (!f || f->size() != 15 || !allDigits((*f)[2], 7) || prefectureLength((*f)[6]) != (*f)[6].size() ||
             (*f)[6].empty() || (*f)[7].empty()) {
-            problems.push_back({file, number, "not a row of fifteen columns with a code and a place"});
+            problems.push_back({file, number, "郵便番号と地名のある 15 列の行ではありません"});
             continuing.reset();
             return;
         }
@@ -285,7 +287,7 @@ void readJigyosyo(std::string_view utf8, const std::string& file, const Business
         const auto f = csvFields(line);
         if (!f || f->size() != 13 || !allDigits((*f)[7], 7) || (*f)[2].empty() ||
             prefectureLength((*f)[3]) != (*f)[3].size() || (*f)[3].empty()) {
-            problems.push_back({file, number, "not a row of thirteen columns with a name, a place and a code"});
+            problems.push_back({file, number, "名前・住所・郵便番号のある 13 列の行ではありません"});
             return;
         }
         const std::string address = (*f)[3] + (*f)[4] + (*f)[5] + (*f)[6];
@@ -341,7 +343,8 @@ std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::
             return std::nullopt;
         const std::string name(zip.substr(at + 46, nameLen));
         at += 46 + nameLen + extraLen + commentLen;
-        const std::string base = lower(name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1));
+        const std::string base =
+            lower(name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1));
         if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return lower(n) == base; }))
             continue;
         if (local + 30 > zip.size() || le32(zip, local) != 0x04034b50)

@@ -53,17 +53,28 @@ namespace {
 
 int kanjiDigit(char32_t c) {
     switch (c) {
-    case U'〇': return 0;
-    case U'一': return 1;
-    case U'二': return 2;
-    case U'三': return 3;
-    case U'四': return 4;
-    case U'五': return 5;
-    case U'六': return 6;
-    case U'七': return 7;
-    case U'八': return 8;
-    case U'九': return 9;
-    default: return -1;
+    case U'〇':
+        return 0;
+    case U'一':
+        return 1;
+    case U'二':
+        return 2;
+    case U'三':
+        return 3;
+    case U'四':
+        return 4;
+    case U'五':
+        return 5;
+    case U'六':
+        return 6;
+    case U'七':
+        return 7;
+    case U'八':
+        return 8;
+    case U'九':
+        return 9;
+    default:
+        return -1;
     }
 }
 
@@ -91,8 +102,9 @@ bool isLong(char32_t c) { return c == U'ー' || c == U'\uFF70'; }
 
 // Half-width katakana to full width; the sound marks join the kana before them.
 char32_t fullKana(char32_t c) {
-    static const char16_t table[] = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
-                                    u"マミムメモヤユヨラリルレロワン゛゜";
+    static const char16_t table[] =
+        u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+        u"マミムメモヤユヨラリルレロワン゛゜";
     if (c >= 0xFF61 && c <= 0xFF9F)
         return table[c - 0xFF61];
     return c;
@@ -168,7 +180,8 @@ std::string normaliseAddress(std::string_view utf8) {
             out += '-';
             continue;
         }
-        if (isLong(c) && !out.empty() && out.back() >= '0' && out.back() <= '9' && i + 1 < n && isDigitLike(cps[i + 1])) {
+        if (isLong(c) && !out.empty() && out.back() >= '0' && out.back() <= '9' && i + 1 < n &&
+            isDigitLike(cps[i + 1])) {
             out += '-';
             continue;
         }
@@ -221,7 +234,7 @@ std::optional<uint32_t> sevenDigits(std::string_view cp932) {
             mark = true;
         } else if (c == U' ' || c == U'\u3000' || c == U'\t') {
             continue;
-        } else if ((isDash(c) || isLong(c)) && digits == 3) {
+        } else if ((isDash(c) || isLong(c)) && digits > 0 && digits < 7) {
             continue;
         } else {
             return std::nullopt;
