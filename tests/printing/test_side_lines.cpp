@@ -116,19 +116,27 @@ struct ZipRow {
 };
 class PostalCode : public ::testing::TestWithParam<ZipRow> {};
 
-TEST_P(PostalCode, IsCutIntoSevenBytePairs) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+TEST_P(PostalCode, GoesIntoTheSevenBoxes) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+
+const std::vector<std::string> kDigits1050011 = {sj("１"), sj("０"), sj("５"), sj("０"), sj("０"), sj("１"), sj("１")};
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, PostalCode,
     ::testing::ValuesIn(std::vector<ZipRow>{
         {sj("１２３－４５６７"), {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
-        // seven full-width digits without separator: the fourth is lost, box 7 empty
-        {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
-        // half-width: byte pairs of digits and hyphen; nothing from byte 9 on
-        {"123-4567", {"12", "3-", "45", "", "", "", ""}},
+        // Seven digits in any other form print as "１０５－００１１" would.
+        {sj("〒１０５－００１１"), kDigits1050011},
+        {"105-0011", kDigits1050011},
+        {sj("１０５００１１"), kDigits1050011},
+        {sj("〒 105 0011"), kDigits1050011},
+        {sj("１０５ー００１１"), kDigits1050011},
+        // Anything else is cut by byte position, as ever: byte pairs of
+        // half-width text, nothing from byte 9 on.
+        {"123-456", {"12", "3-", "45", "6", "", "", ""}},
         {"1234567890123456", {"12", "34", "56", "90", "12", "34", "56"}},
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},
+        {sj("１２"), {sj("１"), sj("２"), "", "", "", "", ""}},
         {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
     }),
     test::SpelledBy<&ZipRow::code>());
