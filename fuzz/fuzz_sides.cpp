@@ -14,6 +14,7 @@
 #include "common/codec.h"
 #include "entry/settei.h"
 #include "fuzz_support.h"
+#include "postal/postal_text.h"
 #include "printing/honorific.h"
 #include "printing/print_adjustments.h"
 #include "reference_rules.h"
@@ -84,7 +85,10 @@ std::vector<SurfaceOp> frame(int firstSize, const std::vector<SurfaceOp>& lines)
 
 std::vector<SurfaceOp> addressSide(const penko::MainForm& f) {
     const penko::PROFILE_REC_T& p = f.PROFILE_REC;
-    const std::string code = f.YUBINEDIT.text();
+    // Seven digits in any form print as their full-width form would; the postal
+    // tests check which texts those are. Every other text is cut by byte.
+    const auto seven = penko::postal::sevenDigits(f.YUBINEDIT.text());
+    const std::string code = seven ? penko::postal::fullWidthCode(*seven) : f.YUBINEDIT.text();
     auto digit = [&](size_t firstByte) { return firstByte <= code.size() ? code.substr(firstByte - 1, 2) : ""; };
     std::vector<SurfaceOp> ops;
     margin(ops, referenceNumber(p.LINES_TOP));
