@@ -483,7 +483,8 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
     const auto [address, organiser] = splitAddress(rest);
     c.lines.emplace_back(address);
     bool ended = false;
-    if (!organiser.empty()) {
+    // An organiser that starts like a mark would end the block and open another.
+    if (!organiser.empty() && !isOpenerLine(organiser)) {
         c.lines.emplace_back(organiser);
         ended = isTerminal(organiser);
     }
@@ -619,6 +620,9 @@ std::string neutralise(std::string_view line) {
     return v.neutralBullet + std::string(line.substr(2));
 }
 
+// The longest answer line taken: longer lines are sentences.
+constexpr size_t kMaxAnswerBytes = 64;
+
 bool isCodeLine(std::string_view s) {
     if (s.size() < 4 || s.size() > 8)
         return false;
@@ -632,18 +636,17 @@ bool isPostalLine(std::string_view s) {
 
 } // namespace
 
-bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines) {
-    if (!postal)
-        return true;
-    if (!postal->knowsCode(code7))
-        return false;
+bool PostalCheck::fitsLines(std::string_view code7, const std::vector<std::string>& lines) const {
     std::string joined;
     for (const std::string& l : lines)
         joined += l;
-    if (postal->addressFits(code7, joined))
+    if (addressFits(code7, joined))
         return true;
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return postal->namesBusiness(code7, l); });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return namesBusiness(code7, l); });
+}
+
+bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines) {
+    return !postal || (postal->knowsCode(code7) && postal->fitsLines(code7, lines));
 }
 
 const std::string& alreadyMarkedMessage() { return vocab().alreadyMarked; }
@@ -664,7 +667,7 @@ bool hasWorkingMarks(std::string_view text) {
         } else if (family == 0) {
             // A heading and a short value, not "■答え方" and a sentence.
             if (lines[i].text.size() <= 16 && !contains(lines[i].text, v.fullStop) && !trimBlanks(next).empty() &&
-                !isOpenerLine(next) && next.size() <= 64 && !contains(next, v.fullStop))
+                !isOpenerLine(next) && next.size() <= kMaxAnswerBytes && !contains(next, v.fullStop))
                 return true;
         } else if (isCodeLine(next)) {
             return true;
@@ -744,8 +747,10 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             answerAt = i;
             answerValueLine = i + 1;
         }
-        // A value the analysis would skip as a marker cannot be proposed.
-        if (answerAt != kNone && (isOpenerLine(answer) || contains(answer, v.fullStop)))
+        // An answer is a word or a short phrase: a sentence is prose, and a
+        // value the analysis would skip as a marker cannot be proposed.
+        if (answerAt != kNone &&
+            (answer.size() > kMaxAnswerBytes || isOpenerLine(answer) || contains(answer, v.fullStop)))
             answerAt = answerValueLine = kNone;
     }
     if (answerAt == kNone)

@@ -21,6 +21,10 @@ public:
     virtual bool addressFits(std::string_view code7, std::string_view address) const = 0;
     // For a business or post-office-box code: the business's name stands in line.
     virtual bool namesBusiness(std::string_view code7, std::string_view line) const = 0;
+    // The whole destination: its address fits (the lines joined), or one
+    // line names the code's business. A dictionary that compares the lines
+    // its own way answers this itself.
+    virtual bool fitsLines(std::string_view code7, const std::vector<std::string>& lines) const;
 };
 
 // A destination the dictionary accepts: a known code whose area fits the

@@ -12,6 +12,8 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "datafiles/full_auto_append.h"
+#include "entry/notice_postal.h"
+#include "postal/postal_dictionary.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
@@ -74,15 +76,17 @@ MarkCheckDialog::MarkCheckDialog(const NoticeProposal& proposal, QWidget* parent
 
 std::string MarkCheckDialog::markedText() const { return fromQString(m_text->toPlainText()); }
 
-const PostalCheck* noticePostalCheck() { return nullptr; }
-
 namespace {
 
 // The proposal for MEDIT's text, checked by the user: the marked text, or
 // nothing when the text already had marks (said so) or the check was cancelled.
-std::optional<std::string> proposeAndCheck(QtPlatform& platform, const std::string& caption) {
+std::optional<std::string> proposeAndCheck(QtPlatform& platform, MainForm& form, const std::string& caption) {
     Control* medit = platform.control("MEDIT");
-    const NoticeProposal proposal = proposeMarks(medit->text(), noticePostalCheck());
+    // Destinations the dictionary rejects are never proposed; without one,
+    // nothing is checked.
+    const auto& dictionary = form.postalDictionary();
+    const std::unique_ptr<PostalCheck> postal = postalCheckOf(dictionary ? dictionary->index() : nullptr);
+    const NoticeProposal proposal = proposeMarks(medit->text(), postal.get());
     if (proposal.alreadyMarked) {
         platform.dialogs().messageBox(caption, alreadyMarkedMessage(), Buttons::Ok, Icon::Information);
         return std::nullopt;
@@ -103,7 +107,7 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
     setWindowAction(window, WindowAction::MarkNotice, [&platform, &form] {
         const std::string caption = sj("印を付けて読み込む");
         form.runAction(caption, [&] {
-            const auto marked = proposeAndCheck(platform, caption);
+            const auto marked = proposeAndCheck(platform, form, caption);
             if (!marked)
                 return;
             // As 自動読込 does with an entry: into MEDIT, then the filling.
@@ -117,7 +121,7 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
             Control* medit = platform.control("MEDIT");
             std::string text = medit->text();
             if (!hasWorkingMarks(text)) {
-                const auto marked = proposeAndCheck(platform, caption);
+                const auto marked = proposeAndCheck(platform, form, caption);
                 if (!marked)
                     return;
                 text = *marked;

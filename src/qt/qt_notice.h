@@ -31,10 +31,6 @@ private:
     QLabel* m_notes;
 };
 
-// The postal dictionary the reader confirms destinations with; null when
-// none is installed, and then destinations pass unchecked.
-const PostalCheck* noticePostalCheck();
-
 void installNoticeActions(QtPlatform& platform, MainForm& form);
 
 } // namespace penko

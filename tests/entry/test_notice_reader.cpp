@@ -315,3 +315,33 @@ TEST(NoticeDeadline, TheProposalKeepsTheDeadlineTheNoticeGives) {
 
 } // namespace
 } // namespace penko
+
+#include "entry/notice_postal.h"
+#include "postal/postal_index.h"
+#include "postal/postal_readers.h"
+
+namespace penko {
+namespace {
+
+// The reader on the postal dictionary's own index: an area's code with an
+// address of its town is proposed; the same code with another town is not.
+TEST(NoticeDestination, TheDictionarysIndexConfirmsAndRejects) {
+    auto index = std::make_shared<postal::Index>();
+    index->addArea({1000001, "東京都", "千代田区", "千代田"});
+    index->addArea({5300001, "大阪府", "大阪市北区", "梅田"});
+    index->finish();
+    const auto check = postalCheckOf(index);
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(postalCheckOf(nullptr));
+    const std::string right = notice("応募先\n〒100-0001　東京都千代田区千代田１－１　見本株式会社　プレゼント係\n");
+    const NoticeProposal p = proposeMarks(right, check.get());
+    EXPECT_EQ(p.postalCode, "1000001") << u8(p.text);
+    EXPECT_EQ(p.destination.size(), 2u);
+    const std::string wrong = notice("応募先\n〒100-0001　大阪府大阪市北区梅田１－１　見本株式会社　プレゼント係\n");
+    EXPECT_TRUE(proposeMarks(wrong, check.get()).postalCode.empty());
+    const std::string unknown = notice("応募先\n〒150-0099　東京都千代田区千代田１－１　見本株式会社　プレゼント係\n");
+    EXPECT_TRUE(proposeMarks(unknown, check.get()).postalCode.empty());
+}
+
+} // namespace
+} // namespace penko

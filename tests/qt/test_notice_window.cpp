@@ -179,12 +179,14 @@ TEST_F(NoticeWindow, AFileThatWouldPassTheLimitIsRefusedAndLeftAsItWas) {
     folder.write("full.txt", big);
     window().control("MEDIT")->setText(sj("【応募先】\r\n100-0001\r\n東京都千代田区千代田１\r\n見本係"));
     MessageBoxes boxes;
-    onModal<QFileDialog>([&](QFileDialog* d) { chooseFile(d, QString::fromStdString((folder.path() / "full.txt").string())); });
+    onModal<QFileDialog>(
+        [&](QFileDialog* d) { chooseFile(d, QString::fromStdString((folder.path() / "full.txt").string())); });
     trigger(WindowAction::AppendToFullAuto);
     EXPECT_EQ(folder.read("full.txt"), big);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "full.txt.bak"));
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].startsWith(u("全自動ファイルは 32000 バイトまでです。"))) << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].startsWith(u("全自動ファイルは 32000 バイトまでです。")))
+        << boxes.shown[0].toStdString();
 }
 
 } // namespace
