@@ -39,7 +39,8 @@ std::string plainNotice() {
 }
 
 std::string addressesNotice() {
-    return fill({sj("〒100-0001　東京都千代田区千代田１－１　見本ビル５階"), sj("見本株式会社　プレゼント係"), ""}, 32000);
+    return fill({sj("〒100-0001　東京都千代田区千代田１－１　見本ビル５階"), sj("見本株式会社　プレゼント係"), ""},
+                32000);
 }
 
 void run(benchmark::State& state, const std::string& text) {

@@ -34,20 +34,76 @@ public:
     }
 
 private:
-    std::string m_tokyo = sj("東京都千代田区千代田"), m_osaka = sj("大阪府大阪市北区梅田"), m_box = sj("東京中央郵便局");
+    std::string m_tokyo = sj("東京都千代田区千代田"), m_osaka = sj("大阪府大阪市北区梅田"),
+                m_box = sj("東京中央郵便局");
 };
 
 const std::vector<std::string>& pieces() {
     static const std::vector<std::string> p = [] {
         std::vector<std::string> out;
-        for (const char* s :
-             {"\r\n", "\r\n", "\r\n", "\n", "　", " ", "：", "〒", "100-0001", "１００－０００１", "1000001", "530-0001",
-              "100-8799", "150-0099", "03-1234-5678", "応募先", "宛先", "あて先", "送り先", "お問い合わせ", "電話 ",
-              "受付時間", "答え", "正解", "A.", "Ａ：", "クイズの答え", "全", "1212", "0240", "【", "】", "［", "］", "●",
-              "■", "◆", "「", "」", "応募方法", "応募期間", "全員プレゼント", "応募券", "東京都千代田区千代田１－１",
-              "大阪府大阪市北区梅田１", "東京都港区芝公園２", "見本ビル５階", "見本株式会社", "販売部", "プレゼント係",
-              "事務局", "御中", "東京中央郵便局私書箱", "。", "住所・氏名・年齢・電話番号", "ご希望の賞品",
-              "ご感想", "メールアドレス", "川柳", "問題", "締切　2026年3月31日必着", "☆", "==="})
+        for (const char* s : {"\r\n",
+                              "\r\n",
+                              "\r\n",
+                              "\n",
+                              "　",
+                              " ",
+                              "：",
+                              "〒",
+                              "100-0001",
+                              "１００－０００１",
+                              "1000001",
+                              "530-0001",
+                              "100-8799",
+                              "150-0099",
+                              "03-1234-5678",
+                              "応募先",
+                              "宛先",
+                              "あて先",
+                              "送り先",
+                              "お問い合わせ",
+                              "電話 ",
+                              "受付時間",
+                              "答え",
+                              "正解",
+                              "A.",
+                              "Ａ：",
+                              "クイズの答え",
+                              "全",
+                              "1212",
+                              "0240",
+                              "【",
+                              "】",
+                              "［",
+                              "］",
+                              "●",
+                              "■",
+                              "◆",
+                              "「",
+                              "」",
+                              "応募方法",
+                              "応募期間",
+                              "全員プレゼント",
+                              "応募券",
+                              "東京都千代田区千代田１－１",
+                              "大阪府大阪市北区梅田１",
+                              "東京都港区芝公園２",
+                              "見本ビル５階",
+                              "見本株式会社",
+                              "販売部",
+                              "プレゼント係",
+                              "事務局",
+                              "御中",
+                              "東京中央郵便局私書箱",
+                              "。",
+                              "住所・氏名・年齢・電話番号",
+                              "ご希望の賞品",
+                              "ご感想",
+                              "メールアドレス",
+                              "川柳",
+                              "問題",
+                              "締切　2026年3月31日必着",
+                              "☆",
+                              "==="})
             out.push_back(sj(s));
         return out;
     }();
@@ -66,8 +122,8 @@ std::string spell(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace penko;
     static const Table table;
-    const std::string text = size > 0 && data[0] == 1 ? spell(data, size)
-                                                       : std::string(reinterpret_cast<const char*>(data), size);
+    const std::string text =
+        size > 0 && data[0] == 1 ? spell(data, size) : std::string(reinterpret_cast<const char*>(data), size);
     const NoticeProposal p = proposeMarks(text, &table);
     if (hasWorkingMarks(text)) {
         FUZZ_EXPECT(p.alreadyMarked);
