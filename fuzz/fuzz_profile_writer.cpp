@@ -17,8 +17,8 @@
 #include "common/error.h"
 #include "common/sjis.h"
 #include "fuzz_support.h"
-#include "shell/profile.h"
-#include "shell/profile_writer.h"
+#include "profile/profile.h"
+#include "profile/profile_writer.h"
 
 namespace {
 

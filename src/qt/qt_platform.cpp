@@ -7,6 +7,8 @@
 #include "common/sjis.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_notice.h"
+#include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
 #include "qt/qt_wait.h"
@@ -25,7 +27,8 @@ std::string QtClipboard::text() {
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
 QtPlatform::QtPlatform() : m_dialogs(&m_window) {
-    installWindowMenu(m_window, [this] { runEvent("editProfile"); });
+    installWindowMenu(m_window);
+    setWindowAction(m_window, WindowAction::EditProfile, [this] { runEvent("editProfile"); });
 }
 
 QtPlatform::~QtPlatform() {
@@ -62,6 +65,8 @@ void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
     installCardFit(installCardMenu(*this, form), *this, form);
+    installNoticeActions(*this, form);
+    installPostalActions(*this, form);
 }
 
 void QtPlatform::runEvent(const std::string& procedure) {

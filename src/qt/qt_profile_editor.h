@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/platform.h"
+#include "profile/profile.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,8 +20,8 @@ namespace penko {
 class ProfileEditor : public QDialog {
     Q_OBJECT
 public:
-    static constexpr size_t kParticulars = 10;
-    static constexpr size_t kAdjustments = 13;
+    static constexpr size_t kParticulars = kParticularItems;
+    static constexpr size_t kAdjustments = kAdjustmentItems;
 
     // Asks a question before saving; true to go on. Answered No by Return.
     using Confirm = std::function<bool(const QString& question)>;

@@ -1,17 +1,42 @@
 #include "qt/qt_window_menu.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <array>
 
 namespace penko {
 
 namespace {
 
+constexpr std::array<const char*, kWindowActionCount> kCaptions = {
+    "プロファイル (p.CFG) の編集…", "応募予定とまとめて印刷…", "応募履歴…",           "郵便番号から住所を入れる",
+    "住所から郵便番号を入れる",     "郵便番号辞書…",           "印を付けて読み込む…", "全自動ファイルに追加…",
+};
+
 class WindowMenu : public QObject {
 public:
-    WindowMenu(QWidget& window, std::function<void()> editProfile)
-        : QObject(&window), m_window(window), m_editProfile(std::move(editProfile)) {}
+    explicit WindowMenu(QWidget& window) : QObject(&window), m_window(window) {
+        setObjectName(QStringLiteral("windowMenu"));
+        for (int i = 0; i < kWindowActionCount; ++i) {
+            m_actions[i] = new QAction(QString::fromUtf8(kCaptions[i]), this);
+            // Hidden until the feature says what it does, so the menu bar
+            // and the context menu never offer a dead item.
+            m_actions[i]->setVisible(false);
+            connect(m_actions[i], &QAction::triggered, this, [this, i] {
+                if (m_runs[i])
+                    m_runs[i]();
+            });
+        }
+    }
+
+    void set(WindowAction action, std::function<void()> run) {
+        const int i = static_cast<int>(action);
+        m_actions[i]->setVisible(static_cast<bool>(run));
+        m_runs[i] = std::move(run);
+    }
+    QAction* action(WindowAction action) const { return m_actions[static_cast<int>(action)]; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -24,21 +49,39 @@ protected:
         if (e->reason() == QContextMenuEvent::Mouse && under && !qobject_cast<QLabel*>(under))
             return false;
         QMenu menu(&m_window);
-        QAction* edit = menu.addAction(QString::fromUtf8("プロファイル (p.CFG) の編集…"));
-        if (menu.exec(e->globalPos()) == edit)
-            m_editProfile();
+        for (QAction* a : m_actions)
+            if (a->isVisible())
+                menu.addAction(a);
+        // The chosen action runs through its triggered signal.
+        menu.exec(e->globalPos());
         return true;
     }
 
 private:
     QWidget& m_window;
-    std::function<void()> m_editProfile;
+    std::array<QAction*, kWindowActionCount> m_actions{};
+    std::array<std::function<void()>, kWindowActionCount> m_runs{};
 };
+
+WindowMenu* findWindowMenu(QWidget& window) {
+    return window.findChild<WindowMenu*>(QStringLiteral("windowMenu"), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
-void installWindowMenu(QWidget& window, std::function<void()> editProfile) {
-    window.installEventFilter(new WindowMenu(window, std::move(editProfile)));
+void installWindowMenu(QWidget& window) {
+    if (!findWindowMenu(window))
+        window.installEventFilter(new WindowMenu(window));
+}
+
+void setWindowAction(QWidget& window, WindowAction action, std::function<void()> run) {
+    if (WindowMenu* menu = findWindowMenu(window))
+        menu->set(action, std::move(run));
+}
+
+QAction* windowAction(QWidget& window, WindowAction action) {
+    WindowMenu* menu = findWindowMenu(window);
+    return menu ? menu->action(action) : nullptr;
 }
 
 } // namespace penko

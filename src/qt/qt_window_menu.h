@@ -1,14 +1,34 @@
 #pragma once
 // The window's own context menu: the right button on a label or on the
 // window's background (the edits keep their standard menus, and buttons
-// with a menu of their own keep it).
+// with a menu of their own keep it). Its items are the actions PENKO adds
+// beside the form; the menu bar shows the very same QActions.
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace penko {
 
-// editProfile runs when the menu's one item is chosen.
-void installWindowMenu(QWidget& window, std::function<void()> editProfile);
+// The items, in the one order the context menu shows them.
+enum class WindowAction {
+    EditProfile,      // プロファイル (p.CFG) の編集…
+    Desk,             // 応募予定とまとめて印刷…
+    History,          // 応募履歴…
+    AddressFromCode,  // 郵便番号から住所を入れる
+    CodeFromAddress,  // 住所から郵便番号を入れる
+    PostalDictionary, // 郵便番号辞書…
+    MarkNotice,       // 印を付けて読み込む…
+    AppendToFullAuto, // 全自動ファイルに追加…
+};
+inline constexpr int kWindowActionCount = 8;
+
+void installWindowMenu(QWidget& window);
+// What an item does when chosen, from the context menu or the menu bar; an
+// item that has nothing to do is not shown.
+void setWindowAction(QWidget& window, WindowAction action, std::function<void()> run);
+// The item's one QAction, captioned, for the menu bar to show too; null
+// before installWindowMenu.
+QAction* windowAction(QWidget& window, WindowAction action);
 
 } // namespace penko

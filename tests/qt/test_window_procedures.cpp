@@ -393,7 +393,7 @@ TEST_F(Procedures, MessageSideAsksAboutAPlaceholderAndReturnAnswersNo) {
     c("EDIT9").setText(sj("よろしく（コメント等記入）"));
     onModal<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), u("裏印字"));
-        EXPECT_EQ(box->text(), u("まだ記入されていない項目があります：希望賞品、コメント等。このまま印刷しますか？"));
+        EXPECT_EQ(box->text(), u("まだ記入されていない項目があります：希望賞品、コメント等。\nこのまま印刷しますか？"));
         const bool defaultsToNo = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
         EXPECT_TRUE(defaultsToNo);
         // Return would otherwise open a print dialog that nobody closes.
