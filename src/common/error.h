@@ -6,8 +6,8 @@
 
 namespace penko {
 
-// Error numbers follow the classic BASIC run-time numbers, which users of the
-// original program know from its error reports.
+// Error numbers follow the classic BASIC run-time numbers that PENKO's
+// error reports show.
 enum ErrorCode : int {
     ErrIllegalCall = 5,
     ErrOutOfMemory = 7,
