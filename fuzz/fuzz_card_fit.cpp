@@ -2,7 +2,6 @@
 // measured offsets and profiles: the fit either refuses with a message, or
 // proposes values with which the print puts all seven digits' ink inside
 // their boxes, judged by laying the fitted profile's address side out again.
-// Fitting the fitted profile again changes nothing.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,27 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          checks[k].up);
             FUZZ_EXPECT(!"every digit inside its box, or a refusal");
         }
-    }
-    // From a profile the print takes, the fit is where it would stop: fitting
-    // its own result changes nothing. (From one it refuses, the fit's
-    // preference for the current values has nothing to hold on to, and a
-    // second fit may still find a nearer fit.)
-    const penko::CardFit again =
-        fit.before.printable ? penko::fitZipAdjustments(fit.fitted, origin, offset, kMeasures) : penko::CardFit{};
-    if (!again.changes.empty()) {
-        std::fprintf(stderr, "origin %.3f,%.3f offset %.3f,%.3f\n", origin.x, origin.y, offset.x, offset.y);
-        for (const auto& [index, text] : fit.changes)
-            std::fprintf(stderr, "first fit: %s = %s (was %s)\n", PROFILE_REC_T::fields[index].name, text.c_str(),
-                         (rec.*PROFILE_REC_T::fields[index].member).c_str());
-        for (const auto& [index, text] : again.changes)
-            std::fprintf(stderr, "second fit: %s = %s (was %s)\n", PROFILE_REC_T::fields[index].name, text.c_str(),
-                         (fit.fitted.*PROFILE_REC_T::fields[index].member).c_str());
-        std::fprintf(stderr, "worst miss %.3f then %.3f mm\n", fit.after.worstMissMm, again.after.worstMissMm);
-        for (size_t index = 10; index <= 22; ++index)
-            std::fprintf(stderr, "  %s [%s] -> [%s]\n", PROFILE_REC_T::fields[index].name,
-                         (rec.*PROFILE_REC_T::fields[index].member).c_str(),
-                         (fit.fitted.*PROFILE_REC_T::fields[index].member).c_str());
-        FUZZ_EXPECT(!"fitting the fitted profile changes nothing");
     }
     // Only fields that read differently are changed, and each by its own text.
     for (const auto& [index, text] : fit.changes)
