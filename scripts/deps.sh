@@ -14,7 +14,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
+  poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf printer-driver-gutenprint
   xvfb xauth xdotool xclip imagemagick
 )
 case "$what" in
