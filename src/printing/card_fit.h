@@ -11,7 +11,7 @@
 #include "printing/card_geometry.h"
 #include "printing/cell_surface.h"
 #include "printing/zip_boxes.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 

@@ -7,21 +7,6 @@
 
 namespace penko {
 
-namespace {
-
-// Keeps a rounded value within int before the range check looks at it.
-int pinned(double v) {
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::fmax(-1000.0, std::fmin(1000.0, v)));
-}
-
-} // namespace
-
-int readFontSize(std::string_view field) { return pinned(roundHalfEven(readNumber(field))); }
-int readSpacing(std::string_view field) { return pinned(roundHalfAway(readNumber(field))); }
-double readLineCount(std::string_view field) { return readNumber(field); }
-
 int emptyLineCount(double v) {
     if (!(v >= 0))
         return 1;
@@ -100,7 +85,7 @@ Refusal refusalFor(const AdjustmentProblem& problem) {
     std::string text = sj("p.CFG の印字調整 ") + problem.field + sj(" の値「") + shown + sj("」では印字できません。");
     text += problem.isFontSize
                 ? sj("\r\n文字の大きさは 1 から ") + std::to_string(kMaxFontPoints) + sj(" までにしてください。")
-                : sj("\r\n空白の数は 0 から 30 までにしてください。");
+                : sj("\r\n空白の数は 0 から ") + std::to_string(kMaxSpacing) + sj(" までにしてください。");
     return {sj("失敗！"), text};
 }
 

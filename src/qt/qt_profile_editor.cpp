@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "profile/profile.h"
+#include "profile/profile_items.h"
 #include "qt/qt_text.h"
-#include "shell/profile.h"
-#include "shell/profile_editor.h"
 
 namespace penko {
 

@@ -5,8 +5,10 @@
 //
 //   common/     Shift-JIS text and lines, the CP932 codec, the file layer, the
 //               globals' values, the platform ports (Control, Dialogs, ...), Error
+//   profile/    p.CFG: the record and its reader, the writer, the 24 items'
+//               ranges and checks, how the number items are read
 //   shell/      this form: layout table, start-up, event table, "ｺﾋﾟｰ", "画面初期化",
-//               "終了", the p.CFG reader and writer, the profile editor's procedures
+//               "終了", the profile editor's procedures (main_form_profile.cpp)
 //   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
 //   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
 //               the form from an entry (JIDOUSAKUSEI)
@@ -34,7 +36,7 @@
 
 #include "common/globals.h"
 #include "common/platform.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
@@ -61,6 +63,7 @@ public:
     // Writes changed items into p.CFG (field index -> new value), keeping a
     // backup and every other line, then reads the profile again as "ﾌｧｲﾙ"
     // does. Throws Error, with p.CFG and the record as they were.
+    // (shell/main_form_profile.cpp)
     void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
     // Shared globals (their values in common/globals.h).
@@ -98,7 +101,7 @@ public:
     void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
-    // through the profile writer and then read again.
+    // through the profile writer and then read again. (shell/main_form_profile.cpp)
     void editProfile();
 
     const std::filesystem::path& folder() const { return m_folder; }

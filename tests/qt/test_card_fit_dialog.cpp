@@ -15,13 +15,13 @@
 #include "../printing/ipagothic_measures.h"
 #include "common/codec.h"
 #include "printing/card_fit.h"
+#include "profile/profile_writer.h"
 #include "qt/modal.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "shell/main_form.h"
-#include "shell/profile_writer.h"
 #include "support/fake_platform.h"
 
 namespace penko {

@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "profile/profile_items.h"
 #include "qt/modal.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_profile_editor.h"
 #include "shell/main_form.h"
-#include "shell/profile_editor.h"
 #include "support/fake_platform.h"
 #include "support/form_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 #include "common/sjis.h"
 

@@ -1,11 +1,11 @@
-#include "shell/profile_editor.h"
+#include "profile/profile_items.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/codec.h"
-#include "printing/print_adjustments.h"
-#include "shell/profile_writer.h"
+#include "profile/profile_numbers.h"
+#include "profile/profile_writer.h"
 
 namespace penko {
 
@@ -23,7 +23,7 @@ constexpr ProfileItemInfo lines(const char* name, const char* meaning) {
     return {name, meaning, ProfileItemKind::LineCount, 0, kMaxLineCount};
 }
 constexpr ProfileItemInfo spaces(const char* name, const char* meaning) {
-    return {name, meaning, ProfileItemKind::Spacing, 0, PAD_TABLE::kLast};
+    return {name, meaning, ProfileItemKind::Spacing, 0, kMaxSpacing};
 }
 
 const std::array<ProfileItemInfo, 24> kItems = {{

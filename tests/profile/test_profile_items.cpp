@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "common/codec.h"
-#include "shell/profile_editor.h"
-#include "shell/profile_writer.h"
+#include "profile/profile_items.h"
+#include "profile/profile_writer.h"
 #include "support/child_process.h"
 #include "support/form_fixture.h"
 

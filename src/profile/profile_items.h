@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/platform.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
