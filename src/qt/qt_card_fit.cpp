@@ -103,17 +103,14 @@ FontMeasureFn printFontMeasures() {
 }
 
 PrintablePage rememberedPrintablePage() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    const QPageLayout layout = printer.pageLayout();
+    const PrintPage remembered = rememberedPrintPage();
     PrintablePage page;
-    const QString where =
-        printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル") : printer.printerName();
-    page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, layout.pageSize().name());
-    page.originMm = printableOriginMm(layout);
-    page.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    page.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    page.postcard = std::abs(page.page.width - kCardWidthMm) < 1 && std::abs(page.page.height - kCardHeightMm) < 1;
+    const QString where = remembered.toFile ? QStringLiteral("PDF ファイル") : remembered.printerName;
+    page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, remembered.layout.pageSize().name());
+    page.originMm = printableOriginMm(remembered.layout);
+    page.printable = rectMm(remembered.printableMm());
+    page.page = rectMm(remembered.pageMm());
+    page.postcard = remembered.postcard();
     return page;
 }
 

@@ -88,10 +88,10 @@ std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
     p.side = side;
     p.cells = surface.cells();
     p.measure = [printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); };
-    const QPageLayout layout = printer->pageLayout();
-    p.origin = printableOriginMm(layout);
-    p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
+    const PrintPage page = printPageOf(*printer);
+    p.origin = printableOriginMm(page.layout);
+    p.printable = rectMm(page.printableMm());
+    p.page = rectMm(page.pageMm());
     p.printerLabel = printerLabel(*printer);
     if (side == CardSide::Address) {
         p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
