@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 #include <cmath>
 #include <ctime>
 #include <dlfcn.h>
@@ -57,7 +56,8 @@ std::optional<PpdLine> splitLine(std::string_view line) {
 
 std::vector<double> numbers(std::string_view text) {
     std::vector<double> out;
-    const QList<QByteArray> parts = QByteArray(text.data(), static_cast<qsizetype>(text.size())).simplified().split(' ');
+    const QList<QByteArray> parts =
+        QByteArray(text.data(), static_cast<qsizetype>(text.size())).simplified().split(' ');
     for (const QByteArray& p : parts) {
         bool ok = false;
         const double v = p.toDouble(&ok);
@@ -78,7 +78,7 @@ bool near(double a, double b) { return std::abs(a - b) <= kMediumToleranceMm * k
 // libcups's PPD fetch, loaded like the rest of libcups (see cups_job.h);
 // declared here, as ppd.h marks the whole PPD interface deprecated.
 using GetPpd3 = int (*)(void* http, const char* name, time_t* modtime, char* buffer, size_t bufsize);
-constexpr int kHttpOk = 200, kHttpNotModified = 304;
+constexpr int kHttpOk = 200;
 
 GetPpd3 getPpd3() {
     static const GetPpd3 fn = [] {
@@ -92,8 +92,7 @@ GetPpd3 getPpd3() {
 
 bool PrintMedium::hasMargins() const {
     constexpr double none = 0.01;
-    return marginsPt.left() > none || marginsPt.top() > none || marginsPt.right() > none ||
-           marginsPt.bottom() > none;
+    return marginsPt.left() > none || marginsPt.top() > none || marginsPt.right() > none || marginsPt.bottom() > none;
 }
 
 PpdMedia parsePpdMedia(std::string_view ppd) {
@@ -160,33 +159,19 @@ PpdMedia queueMedia(const QString& printerName) {
     if (get == nullptr || printerName.isEmpty())
         return {};
     const QByteArray queue = printerName.section('/', 0, 0).toLocal8Bit();
-    // The spooler answers "not modified" while the PPD is the one read last,
-    // so a driver update is seen at the next print and no sooner parse is wasted.
-    struct Cached {
-        time_t modified = 0;
-        PpdMedia media;
-    };
-    static QMutex lock;
-    static QHash<QByteArray, Cached> cache;
-    QMutexLocker guard(&lock);
-    Cached& c = cache[queue];
-    time_t modified = c.modified;
+    // Fetched each time: the spooler's "not modified" goes by whole seconds
+    // and by when the copy was fetched, so it can miss a driver update made
+    // just after a print.
     char path[1024] = "";
-    const int status = get(nullptr, queue.constData(), &modified, path, sizeof path);
-    if (status == kHttpNotModified)
-        return c.media;
-    if (status != kHttpOk) {
-        cache.remove(queue);
+    time_t modified = 0;
+    if (get(nullptr, queue.constData(), &modified, path, sizeof path) != kHttpOk)
         return {};
-    }
     QFile file(QString::fromLocal8Bit(path));
     const QByteArray ppd = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
     // libcups hands over a temporary copy (or a link to the spooler's file): ours to remove.
     ::unlink(path);
-    c.modified = modified;
-    c.media = parsePpdMedia(std::string_view(ppd.constData(), static_cast<size_t>(ppd.size())));
-    return c.media;
+    return parsePpdMedia(std::string_view(ppd.constData(), static_cast<size_t>(ppd.size())));
 }
 
 } // namespace penko

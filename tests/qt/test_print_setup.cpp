@@ -14,12 +14,17 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
+#include "common/codec.h"
 #include "printing/side_lines.h"
 #include "private_cups.h"
 #include "qt/modal.h"
+#include "qt/qt_card_menu.h"
+#include "qt/qt_platform.h"
 #include "qt/qt_print_setup.h"
+#include "shell/main_form.h"
 
 namespace penko {
 namespace {
@@ -172,6 +177,71 @@ TEST(PrintSetupChild, FourPrints) {
         auto surface = makeQtPrintSurface(&owner);
         ASSERT_TRUE(surface->choosePrinter());
         printSide(*surface, oneLine());
+    }
+}
+
+// With a CUPS queue present, Qt's dialog is built onto the default queue
+// even for a printer set to Print to File, and shows the file name greyed
+// out; every print after one to a file must still open on that file.
+TEST(PrintSetup, PrintToFileComesBackBesideACupsQueue) {
+    PENKO_START_PRIVATE_CUPS(cups);
+    const test::ToolRun child = cups.runChild("PrintSetupFileChild.*");
+    ASSERT_EQ(child.exitCode, 0) << child.out.toStdString();
+    ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
+    // Nothing went to the queue the dialog would have fallen back to.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(cups.jobs().empty());
+}
+
+TEST(PrintSetupFileChild, BothSidesAndATestSheetToTheFile) {
+    if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
+        GTEST_SKIP() << "run by PrintSetup.PrintToFileComesBackBesideACupsQueue";
+    clearSettings();
+    test::TempFolder folder;
+    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
+    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    QtPlatform platform;
+    MainForm form(platform, folder.path());
+    platform.bind(form);
+    platform.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
+    platform.runEvent("MAINFORM_START");
+    platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
+    platform.window().control("EDIT8")->setText(sj("ひまわり"));
+    const QString pdf = QString::fromStdString((folder / "card.pdf").string());
+    auto press = [&](const char* button) {
+        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
+    };
+
+    test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+        auto* printers = d->findChild<QComboBox*>("printers");
+        EXPECT_EQ(printers->currentText(), test::kCupsQueue) << "the first print starts on the default queue";
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        d->findChild<QLineEdit*>("filename")->setText(pdf);
+        d->accept();
+    });
+    press("BUTTON8");
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const std::function<void()> next[] = {
+        [&] { press("BUTTON9"); },
+        [&] { findCardMenu(platform.window())->testSheet(CardSide::Address); },
+        [&] { press("BUTTON8"); },
+    };
+    for (size_t i = 0; i < std::size(next); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(pdf);
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            auto* file = d->findChild<QLineEdit*>("filename");
+            EXPECT_EQ(printers->currentIndex(), printers->count() - 1) << printers->currentText().toStdString();
+            EXPECT_EQ(file->text(), pdf);
+            EXPECT_TRUE(file->isEnabled()) << "the file name is not greyed out";
+            d->accept();
+        });
+        next[i]();
+        EXPECT_TRUE(QFile::exists(pdf));
+        expectSize(pdfPageSize(pdf), kPostcardPt);
     }
 }
 
