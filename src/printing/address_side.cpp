@@ -2,12 +2,23 @@
 // address lines and "  御中".
 #include "common/codec.h"
 #include "common/sjis.h"
+#include "postal/postal_text.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
 namespace penko {
 
 std::vector<std::string> zipDigits(const std::string& code) {
+    // Seven digits in any form ("〒１０５－００１１", "105-0011",
+    // "１０５００１１") print as "１０５－００１１" would, one in each box;
+    // cut by byte position, a "〒" or a half-width digit would shift them.
+    if (const auto seven = postal::sevenDigits(code)) {
+        const std::string full = postal::fullWidthCode(*seven);
+        std::vector<std::string> digits;
+        for (size_t s : {0, 2, 4, 8, 10, 12, 14})
+            digits.push_back(full.substr(s, 2));
+        return digits;
+    }
     static constexpr size_t starts[] = {1, 3, 5, 9, 11, 13, 15};
     std::vector<std::string> digits;
     for (size_t s : starts)
@@ -62,10 +73,15 @@ void MainForm::BUTTON8_ON() {
     runPrintAction(m_platform, [this] { return addressSideLines(); });
 }
 
-PrintSide MainForm::addressSideLines() const {
+PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
+
+PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
     const PAD_TABLE pad;
-    return addressSide({YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(PROFILE_REC), pad);
+    std::string code = YUBINEDIT.text();
+    if (code.empty())
+        code = codeWhenEmpty;
+    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
+                       readPrintAdjustments(rec), pad);
 }
 
 } // namespace penko

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "printing/card_geometry.h"
+#include "printing/card_picture.h"
 #include "qt/qt_print_media.h"
 
 namespace penko {
@@ -272,8 +272,7 @@ void rememberPrintSetup(const QPrinter& printer) {
 
 bool PrintPage::postcard() const {
     const QRectF page = pageMm();
-    return std::abs(page.width() - kCardWidthMm) <= kMediumToleranceMm &&
-           std::abs(page.height() - kCardHeightMm) <= kMediumToleranceMm;
+    return isPostcard({page.left(), page.top(), page.width(), page.height()});
 }
 
 PrintPage printPageOf(const QPrinter& printer) {

@@ -66,8 +66,8 @@ QByteArray driverlessPpd() {
         {"4x6", "4 x 6\"", "288.00 432.00", "8.50 8.50 279.50 423.50"},
     };
     for (const char* ui : {"PageSize", "PageRegion"}) {
-        ppd += QByteArray("*OpenUI *") + ui + ": PickOne\n*OrderDependency: 10 AnySetup *" + ui + "\n*Default" +
-               ui + ": A4\n";
+        ppd += QByteArray("*OpenUI *") + ui + ": PickOne\n*OrderDependency: 10 AnySetup *" + ui + "\n*Default" + ui +
+               ": A4\n";
         for (const auto& m : media)
             ppd += QByteArray("*") + ui + " " + m.key + "/" + m.name + ": \"<</PageSize[" + m.size +
                    "]>>setpagedevice\"\n";
@@ -75,8 +75,8 @@ QByteArray driverlessPpd() {
     }
     ppd += "*DefaultImageableArea: A4\n*DefaultPaperDimension: A4\n";
     for (const auto& m : media)
-        ppd += QByteArray("*ImageableArea ") + m.key + "/" + m.name + ": \"" + m.area + "\"\n*PaperDimension " +
-               m.key + "/" + m.name + ": \"" + m.size + "\"\n";
+        ppd += QByteArray("*ImageableArea ") + m.key + "/" + m.name + ": \"" + m.area + "\"\n*PaperDimension " + m.key +
+               "/" + m.name + ": \"" + m.size + "\"\n";
     return ppd;
 }
 
@@ -169,7 +169,8 @@ QString jobMedia(const PrivateCups& cups, const QString& queue, const QString& j
     test.write("{\n NAME \"media\"\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
                " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
                " ATTR uri printer-uri $uri\n ATTR integer job-id " +
-               jobId.toLatin1() + "\n ATTR keyword requested-attributes media\n STATUS successful-ok\n DISPLAY media\n}\n");
+               jobId.toLatin1() +
+               "\n ATTR keyword requested-attributes media\n STATUS successful-ok\n DISPLAY media\n}\n");
     test.close();
     const QString socket = cups.env().value("CUPS_SERVER");
     const QString uri = "ipp://" + QString::fromUtf8(QUrl::toPercentEncoding(socket)) + "/printers/" + queue;
