@@ -34,13 +34,19 @@ bool isToFile(const QPrinter& printer) {
 // sets others under Properties.
 constexpr double kFileMarginPt = 10;
 
+// Margins are kept in the layout's own unit: Qt rounds what it converts to
+// points to whole points (8 mm would come back as 23 pt, 8.11 mm).
 QString marginsText(const QMarginsF& m) {
-    return QStringLiteral("%1 %2 %3 %4").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(m.left(), 0, 'g', 12)
+        .arg(m.top(), 0, 'g', 12)
+        .arg(m.right(), 0, 'g', 12)
+        .arg(m.bottom(), 0, 'g', 12);
 }
 
-std::optional<QMarginsF> marginsFrom(const QString& text) {
+std::optional<KeptMargins> marginsFrom(const QString& text, int units) {
     const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
-    if (parts.size() != 4)
+    if (parts.size() != 4 || units < QPageLayout::Millimeter || units > QPageLayout::Cicero)
         return std::nullopt;
     double v[4];
     for (int i = 0; i < 4; ++i) {
@@ -49,13 +55,7 @@ std::optional<QMarginsF> marginsFrom(const QString& text) {
         if (!ok || v[i] < 0)
             return std::nullopt;
     }
-    return QMarginsF(v[0], v[1], v[2], v[3]);
-}
-
-QMarginsF minimumMarginsPt(const QPrinter& printer) {
-    QPageLayout layout = printer.pageLayout();
-    layout.setUnits(QPageLayout::Point);
-    return layout.minimumMargins();
+    return KeptMargins{QMarginsF(v[0], v[1], v[2], v[3]), static_cast<QPageLayout::Unit>(units)};
 }
 
 // Qt's own entry for a queue's medium, so that the job names that medium;
@@ -76,14 +76,15 @@ void applyPage(QPrinter& printer) {
         printer.setPageSize(page->size);
     }
     // On a queue the printable area is the medium's ImageableArea, not Qt's
-    // default margin of 10 pt inside it.
-    const QMarginsF least = toFile ? QMarginsF() : minimumMarginsPt(printer);
-    QMarginsF margins = page && page->marginsPt ? *page->marginsPt
-                        : toFile                ? QMarginsF(kFileMarginPt, kFileMarginPt, kFileMarginPt, kFileMarginPt)
-                                                : least;
-    margins = QMarginsF(std::max(margins.left(), least.left()), std::max(margins.top(), least.top()),
-                        std::max(margins.right(), least.right()), std::max(margins.bottom(), least.bottom()));
-    printer.setPageMargins(margins, QPageLayout::Point);
+    // default margin of 10 pt inside it; margins kept below it give way.
+    const QPageLayout now = printer.pageLayout();
+    if (page && page->margins && printer.setPageMargins(page->margins->value, page->margins->units))
+        return;
+    if (toFile)
+        printer.setPageMargins(QMarginsF(kFileMarginPt, kFileMarginPt, kFileMarginPt, kFileMarginPt),
+                               QPageLayout::Point);
+    else
+        printer.setPageMargins(now.minimumMargins(), now.units());
 }
 
 // Qt builds the page settings of Properties for each printer chosen in the
@@ -180,7 +181,8 @@ std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
     const QSizeF kept = s.value(QStringLiteral("sizePt")).toSizeF();
     const QString keptKey = s.value(QStringLiteral("media")).toString();
     const QString keptName = s.value(QStringLiteral("name")).toString();
-    const auto keptMargins = marginsFrom(s.value(QStringLiteral("marginsPt")).toString());
+    const auto keptMargins =
+        marginsFrom(s.value(QStringLiteral("margins")).toString(), s.value(QStringLiteral("marginsUnit"), -1).toInt());
     const auto keptOrientation = s.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape")
                                      ? QPageLayout::Landscape
                                      : QPageLayout::Portrait;
@@ -267,12 +269,45 @@ void rememberPrintSetup(const QPrinter& printer) {
     s.setValue(QStringLiteral("orientation"), layout.orientation() == QPageLayout::Landscape
                                                   ? QStringLiteral("landscape")
                                                   : QStringLiteral("portrait"));
-    s.setValue(QStringLiteral("marginsPt"), marginsText(layout.margins(QPageLayout::Point)));
+    s.setValue(QStringLiteral("margins"), marginsText(layout.margins()));
+    s.setValue(QStringLiteral("marginsUnit"), static_cast<int>(layout.units()));
 }
 
 bool PrintPage::postcard() const {
     const QRectF page = pageMm();
     return isPostcard({page.left(), page.top(), page.width(), page.height()});
+}
+
+QRectF PrintPage::printableMm() const {
+    const QRectF points = layout.paintRectPoints();
+    constexpr double mm = 25.4 / 72;
+    return {points.left() * mm, points.top() * mm, points.width() * mm, points.height() * mm};
+}
+
+QMarginsF PrintPage::marginsPt() const {
+    double f = 1;
+    switch (layout.units()) {
+    case QPageLayout::Millimeter:
+        f = 72 / 25.4;
+        break;
+    case QPageLayout::Point:
+        f = 1;
+        break;
+    case QPageLayout::Inch:
+        f = 72;
+        break;
+    case QPageLayout::Pica:
+        f = 12;
+        break;
+    case QPageLayout::Didot:
+        f = 1.065826771;
+        break;
+    case QPageLayout::Cicero:
+        f = 12.789921252;
+        break;
+    }
+    const QMarginsF m = layout.margins();
+    return {m.left() * f, m.top() * f, m.right() * f, m.bottom() * f};
 }
 
 PrintPage printPageOf(const QPrinter& printer) {

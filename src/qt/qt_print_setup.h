@@ -46,11 +46,13 @@ struct PrintPage {
     QPageLayout layout;
 
     QRectF pageMm() const { return layout.fullRect(QPageLayout::Millimeter); }
-    QRectF printableMm() const { return layout.paintRect(QPageLayout::Millimeter); }
+    // Where the print really reaches: Qt's engines place the printable area
+    // at whole points, so 8 mm margins print from 23 pt (8.11 mm).
+    QRectF printableMm() const;
+    // The margins as set, to 0.01 mm.
     QMarginsF marginsMm() const { return layout.margins(QPageLayout::Millimeter); }
-    QRectF pagePt() const { return layout.fullRect(QPageLayout::Point); }
-    QRectF printablePt() const { return layout.paintRect(QPageLayout::Point); }
-    QMarginsF marginsPt() const { return layout.margins(QPageLayout::Point); }
+    // The margins in points, unrounded (Qt rounds to whole points).
+    QMarginsF marginsPt() const;
     // 100 x 148 mm within half a millimetre, portrait.
     bool postcard() const;
 };
@@ -61,13 +63,18 @@ PrintPage printPageFor(bool toFile, const QString& printerName);
 // What printer holds now.
 PrintPage printPageOf(const QPrinter& printer);
 
+// Margins in the unit they were set in.
+struct KeptMargins {
+    QMarginsF value;
+    QPageLayout::Unit units = QPageLayout::Point;
+};
 // The page kept for a printer, or proposed for its first use; none when
 // the printer's own default stands.
 struct PageChoice {
     QPageSize size;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QString mediaKey;                   // on a queue, the PPD's key of the medium
-    std::optional<QMarginsF> marginsPt; // none: the medium's printable area decides
+    std::optional<KeptMargins> margins; // none: the medium's printable area decides
 };
 std::optional<PageChoice> pageFor(bool toFile, const QString& printerName);
 // True when the queue lists a medium measuring 100 x 148 mm, portrait.

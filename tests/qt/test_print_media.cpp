@@ -332,12 +332,11 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             EXPECT_EQ(after.mediaKey, q.medium);
             EXPECT_EQ(s.value("media").toString(), q.medium);
             EXPECT_TRUE(after.postcard());
-            // Qt keeps a queue's margins in whole points (8.5 -> 9).
             const QMarginsF m = after.marginsPt();
-            EXPECT_NEAR(m.left(), q.margins.left(), 0.5);
-            EXPECT_NEAR(m.top(), q.margins.top(), 0.5);
-            EXPECT_NEAR(m.right(), q.margins.right(), 0.5);
-            EXPECT_NEAR(m.bottom(), q.margins.bottom(), 0.5);
+            EXPECT_NEAR(m.left(), q.margins.left(), 0.01);
+            EXPECT_NEAR(m.top(), q.margins.top(), 0.01);
+            EXPECT_NEAR(m.right(), q.margins.right(), 0.01);
+            EXPECT_NEAR(m.bottom(), q.margins.bottom(), 0.01);
             // What the preview shows is that area.
             const auto picture = composeCardPicture(form, CardSide::Address);
             ASSERT_TRUE(picture);

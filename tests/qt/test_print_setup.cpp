@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "print_pdf_reader.h"
 #include "printing/side_lines.h"
 #include "private_cups.h"
+#include "profile/profile.h"
 #include "qt/modal.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_setup.h"
 #include "shell/main_form.h"
@@ -177,6 +181,85 @@ TEST(PrintSetupChild, FourPrints) {
         auto surface = makeQtPrintSurface(&owner);
         ASSERT_TRUE(surface->choosePrinter());
         printSide(*surface, oneLine());
+    }
+}
+
+// Margins set for Print to File under Properties stay with its page, and
+// the preview lays the side out on them: each printed word starts at a
+// preview cell, within 0.1 mm.
+TEST(PrintSetup, PdfMarginsChosenUnderPropertiesAreKeptAndPreviewed) {
+    test::TempFolder folder;
+    const QString pdf = QString::fromStdString((folder / "card.pdf").string());
+    for (const double mm : {0.0, 8.0}) {
+        SCOPED_TRACE(mm);
+        clearSettings();
+        QWidget owner;
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            d->findChild<QLineEdit*>("filename")->setText(pdf);
+            auto* watch = new QTimer(d);
+            QObject::connect(watch, &QTimer::timeout, [=] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal == nullptr || !modal->inherits("QPrintPropertiesDialog"))
+                    return;
+                watch->stop();
+                auto* units = modal->findChild<QComboBox*>("unitCombo");
+                ASSERT_NE(units, nullptr);
+                units->setCurrentIndex(units->findData(QVariant::fromValue(int(QPageLayout::Millimeter))));
+                for (const char* name : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"}) {
+                    auto* box = modal->findChild<QDoubleSpinBox*>(name);
+                    ASSERT_NE(box, nullptr) << name;
+                    box->setValue(mm);
+                }
+                static_cast<QDialog*>(modal)->accept();
+            });
+            watch->start(10);
+            QTest::mouseClick(d->findChild<QPushButton*>("properties"), Qt::LeftButton);
+            d->accept();
+        });
+        auto surface = makeQtPrintSurface(&owner);
+        ASSERT_TRUE(surface->choosePrinter());
+        printSide(*surface, oneLine());
+        const PrintPage kept = rememberedPrintPage();
+        EXPECT_TRUE(kept.toFile);
+        EXPECT_EQ(kept.fileName, pdf);
+        EXPECT_TRUE(kept.postcard());
+        for (const double m :
+             {kept.marginsMm().left(), kept.marginsMm().top(), kept.marginsMm().right(), kept.marginsMm().bottom()})
+            EXPECT_NEAR(m, mm, 0.01);
+
+        // The address side, previewed and then printed by its button.
+        test::DialogAcceptingPlatform platform;
+        MainForm form(platform, folder.path());
+        size_t items = 0;
+        std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
+        form.PROFILE_REC = readProfileItems(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), items);
+        platform.get("YUBINEDIT").setText(sj("１０２－８５７８"));
+        platform.get("JUSYOEDIT").setText(sj("東京都千代田区飯田橋９－９－９"));
+        platform.get("J1EDIT").setText(sj("ペンコ出版株式会社"));
+        const auto picture = composeCardPicture(form, CardSide::Address);
+        ASSERT_TRUE(picture);
+        // Qt prints from whole points: 8 mm is 23 pt.
+        const double origin = std::round(mm * 72 / 25.4) * 25.4 / 72;
+        EXPECT_NEAR(picture->origin.x, origin, 1e-6);
+        EXPECT_NEAR(picture->origin.y, origin, 1e-6);
+        QFile::remove(pdf);
+        form.runEvent("BUTTON8_ON");
+        const auto pages = test::readPdfWords(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_FALSE(pages[0].words.empty());
+        constexpr double kMm = 72.0 / 25.4;
+        for (const auto& word : pages[0].words) {
+            SCOPED_TRACE(word.text.toStdString());
+            const double x = word.xMin / kMm, y = word.yMin / kMm;
+            const bool found = std::any_of(picture->cells.begin(), picture->cells.end(), [&](const PlacedCell& c) {
+                return std::abs(picture->origin.x + twipsToMm(c.left) - x) < 0.1 &&
+                       std::abs(picture->origin.y + twipsToMm(c.top) - y) < 0.1;
+            });
+            EXPECT_TRUE(found) << "no preview cell at " << x << ", " << y << " mm";
+        }
     }
 }
 
