@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -326,6 +327,99 @@ TEST(PrintSetupFileChild, BothSidesAndATestSheetToTheFile) {
         EXPECT_TRUE(QFile::exists(pdf));
         expectSize(pdfPageSize(pdf), kPostcardPt);
     }
+}
+
+// The installed program after a restart, beside a CUPS queue, on a display
+// of its own: the last print went to a file, so 表印字, the test sheet and
+// 裏印字 each open on Print to File with that file, and Return prints there.
+TEST(PrintSetup, TheProgramComesBackToTheFileAfterARestart) {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool"})
+        if (!QFileInfo(tool).isExecutable())
+            GTEST_SKIP() << tool << " is missing";
+    PENKO_START_PRIVATE_CUPS(cups);
+    test::TempFolder folder;
+    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
+    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const QString pdf = QString::fromStdString((folder / "card.pdf").string());
+    // What an earlier run left: its last print went to card.pdf.
+    QTemporaryDir config;
+    QDir(config.path()).mkpath("PENKO");
+    {
+        QFile conf(config.filePath("PENKO/penko.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[last]\ntoFile=true\nfileName=" + pdf.toUtf8() + "\n");
+    }
+
+    QProcess xvfb;
+    xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForReadyRead(10000)) << "Xvfb did not start";
+    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+    QProcessEnvironment env = cups.env();
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.remove("QT_QPA_PLATFORM");
+    auto xdotool = [&](const QStringList& args) { return runTool("/usr/bin/xdotool", args, env, 10000); };
+    // The first window with exactly that title, once it is mapped.
+    auto findWindow = [&](const QString& title) {
+        const QString id =
+            xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).out.section('\n', 0, 0).trimmed();
+        return id.toULongLong() > 0 ? id : QString();
+    };
+    auto waitWindow = [&](const QString& title) {
+        QString id;
+        for (int i = 0; i < 100 && (id = findWindow(title)).isEmpty(); ++i)
+            QTest::qWait(100);
+        return id;
+    };
+    auto waitFile = [&] {
+        for (int i = 0; i < 100 && !QFile::exists(pdf); ++i)
+            QTest::qWait(100);
+        QTest::qWait(200); // written whole
+        return QFile::exists(pdf);
+    };
+
+    QProcess penko;
+    penko.setProcessEnvironment(env);
+    penko.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    penko.start(PENKO_BINARY, {});
+    const QString window = waitWindow(QString::fromUtf8("懸賞応募葉書自動印刷.*"));
+    ASSERT_FALSE(window.isEmpty()) << "no window on " << display.toStdString();
+    // The two print buttons, from the form's layout (client coordinates).
+    const struct {
+        const char* what;
+        QStringList press;
+        const char* text; // a word the page prints
+    } steps[] = {
+        {"表印字", {"mousemove", "--window", window, "548", "384", "click", "1"}, "御中"},
+        {"test sheet",
+         {"mousemove", "--window", window, "548", "384", "click", "3", "sleep", "0.5", "key", "Down", "Down", "Return"},
+         "位置合わせ用"},
+        {"裏印字", {"mousemove", "--window", window, "548", "416", "click", "1"}, "山田"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QFile::remove(pdf);
+        xdotool(step.press);
+        const QString dialog = waitWindow(QString::fromUtf8("印刷"));
+        ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
+        // Typed as a user would, into the dialog given the focus (keys sent
+        // to a window directly can leave the next dialog's Return pressed).
+        xdotool({"windowfocus", "--sync", dialog, "key", "Return"});
+        ASSERT_TRUE(waitFile()) << "Return did not print to " << pdf.toStdString();
+        for (int i = 0; i < 50 && !findWindow(QString::fromUtf8("印刷")).isEmpty(); ++i)
+            QTest::qWait(100);
+        const auto pages = test::readPdfWords(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        bool found = false;
+        for (const auto& w : pages[0].words)
+            found = found || w.text.contains(QString::fromUtf8(step.text));
+        EXPECT_TRUE(found) << step.text;
+    }
+    penko.kill();
+    penko.waitForFinished();
+    xvfb.terminate();
+    xvfb.waitForFinished();
+    EXPECT_TRUE(cups.jobs().empty()) << "a print went to the default queue";
 }
 
 } // namespace
