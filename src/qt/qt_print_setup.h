@@ -34,9 +34,9 @@ bool execPrintDialog(QPrintDialog& dialog, bool keep = true);
 void rememberPrintSetup(const QPrinter& printer);
 
 // Where a print goes and the page it gets there, exactly as the print
-// dialog hands it to the print: size, orientation and margins in points,
-// with the printable area inside the margins. The preview, the test sheet
-// and the fit all read the page from here.
+// dialog hands it to the print: size, orientation and margins in layout,
+// the printable area inside the margins. The preview, the test sheet and
+// the fit all read the page from here.
 struct PrintPage {
     bool toFile = false;
     QString printerName; // the queue; empty for Print to File

@@ -210,9 +210,14 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
     // The program follows each job only to see a filter fail at once, which this test does not look for.
     qputenv("PENKO_TEST_JOB_FOLLOW_MS", "1");
     qputenv("PENKO_TEST_UPDATED_PPD", ep302.fileName().toLocal8Bit());
+    // Under the sanitizers: what libcups leaks reading Gutenprint's PPDs.
+    const QByteArray lsan = qgetenv("LSAN_OPTIONS");
+    qputenv("LSAN_OPTIONS", lsan + (lsan.isEmpty() ? "" : ":") +
+                                "suppressions=" PENKO_SOURCE_DIR "/tests/qt/libcups_leaks.supp:print_suppressions=0");
     const ToolRun child = cups.runChild("PrintMediaCupsChild.*");
     qunsetenv("PENKO_TEST_JOB_FOLLOW_MS");
     qunsetenv("PENKO_TEST_UPDATED_PPD");
+    lsan.isEmpty() ? qunsetenv("LSAN_OPTIONS") : qputenv("LSAN_OPTIONS", lsan);
     ASSERT_EQ(child.exitCode, 0) << child.out.toStdString();
     ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
 
@@ -326,6 +331,7 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
         // The page kept is the medium's key and the driver's own size, and
         // the printable area is that medium's ImageableArea.
         const PrintPage after = rememberedPrintPage();
+        EXPECT_EQ(printPageFor(false, q.name).layout, after.layout);
         QSettings s("PENKO", "penko");
         s.beginGroup(printerKey(false, q.name));
         if (*q.medium != '\0') {
