@@ -224,8 +224,10 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
     // The child's own account of what it proposed and read, one line a queue.
     std::map<QString, QString> proposed;
     for (const QString& line : child.out.split('\n'))
-        if (line.startsWith("queue "))
+        if (line.startsWith("queue ")) {
             proposed[line.section(' ', 1, 1)] = line.section(' ', 2, 2);
+            std::printf("%s\n", qPrintable(line));
+        }
 
     const QStringList ended = {"completed", "aborted", "canceled", "stopped"};
     QStringList jobIds;
@@ -338,11 +340,12 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             EXPECT_EQ(after.mediaKey, q.medium);
             EXPECT_EQ(s.value("media").toString(), q.medium);
             EXPECT_TRUE(after.postcard());
+            // Confirmed under Properties, margins come back to 0.01 mm (0.03 pt).
             const QMarginsF m = after.marginsPt();
-            EXPECT_NEAR(m.left(), q.margins.left(), 0.01);
-            EXPECT_NEAR(m.top(), q.margins.top(), 0.01);
-            EXPECT_NEAR(m.right(), q.margins.right(), 0.01);
-            EXPECT_NEAR(m.bottom(), q.margins.bottom(), 0.01);
+            EXPECT_NEAR(m.left(), q.margins.left(), 0.03);
+            EXPECT_NEAR(m.top(), q.margins.top(), 0.03);
+            EXPECT_NEAR(m.right(), q.margins.right(), 0.03);
+            EXPECT_NEAR(m.bottom(), q.margins.bottom(), 0.03);
             // What the preview shows is that area.
             const auto picture = composeCardPicture(form, CardSide::Address);
             ASSERT_TRUE(picture);
