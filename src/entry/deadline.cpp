@@ -327,8 +327,8 @@ Marked findMark(std::string_view s) {
 
 // The deadline a line gives, after its mark (or before it, as in "3月31日
 // 締切"): for a period the end of its range.
-std::optional<FoundDate> pickDate(std::string_view s, const std::vector<FoundDate>& dates, size_t markEnd,
-                                  bool period, std::optional<FoundDate>& rangeStart) {
+std::optional<FoundDate> pickDate(std::string_view s, const std::vector<FoundDate>& dates, size_t markEnd, bool period,
+                                  std::optional<FoundDate>& rangeStart) {
     std::vector<FoundDate> usable;
     for (const FoundDate& f : dates)
         if (!isNotDeadline(s, f))
@@ -475,9 +475,7 @@ Date lastDayToPost(const Deadline& deadline, int deliveryDays) {
     return civilFromDays(day);
 }
 
-std::string formatDate(const Date& date) {
-    return std::to_string(date.year) + sj("年") + formatMonthDay(date);
-}
+std::string formatDate(const Date& date) { return std::to_string(date.year) + sj("年") + formatMonthDay(date); }
 
 std::string formatMonthDay(const Date& date) {
     return std::to_string(date.month) + sj("月") + std::to_string(date.day) + sj("日");
