@@ -33,8 +33,8 @@ PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side) {
 std::string cardRecord(FormCopy& copy, const BatchCard& card, const Date& today) {
     copy.compose(card.entryText, card.fill);
     const MainForm& f = copy.form();
-    return historyRecord(today, {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(),
-                                 f.EDIT7.text(), f.EDIT8.text()});
+    return historyRecord(
+        today, {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(), f.EDIT8.text()});
 }
 
 void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
@@ -65,8 +65,8 @@ void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
 
 BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const std::vector<BatchCard>& cards,
                       std::unique_ptr<PRINT_SURFACE> surface, const BatchProgress& progress) {
-    const auto problem =
-        side == CardSide::Address ? checkAddressAdjustments(form.PROFILE_REC) : checkMessageAdjustments(form.PROFILE_REC);
+    const auto problem = side == CardSide::Address ? checkAddressAdjustments(form.PROFILE_REC)
+                                                   : checkMessageAdjustments(form.PROFILE_REC);
     if (refusePrint(platform.dialogs(), problem) || cards.empty())
         return BatchOutcome::Refused;
     if (!surface->choosePrinter())

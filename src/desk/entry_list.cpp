@@ -33,8 +33,8 @@ struct CautionWords {
             proof.emplace_back(sj(w), sj(w));
         for (const char* w : {"官製はがき", "官製葉書", "郵便はがき", "郵便葉書"})
             postcard.push_back(sj(w));
-        for (const char* w : {"お一人様一口", "お一人様１口", "お一人様1口", "一人一通", "お一人様一通", "一人１通",
-                              "一人1通"})
+        for (const char* w :
+             {"お一人様一口", "お一人様１口", "お一人様1口", "一人一通", "お一人様一通", "一人１通", "一人1通"})
             onePerPerson.push_back(sj(w));
     }
 };
@@ -90,8 +90,8 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
             e.head = std::string(cur.line());
             break;
         }
-    e.organiser = addresseeName({f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(),
-                                 f.EDIT7.text(), f.EDIT8.text()});
+    e.organiser = addresseeName(
+        {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(), f.EDIT8.text()});
     e.prize = f.EDIT7.text();
     e.deadline = readDeadline(place.text, today);
     if (e.deadline)

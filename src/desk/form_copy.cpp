@@ -40,9 +40,7 @@ public:
     std::string openFile(const std::string&, const std::string&, const std::string&) override {
         return std::string(ESC);
     }
-    std::optional<ProfileValues> editProfile(const ProfileValues&, const ProfileSave&) override {
-        return std::nullopt;
-    }
+    std::optional<ProfileValues> editProfile(const ProfileValues&, const ProfileSave&) override { return std::nullopt; }
     void reportError(const Error& error) override { messages.push_back(error.text()); }
 
     std::vector<std::string> messages;

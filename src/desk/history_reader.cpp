@@ -1,5 +1,7 @@
 #include "desk/history_reader.h"
 
+#include "common/codec.h"
+
 namespace penko {
 
 namespace {
@@ -77,6 +79,23 @@ std::string csvField(std::string_view s) {
         out += c;
     }
     return out + '"';
+}
+
+} // namespace penko
+
+namespace penko {
+
+std::string historyCsv(const std::vector<const HistoryRow*>& rows) {
+    std::string out = "\xEF\xBB\xBF" + csvField("日付") + "," + csvField("応募先") + "," + csvField("賞品") + "," +
+                      csvField("答え") + "\r\n";
+    for (const HistoryRow* r : rows) {
+        if (r->record)
+            out += csvField(r->date) + "," + csvField(codec::toUtf8(r->organiser)) + "," +
+                   csvField(codec::toUtf8(r->prize)) + "," + csvField(codec::toUtf8(r->answer)) + "\r\n";
+        else
+            out += "," + csvField(codec::toUtf8(r->line)) + ",,\r\n";
+    }
+    return out;
 }
 
 } // namespace penko

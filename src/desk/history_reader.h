@@ -36,3 +36,12 @@ PrintedCount countPrinted(const std::vector<HistoryRow>& rows, std::string_view 
 std::string csvField(std::string_view utf8);
 
 } // namespace penko
+
+namespace penko {
+
+// The rows for a spreadsheet: UTF-8 with a byte-order mark, a header line,
+// then one line per row (a line that fits no record in the organiser's
+// column), each field quoted as RFC 4180 asks, lines ended by CR LF.
+std::string historyCsv(const std::vector<const HistoryRow*>& rows);
+
+} // namespace penko

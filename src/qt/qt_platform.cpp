@@ -7,6 +7,9 @@
 #include "common/sjis.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_desk.h"
+#include "qt/qt_history.h"
+#include "qt/qt_menu_bar.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
@@ -51,6 +54,8 @@ Date QtPlatform::today() {
     return {d.year(), d.month(), d.day()};
 }
 
+int QtPlatform::deliveryDays() { return storedDeliveryDays(); }
+
 void QtPlatform::quit(int exitCode) {
     if (!m_exitCode)
         m_exitCode = exitCode;
@@ -60,6 +65,9 @@ void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
     installCardFit(installCardMenu(*this, form), *this, form);
+    installDesk(*this, form);
+    installHistory(*this, form);
+    installMenuBar(*this, form);
 }
 
 void QtPlatform::runEvent(const std::string& procedure) {

@@ -196,8 +196,7 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
             for (CardSide side : {CardSide::Address, CardSide::Message}) {
                 platform.printOps.clear();
                 platform.printerAnswers = {true};
-                EXPECT_EQ(runBatch(platform, *form, side, order, platform.createPrintSurface()),
-                          BatchOutcome::Printed);
+                EXPECT_EQ(runBatch(platform, *form, side, order, platform.createPrintSurface()), BatchOutcome::Printed);
                 int documents = 0;
                 for (const PrintOp& op : platform.printOps)
                     if (op.kind == PrintOp::StartDocument) {
@@ -257,9 +256,8 @@ TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     EXPECT_FALSE(ended) << "a cancelled progress prints nothing";
     platform.printerAnswers = {true};
     platform.failAt = PrintOp::EndDocument;
-    EXPECT_FALSE(form->runAction("BATCH", [&] {
-        runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface());
-    }));
+    EXPECT_FALSE(form->runAction(
+        "BATCH", [&] { runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()); }));
     EXPECT_EQ(dialogs().errors.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
     EXPECT_EQ(stateOf(platform, *form), before);
@@ -278,7 +276,8 @@ TEST(History, RecordsSpanLinesAndStrayLinesStay) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(readHistory("").size(), 0u);
     EXPECT_EQ(readHistory("\x1a\r\n26/01/01,x,y,z").size(), 0u) << "nothing after the end mark";
-    const PrintedCount c = countPrinted(readHistory("26/01/01,A,B,x\r\n26/02/01,A,C,x\r\n26/03/01,A,B,y\r\n"), "A", "B");
+    const PrintedCount c =
+        countPrinted(readHistory("26/01/01,A,B,x\r\n26/02/01,A,C,x\r\n26/03/01,A,B,y\r\n"), "A", "B");
     EXPECT_EQ(c.count, 2);
     EXPECT_EQ(c.lastDate, "26/03/01");
 }

@@ -229,16 +229,18 @@ protected:
 const char* kItem = "プロファイル (p.CFG) の編集…";
 
 TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
+    // The items that have something to do, in the one order of the window menu.
+    const QStringList items = {u(kItem), u("応募予定とまとめて印刷…"), u("応募履歴…")};
     QWidget* label = platform.window().widget("TEXT8");
-    EXPECT_EQ(menuAt(label, {3, 3}), QStringList{u(kItem)});
-    EXPECT_EQ(menuAt(&platform.window(), {2, platform.window().height() - 2}), QStringList{u(kItem)});
+    EXPECT_EQ(menuAt(label, {3, 3}), items);
+    EXPECT_EQ(menuAt(&platform.window(), {2, platform.window().height() - 2}), items);
     const QStringList editMenu = menuAt(platform.window().widget("JUSYOEDIT"), {3, 3});
     EXPECT_FALSE(editMenu.isEmpty()) << "the edit's standard menu";
     EXPECT_FALSE(editMenu.contains(u(kItem)));
     // A plain button has no menu for the mouse; the Menu key on it reaches the window's.
     QWidget* fileButton = platform.window().widget("BUTTON1");
     EXPECT_EQ(menuAt(fileButton, {3, 3}), QStringList{});
-    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), QStringList{u(kItem)});
+    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), items);
 }
 
 TEST_F(WindowMenu, SavingFromTheMenuWritesTheFileAndReadsItAgain) {
