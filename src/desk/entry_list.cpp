@@ -96,7 +96,11 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
     e.deadline = readDeadline(place.text, today);
     if (e.deadline)
         e.lastDay = lastDayToPost(*e.deadline, deliveryDays);
-    e.printed = countPrinted(history, e.organiser, e.prize);
+    // While the prize is still the placeholder, the card's prize is not
+    // known yet: every record of the organiser counts.
+    const bool prizeKnown = !e.prize.empty() && !contains(e.prize, prizePlaceholder());
+    e.printed =
+        countPrinted(history, e.organiser, prizeKnown ? std::optional<std::string_view>(e.prize) : std::nullopt);
 
     // The analysis' message counts while a field it names is still unfilled.
     const CautionWords& w = cautionWords();

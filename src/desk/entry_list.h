@@ -33,8 +33,8 @@ struct DeskEntry {
     std::string organiser; // as the history record names it
     std::string prize;     // EDIT7 as the card would carry it
     std::optional<Deadline> deadline;
-    Date lastDay; // to post; valid only with a deadline
-    PrintedCount printed;
+    Date lastDay;         // to post; valid only with a deadline
+    PrintedCount printed; // records of the organiser and the prize (any prize while it is unfilled)
     // What the card still lacks: the analysis' message while it names
     // something unfilled, then every reason a print would ask about.
     std::vector<std::string> lacks;

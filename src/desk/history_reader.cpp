@@ -59,10 +59,11 @@ std::vector<HistoryRow> readHistory(std::string_view bytes) {
     return rows;
 }
 
-PrintedCount countPrinted(const std::vector<HistoryRow>& rows, std::string_view organiser, std::string_view prize) {
+PrintedCount countPrinted(const std::vector<HistoryRow>& rows, std::string_view organiser,
+                          std::optional<std::string_view> prize) {
     PrintedCount c;
     for (const HistoryRow& r : rows)
-        if (r.record && r.organiser == organiser && r.prize == prize) {
+        if (r.record && r.organiser == organiser && (!prize || r.prize == *prize)) {
             ++c.count;
             c.lastDate = r.date;
         }

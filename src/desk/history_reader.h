@@ -3,6 +3,7 @@
 // and CR LF, nothing quoted), a multi-line work spanning the lines after its
 // record's first, and every line that fits no record kept as it is. Reading
 // only: PENKO still only appends to RIREKI.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,13 @@ struct HistoryRow {
 std::vector<HistoryRow> readHistory(std::string_view bytes);
 
 // The records of one organiser and prize: how many, and the last one's date.
+// Without a prize (nullopt) every record of the organiser counts.
 struct PrintedCount {
     int count = 0;
     std::string lastDate; // "yy/mm/dd", empty when none
 };
-PrintedCount countPrinted(const std::vector<HistoryRow>& rows, std::string_view organiser, std::string_view prize);
+PrintedCount countPrinted(const std::vector<HistoryRow>& rows, std::string_view organiser,
+                          std::optional<std::string_view> prize);
 
 // One field for a spreadsheet, RFC 4180: quoted when it holds a comma, a
 // quote or a line break, each quote doubled.

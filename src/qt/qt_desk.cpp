@@ -89,13 +89,14 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
 
     m_table = new QTableWidget(this);
     m_table->setColumnCount(ColumnCount);
-    const char* headers[ColumnCount] = {"印刷", "応募",       "応募先",  "締切",       "投函の目安", "印刷記録",
-                                        "不足", "注意",       "希望賞品", "コメント等", "答え・作品"};
+    const char* headers[ColumnCount] = {"印刷", "応募", "応募先",   "締切",       "投函の目安", "印刷記録",
+                                        "不足", "注意", "希望賞品", "コメント等", "答え・作品"};
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(u(headers[c])));
-    m_table->horizontalHeaderItem(Printed)
-        ->setToolTip(u("RIREKI の記録のうち、応募先と賞品が同じものの数と最後の日付です。\n"
-                       "裏印字はダイアログを取り消しても記録を書くので、送ったはがきの数とは限りません。"));
+    m_table->horizontalHeaderItem(Printed)->setToolTip(
+        u("RIREKI の記録のうち、応募先と賞品が同じものの数と最後の日付です"
+          "（希望賞品がまだ記入されていなければ、応募先の記録すべて）。\n"
+          "裏印字はダイアログを取り消しても記録を書くので、送ったはがきの数とは限りません。"));
     m_table->horizontalHeaderItem(LastDay)->setToolTip(
         u("必着は配達日数（月～金曜日）を引いた日です。祝日は数えていません。"));
     m_table->horizontalHeaderItem(Prize)->setToolTip(u("ここに書いた内容は、はがきの希望賞品になります"));
@@ -171,7 +172,8 @@ void DeskWindow::reload() {
         m_fills = loadFills(m_file);
         const std::filesystem::path rireki = m_form.folder() / "RIREKI";
         std::error_code ec;
-        m_history = std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
+        m_history =
+            std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
         m_copy = std::make_unique<FormCopy>(m_platform, m_form);
         m_entries = buildEntryList(*m_copy, m_text, m_fills, m_history, m_platform.today(), m_platform.deliveryDays());
     });
@@ -284,8 +286,8 @@ void DeskWindow::typed(QTableWidgetItem* item) {
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
         saveFills(m_file, m_fills);
-        m_entries[index] =
-            describeEntry(*m_copy, m_entries[index].place, fill, m_history, m_platform.today(), m_platform.deliveryDays());
+        m_entries[index] = describeEntry(*m_copy, m_entries[index].place, fill, m_history, m_platform.today(),
+                                         m_platform.deliveryDays());
     });
     m_filling = true;
     m_table->setSortingEnabled(false);
@@ -313,7 +315,8 @@ std::vector<BatchCard> DeskWindow::batch() const {
 void DeskWindow::printBatch(CardSide side) {
     const std::vector<BatchCard> cards = batch();
     if (cards.empty()) {
-        QMessageBox::information(this, windowTitle(), u("印刷するはがきがありません。印刷する応募にチェックを付けてください。"));
+        QMessageBox::information(this, windowTitle(),
+                                 u("印刷するはがきがありません。印刷する応募にチェックを付けてください。"));
         return;
     }
     std::unique_ptr<QProgressDialog> progress;
@@ -336,9 +339,8 @@ void DeskWindow::printBatch(CardSide side) {
         return !progress->wasCanceled();
     };
     BatchOutcome outcome = BatchOutcome::Cancelled;
-    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE", [&] {
-        outcome = runBatch(m_platform, m_form, side, cards, makeQtPrintSurface(this), step);
-    });
+    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE",
+                     [&] { outcome = runBatch(m_platform, m_form, side, cards, makeQtPrintSurface(this), step); });
     progress.reset();
     if (outcome == BatchOutcome::Printed && side == CardSide::Message)
         reload();
@@ -347,7 +349,8 @@ void DeskWindow::printBatch(CardSide side) {
 void DeskWindow::previewBatch() {
     std::vector<BatchCard> cards = batch();
     if (cards.empty()) {
-        QMessageBox::information(this, windowTitle(), u("プレビューするはがきがありません。印刷する応募にチェックを付けてください。"));
+        QMessageBox::information(this, windowTitle(),
+                                 u("プレビューするはがきがありません。印刷する応募にチェックを付けてください。"));
         return;
     }
     m_form.runAction("PREVIEW", [&] {

@@ -114,13 +114,12 @@ std::vector<const HistoryRow*> HistoryModel::shown() const {
     const int n = rowCount();
     out.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        out.push_back(&m_rows[m_filtered ? static_cast<size_t>(m_visible[static_cast<size_t>(r)])
-                                         : static_cast<size_t>(r)]);
+        out.push_back(
+            &m_rows[m_filtered ? static_cast<size_t>(m_visible[static_cast<size_t>(r)]) : static_cast<size_t>(r)]);
     return out;
 }
 
-HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* parent)
-    : QDialog(parent), m_rireki(rireki) {
+HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* parent) : QDialog(parent), m_rireki(rireki) {
     setObjectName(QStringLiteral("historyWindow"));
     setWindowTitle(u("応募履歴"));
     setSizeGripEnabled(true);
@@ -147,13 +146,14 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
     middle->addWidget(m_view, 3);
     m_counts = new QTableWidget(this);
     m_counts->setColumnCount(2);
-    m_counts->setHorizontalHeaderLabels({u("応募先"), u("件数")});
+    m_counts->setHorizontalHeaderLabels({u("件数"), u("応募先")});
     m_counts->verticalHeader()->setVisible(false);
     m_counts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_counts->horizontalHeader()->setStretchLastSection(true);
-    m_counts->setColumnWidth(0, 180);
+    m_counts->setColumnWidth(0, 48);
+    m_counts->setWordWrap(false);
     m_counts->setToolTip(u("応募先ごとの記録の数です。クリックでその応募先を検索します。"));
-    middle->addWidget(m_counts, 1);
+    middle->addWidget(m_counts, 2);
     layout->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -172,7 +172,7 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
         m_status->setText(u("%1 件中 %2 件").arg(m_model.rows().size()).arg(m_model.rowCount()));
     });
     connect(m_counts, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (QTableWidgetItem* item = m_counts->item(row, 0))
+        if (QTableWidgetItem* item = m_counts->item(row, 1))
             m_search->setText(item->text());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -236,10 +236,10 @@ void HistoryWindow::loaded(std::vector<HistoryRow> rows) {
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     m_counts->setRowCount(static_cast<int>(counts.size()));
     for (size_t i = 0; i < counts.size(); ++i) {
-        m_counts->setItem(static_cast<int>(i), 0, new QTableWidgetItem(decoded(counts[i].first)));
         auto* n = new QTableWidgetItem(QString::number(counts[i].second));
         n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_counts->setItem(static_cast<int>(i), 1, n);
+        m_counts->setItem(static_cast<int>(i), 0, n);
+        m_counts->setItem(static_cast<int>(i), 1, new QTableWidgetItem(decoded(counts[i].first)));
     }
     m_status->setText(u("%1 件中 %2 件").arg(m_model.rows().size()).arg(m_model.rowCount()));
 }

@@ -61,14 +61,17 @@ void installMenuBar(QtPlatform& platform, MainForm& form) {
     file->addSeparator();
     QAction* quit = file->addAction(u("終了"));
     quit->setObjectName(QStringLiteral("quitAction"));
-    QObject::connect(quit, &QAction::triggered, &window,
-                     [&platform] { QTimer::singleShot(0, &platform.window(), [&platform] { platform.runEvent("BUTTON2_ON"); }); });
+    QObject::connect(quit, &QAction::triggered, &window, [&platform] {
+        QTimer::singleShot(0, &platform.window(), [&platform] { platform.runEvent("BUTTON2_ON"); });
+    });
 
     QMenu* print = bar->addMenu(u("印刷(&P)"));
     QMenu* front = print->addMenu(u("表面（表印字）"));
     QMenu* back = print->addMenu(u("裏面（裏印字）"));
-    QObject::connect(front, &QMenu::aboutToShow, front, [front, &platform] { fillCardItems(front, platform, CardSide::Address); });
-    QObject::connect(back, &QMenu::aboutToShow, back, [back, &platform] { fillCardItems(back, platform, CardSide::Message); });
+    QObject::connect(front, &QMenu::aboutToShow, front,
+                     [front, &platform] { fillCardItems(front, platform, CardSide::Address); });
+    QObject::connect(back, &QMenu::aboutToShow, back,
+                     [back, &platform] { fillCardItems(back, platform, CardSide::Message); });
 
     QMenu* tools = bar->addMenu(u("ツール(&T)"));
     addWindowActions(tools, window,

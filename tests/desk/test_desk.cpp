@@ -276,10 +276,11 @@ TEST(History, RecordsSpanLinesAndStrayLinesStay) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(readHistory("").size(), 0u);
     EXPECT_EQ(readHistory("\x1a\r\n26/01/01,x,y,z").size(), 0u) << "nothing after the end mark";
-    const PrintedCount c =
-        countPrinted(readHistory("26/01/01,A,B,x\r\n26/02/01,A,C,x\r\n26/03/01,A,B,y\r\n"), "A", "B");
+    const auto three = readHistory("26/01/01,A,B,x\r\n26/02/01,A,C,x\r\n26/03/01,A,B,y\r\n26/04/01,Z,B,y\r\n");
+    const PrintedCount c = countPrinted(three, "A", "B");
     EXPECT_EQ(c.count, 2);
     EXPECT_EQ(c.lastDate, "26/03/01");
+    EXPECT_EQ(countPrinted(three, "A", std::nullopt).count, 3) << "any prize of the organiser";
 }
 
 TEST(History, CsvFieldsQuotedAsRfc4180) {
@@ -288,6 +289,10 @@ TEST(History, CsvFieldsQuotedAsRfc4180) {
     EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(csvField("two\r\nlines"), "\"two\r\nlines\"");
     EXPECT_EQ(csvField(""), "");
+    const auto rows = readHistory("stray\r\n26/04/01," + sj("見本係") + "," + sj("Ａ賞") + ",one,\r\ntwo \"2\"\r\n");
+    const std::string csv = historyCsv({&rows[1], &rows[0]});
+    EXPECT_EQ(csv,
+              "\xEF\xBB\xBF日付,応募先,賞品,答え\r\n26/04/01,見本係,Ａ賞,\"one,\r\ntwo \"\"2\"\"\"\r\n,stray,,\r\n");
 }
 
 TEST(EntryFillsFile, RoundTripsKeyedByTheEntrysText) {
