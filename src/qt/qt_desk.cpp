@@ -127,8 +127,10 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     auto* back = new QPushButton(u("裏面を印刷(&B)…"), this);
     back->setObjectName(QStringLiteral("printMessage"));
     m_reversed = new QCheckBox(u("逆順"), this);
+    m_reversed->setObjectName(QStringLiteral("reversed"));
     m_reversed->setToolTip(u("印刷したはがきが裏返しに出てくるプリンターのために、逆の順で印刷します"));
     m_from = new QSpinBox(this);
+    m_from->setObjectName(QStringLiteral("fromCard"));
     m_from->setRange(1, 9999);
     m_from->setSuffix(u(" 枚目から"));
     m_from->setToolTip(u("紙詰まりのあとは、詰まったはがきから印刷し直せます（同じ日の同じ記録は二度書きません）"));
@@ -136,6 +138,7 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     preview->setObjectName(QStringLiteral("previewBatch"));
     auto* daysLabel = new QLabel(u("必着の配達日数"), this);
     m_days = new QSpinBox(this);
+    m_days->setObjectName(QStringLiteral("deliveryDays"));
     m_days->setRange(0, 30);
     m_days->setSuffix(u(" 日"));
     m_days->setValue(storedDeliveryDays());
