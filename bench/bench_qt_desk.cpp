@@ -22,17 +22,17 @@ namespace {
 // deadline, about 64 bytes with its number.
 std::string entry(int n) {
     const std::string k = std::to_string(n);
-    return sj("☆懸賞") + k + "\r\n" + sj("【答】") + "\r\n" + sj("ペンコ") + "\r\n" + sj("【応募先】") + "\r\n100-0001\r\n" +
-           sj("東京都千代田区") + k + "\r\n" + sj("株式会社") + k + "\r\n" + sj("【全】") + "\r\n1111\r\n" +
-           sj("締切") + "12/31\r\n";
+    return sj("☆懸賞") + k + "\r\n" + sj("【答】") + "\r\n" + sj("ペンコ") + "\r\n" + sj("【応募先】") +
+           "\r\n100-0001\r\n" + sj("東京都千代田区") + k + "\r\n" + sj("株式会社") + k + "\r\n" + sj("【全】") +
+           "\r\n1111\r\n" + sj("締切") + "12/31\r\n";
 }
 
 // 64 bytes an entry, so 500 of them fill 32,000 bytes: a destination and a
 // deadline, padded with a line of remarks.
 std::string shortEntry(int n) {
     const std::string k = std::to_string(n);
-    std::string e = sj("☆") + k + "\r\n" + sj("【応募先】") + "\r\n100-0001\r\n" + sj("港区") + k + "\r\n" + k + sj("係") +
-                    "\r\n" + sj("締切") + "12/31\r\n";
+    std::string e = sj("☆") + k + "\r\n" + sj("【応募先】") + "\r\n100-0001\r\n" + sj("港区") + k + "\r\n" + k +
+                    sj("係") + "\r\n" + sj("締切") + "12/31\r\n";
     if (e.size() + 3 <= 64)
         e += std::string(64 - e.size() - 2, 'x') + "\r\n";
     return e;

@@ -82,16 +82,17 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     }
 
     const auto problem = penko::checkAddressAdjustments(rec);
-    if (problem.has_value() != firstBad.has_value() || (problem && problem->field != kAdjustments[*firstBad].name)) {
-        std::fprintf(stderr, "adjustments %s: refused %s, expected %s\n",
-                     penko::fuzz::hex(rec.bytes().substr(218, 52)).c_str(), problem ? problem->field.c_str() : "none",
-                     firstBad ? kAdjustments[*firstBad].name : "none");
+    if (problem.has_value() != firstBad.has_value() || (problem && problem->name() != kAdjustments[*firstBad].name)) {
+        std::fprintf(
+            stderr, "adjustments %s: refused %s, expected %s\n", penko::fuzz::hex(rec.bytes().substr(218, 52)).c_str(),
+            problem ? std::string(problem->name()).c_str() : "none", firstBad ? kAdjustments[*firstBad].name : "none");
         FUZZ_EXPECT(!"the first adjustment out of range, in record order");
     }
     if (problem) {
         const FieldRule& rule = kAdjustments[*firstBad];
         FUZZ_EXPECT(problem->stored == rec.*rule.member);
-        FUZZ_EXPECT(problem->isFontSize == (rule.kind == FieldRule::Font));
+        FUZZ_EXPECT((penko::PROFILE_REC_T::field(problem->field).kind == penko::ProfileItemKind::FontSize) ==
+                    (rule.kind == FieldRule::Font));
         // The refusal names the field and shows what is stored there.
         const penko::Refusal refusal = penko::refusalFor(*problem);
         std::string shown = problem->stored;
@@ -103,7 +104,7 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     const auto message = penko::checkMessageAdjustments(rec);
     FUZZ_EXPECT(message.has_value() == !inRange(kAdjustments[2], rec.FONT_ADDR));
     if (message)
-        FUZZ_EXPECT(message->field == "FONT_ADDR" && message->isFontSize);
+        FUZZ_EXPECT(message->field == penko::ProfileField::FONT_ADDR);
 }
 
 } // namespace

@@ -41,6 +41,10 @@ public:
         return std::string(ESC);
     }
     std::optional<ProfileValues> editProfile(const ProfileValues&, const ProfileSave&) override { return std::nullopt; }
+    std::optional<size_t> chooseItem(const std::string&, const std::string&, const std::vector<std::string>&,
+                                     const std::string&, bool&) override {
+        return std::nullopt;
+    }
     void reportError(const Error& error) override { messages.push_back(error.text()); }
 
     std::vector<std::string> messages;
@@ -86,6 +90,8 @@ private:
 FormCopy::FormCopy(Platform& original, const MainForm& form)
     : m_platform(std::make_unique<Copy>(original)), m_form(std::make_unique<MainForm>(*m_platform, form.folder())) {
     m_form->PROFILE_REC = form.PROFILE_REC;
+    // One dictionary and one index for the window and every copy.
+    m_form->setPostalDictionary(form.postalDictionary());
 }
 
 FormCopy::~FormCopy() = default;

@@ -421,13 +421,14 @@ void BatchPreview::showCard(int index) {
     m_copy.compose(card.entryText, card.fill);
     QString where;
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
-        std::optional<CardPicture> picture = composeCardPicture(m_copy.form(), side);
+        auto picture = composeCardPicture(m_copy.form(), side);
         if (!picture) {
             row->addWidget(new QLabel(u("印刷の設定が範囲外のため表示できません"), m_views));
             continue;
         }
         where = picture->printerLabel;
-        row->addWidget(new CardView(std::make_shared<const CardPicture>(std::move(*picture)), m_views));
+        row->addWidget(new CardView(
+            std::make_shared<const CardPicture>(static_cast<CardPicture&&>(std::move(*picture))), m_views));
     }
     m_where->setText(u("%1 / %2 枚目　%3").arg(index + 1).arg(count()).arg(where));
 }

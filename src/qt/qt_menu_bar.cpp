@@ -12,9 +12,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "postal/postal_dictionary.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_window_menu.h"
+#include "shell/main_form.h"
 
 namespace penko {
 
@@ -46,7 +48,6 @@ void fillCardItems(QMenu* menu, QtPlatform& platform, CardSide side) {
 } // namespace
 
 void installMenuBar(QtPlatform& platform, MainForm& form) {
-    (void)form;
     QtMainWindow& window = platform.window();
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -83,7 +84,7 @@ void installMenuBar(QtPlatform& platform, MainForm& form) {
     QObject::connect(manual, &QAction::triggered, &window, [&window] { showManual(&window); });
     QAction* about = help->addAction(u("バージョン情報"));
     QObject::connect(about, &QAction::triggered, &window,
-                     [&window] { QMessageBox::about(&window, u("バージョン情報"), aboutText(window)); });
+                     [&window, &form] { QMessageBox::about(&window, u("バージョン情報"), aboutText(form)); });
 
     window.placeMenuBar(bar);
 }
@@ -123,13 +124,20 @@ void showManual(QWidget* owner) {
     dialog->raise();
 }
 
-QString aboutText(const QWidget& window) {
-    // The postal-code dictionary says where it came from and how old it is
-    // through this property of the window, once it is loaded.
-    const QString dictionary = window.property("penkoDictionaryInfo").toString();
+QString aboutText(MainForm& form) {
+    QString dictionary = u("ありません");
+    if (const auto& d = form.postalDictionary()) {
+        const postal::DictionaryInfo info = d->info();
+        QStringList sources;
+        for (const postal::SourceInfo& s : info.sources)
+            sources
+                << u("%1（%2）").arg(QString::fromStdString(s.what), QString::fromStdString(postal::dateText(s.date)));
+        if (!sources.isEmpty())
+            dictionary = sources.join(u("、"));
+    }
     return u("PENKO %1\n懸賞応募葉書自動印刷\n\nQt %2（実行中 %3）\n郵便番号辞書: %4")
         .arg(QStringLiteral(PENKO_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
-             dictionary.isEmpty() ? u("読み込まれていません") : dictionary);
+             dictionary);
 }
 
 } // namespace penko

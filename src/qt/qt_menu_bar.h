@@ -17,7 +17,8 @@ void showManual(QWidget* owner);
 // Where the README is found: beside the installed program, else in the
 // source tree the program was built from. Empty when neither has it.
 QString manualPath();
-// The text of バージョン情報.
-QString aboutText(const QWidget& window);
+// The text of バージョン情報: PENKO's version, Qt's, and the postal
+// dictionary's sources with their dates.
+QString aboutText(MainForm& form);
 
 } // namespace penko

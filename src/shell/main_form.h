@@ -40,8 +40,15 @@
 
 namespace penko {
 
+struct CardFit;
+struct FontMeasures;
+struct PointMm;
 struct PrintSide;
 enum class CardSide { Address, Message };
+namespace postal {
+class Dictionary;
+class Index;
+} // namespace postal
 
 class MainForm {
 public:
@@ -104,6 +111,18 @@ public:
     // through the profile writer and then read again. (shell/main_form_profile.cpp)
     void editProfile();
 
+    // The postal dictionary, shared (with the batch's copy of the form, the
+    // notice reader) and built on its first use; without one the postal
+    // checks are off and the fills say where a dictionary comes from.
+    void setPostalDictionary(std::shared_ptr<postal::Dictionary> dictionary) { m_postal = std::move(dictionary); }
+    const std::shared_ptr<postal::Dictionary>& postalDictionary() const { return m_postal; }
+    // 郵便番号から住所を入れる: the code's area (or business address) into
+    // JUSYOEDIT, a choice list when there are several.   (entry/postal_fill.cpp)
+    void addressFromCode();
+    // 住所から郵便番号を入れる: the code of the area that begins the address
+    // into YUBINEDIT, as "５３０－０００１".               (entry/postal_fill.cpp)
+    void codeFromAddress();
+
     const std::filesystem::path& folder() const { return m_folder; }
 
     // The side as its print button would print it at this moment, read from
@@ -115,6 +134,17 @@ public:
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+    // The address side as the form holds it, printed with rec's adjustments
+    // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
+    // code. rec's adjustments must pass the print's check.
+    PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
+    // The postal-code adjustments fitted to a printer whose printable area
+    // starts at printableOrigin on the card, for a print that came out offset
+    // (mm, right and down). Empty when an adjustment the fit does not set
+    // refuses the print: the refusal is then shown, as the button shows it.
+    // Throws Error when no font size fits a box.
+    std::optional<CardFit> fitCard(PointMm printableOrigin, PointMm offset,
+                                   const std::function<FontMeasures(int)>& measure);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one
@@ -173,6 +203,15 @@ private:
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
     std::filesystem::path m_fullAutoFile;
+    std::shared_ptr<postal::Dictionary> m_postal;
+
+public:
+    // The dictionary's index, built now on its first use; null without one.
+    // Tells once of what a source held that could not be read.
+    // (entry/postal_fill.cpp)
+    std::shared_ptr<const postal::Index> postalIndex();
+    // The postal code's reasons of printReasons.        (printing/print_question.cpp)
+    std::vector<std::string> postalCodeReasons();
 
 public:
     // Control handles, bound by name at start-up. They come after m_platform

@@ -8,21 +8,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
-#include <QProgressDialog>
-#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -86,8 +86,12 @@ void chooseFile(QFileDialog* d, const QString& name) {
 
 // Everything of the window's form the desk must leave alone.
 std::vector<std::string> formState(QtPlatform& platform, const MainForm& form) {
-    std::vector<std::string> s = {form.ITEM_SET, form.ANSWER_KIND, form.AUTO_MODE, form.FILE_NAME,
-                                  std::to_string(form.DATA_END), std::to_string(form.ENTRY_LINE)};
+    std::vector<std::string> s = {form.ITEM_SET,
+                                  form.ANSWER_KIND,
+                                  form.AUTO_MODE,
+                                  form.FILE_NAME,
+                                  std::to_string(form.DATA_END),
+                                  std::to_string(form.ENTRY_LINE)};
     for (const auto& c : CONTROL_LAYOUT)
         if (Control* ctl = platform.window().control(c.name))
             s.push_back(std::string(c.name) + "=" + ctl->text());
@@ -337,7 +341,7 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
         QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton);
     });
     file->findChild<QAction*>("quitAction") ? file->findChild<QAction*>("quitAction")->trigger()
-                                              : file->actions().last()->trigger();
+                                            : file->actions().last()->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
     EXPECT_EQ(asked, u("終了しますか？"));
     EXPECT_FALSE(platform.exitCode());
@@ -350,8 +354,8 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     EXPECT_EQ(manual->windowTitle(), u("使い方"));
     EXPECT_TRUE(manual->findChild<QTextBrowser*>("manualText")->toPlainText().contains(u("懸賞応募葉書自動印刷")));
     manual->close();
-    EXPECT_TRUE(aboutText(w).contains(QString::fromLatin1(qVersion())));
-    EXPECT_TRUE(aboutText(w).contains(u("郵便番号辞書")));
+    EXPECT_TRUE(aboutText(form).contains(QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(aboutText(form).contains(u("郵便番号辞書")));
 }
 
 // Both sides of three entries through a private spooler: one job "PENKO"
@@ -440,7 +444,8 @@ TEST_F(DeskCupsChild, PrintInOneGo) {
         for (CardSide side : {CardSide::Address, CardSide::Message}) {
             printSide(desk, side);
             for (size_t p = 0; p < cards.size(); ++p) {
-                QFile f(QDir(qEnvironmentVariable("PENKO_DESK_OUT")).filePath(QString("job%1-page%2.txt").arg(job).arg(p)));
+                QFile f(
+                    QDir(qEnvironmentVariable("PENKO_DESK_OUT")).filePath(QString("job%1-page%2.txt").arg(job).arg(p)));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(page(composeCard(copy, cards[p], side)).c_str());
             }
