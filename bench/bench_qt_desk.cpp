@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "common/codec.h"
 #include "desk/batch.h"
+#include "postal/postal_dictionary.h"
 #include "qt/qt_desk.h"
 #include "qt/qt_history.h"
 #include "qt/qt_platform.h"
@@ -56,7 +57,16 @@ struct Fixture {
     QTemporaryDir dir;
     QtPlatform platform;
     MainForm form{platform, std::filesystem::path(dir.path().toStdString())};
-    Fixture() { form.PROFILE_REC = sampleProfile(); }
+    // The postal dictionary's index is built before anything is timed, as
+    // the window has it once the first check asked for it.
+    explicit Fixture(bool dictionary = false) {
+        form.PROFILE_REC = sampleProfile();
+        if (dictionary) {
+            form.setPostalDictionary(postal::Dictionary::system());
+            indexed = form.postalDictionary()->index() != nullptr;
+        }
+    }
+    bool indexed = false;
 };
 
 void BM_BatchPdf(benchmark::State& state) {
@@ -83,7 +93,8 @@ BENCHMARK(BM_BatchPdf)
 
 // 500 entries in 32,000 bytes, from EDIT11 to the list drawn.
 void BM_DeskList(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state.range(0) == 1);
+    state.counters["dictionary"] = f.indexed;
     const std::string text = fullAutoText(500);
     if (text.size() > 32000)
         state.SkipWithError("the file is over 32,000 bytes");
@@ -97,7 +108,7 @@ void BM_DeskList(benchmark::State& state) {
             state.SkipWithError("not 500 entries");
     }
 }
-BENCHMARK(BM_DeskList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskList)->ArgName("dictionary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // RIREKI of n records, some of them spanning lines, read and drawn.
 void BM_HistoryWindow(benchmark::State& state) {

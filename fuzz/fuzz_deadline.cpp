@@ -64,7 +64,9 @@ int monthLength(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && leap(y) ? 29 : days[m - 1];
 }
-bool valid(const Date& d) { return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= monthLength(d.year, d.month); }
+bool valid(const Date& d) {
+    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= monthLength(d.year, d.month);
+}
 // Zeller's congruence, 0 for Sunday.
 int weekday(Date d) {
     int m = d.month, y = d.year;
@@ -341,11 +343,13 @@ Date referenceLastDay(const Deadline& d, int days) {
 const std::vector<std::string>& pieces() {
     static const std::vector<std::string> p = [] {
         std::vector<std::string> out;
-        for (const char* s : {"締切", "〆切", "締め切り", "応募締切", "応募期間", "【", "】", "［", "］", "：", " ",
-                              "　", "2026", "２０２６", "1999", "令和", "元", "8", "１", "2", "3", "12", "31", "29", "0",
-                              "年", "月", "日", "/", "／", "（", "）", "(", ")", "火", "水", "日", "土", "曜日", "～", "から",
-                              "当日消印有効", "消印有効", "必着", "到着分", "発表", "発送", "抽選", "、", "。", "に", "\r\n",
-                              "\n", "x", "\x81", "\x82\x4f"})
+        for (const char* s :
+             {"締切", "〆切",         "締め切り", "応募締切", "応募期間", "【",      "】",   "［",   "］",   "：",
+              " ",    "　",           "2026",     "２０２６", "1999",     "令和",    "元",   "8",    "１",   "2",
+              "3",    "12",           "31",       "29",       "0",        "年",      "月",   "日",   "/",    "／",
+              "（",   "）",           "(",        ")",        "火",       "水",      "日",   "土",   "曜日", "～",
+              "から", "当日消印有効", "消印有効", "必着",     "到着分",   "発表",    "発送", "抽選", "、",   "。",
+              "に",   "\r\n",         "\n",       "x",        "\x81",     "\x82\x4f"})
             out.push_back(penko::codec::fromUtf8(s));
         return out;
     }();
@@ -357,7 +361,8 @@ const std::vector<std::string>& pieces() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4000)
         return 0; // the regular expressions are slow; the reader's own cost is benchmarked
-    const std::string text = penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
+    const std::string text =
+        penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
     // Today moves with the input, over some eleven years around 2026.
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; ++i)

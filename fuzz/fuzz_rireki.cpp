@@ -116,16 +116,17 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& csv) {
 }
 
 const std::vector<std::string>& pieces() {
-    static const std::vector<std::string> p = {"26/04/01,", "12/31/99,", "2x/01/01,", "26/04/0", ",", "\r\n", "\r",
-                                               "\n",        "\x1a",      "\"",        "a",        "\x81\x40", "\x82",
-                                               "0",         "/",         " "};
+    static const std::vector<std::string> p = {"26/04/01,", "12/31/99,", "2x/01/01,", "26/04/0", ",", "\r\n",
+                                               "\r",        "\n",        "\x1a",      "\"",      "a", "\x81\x40",
+                                               "\x82",      "0",         "/",         " "};
     return p;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text = penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
+    const std::string text =
+        penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
     const std::vector<HistoryRow> rows = penko::readHistory(text);
     FUZZ_EXPECT(rows == reference(text));
 
@@ -139,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const HistoryRow& r = rows[i];
         const std::vector<std::string> want =
-            r.record ? std::vector<std::string>{r.date, penko::codec::toUtf8(r.organiser), penko::codec::toUtf8(r.prize),
-                                                penko::codec::toUtf8(r.answer)}
+            r.record ? std::vector<std::string>{r.date, penko::codec::toUtf8(r.organiser),
+                                                penko::codec::toUtf8(r.prize), penko::codec::toUtf8(r.answer)}
                      : std::vector<std::string>{"", penko::codec::toUtf8(r.line), "", ""};
         FUZZ_EXPECT(back[i + 1] == want);
     }

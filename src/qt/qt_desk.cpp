@@ -107,7 +107,7 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[ColumnCount] = {40, 200, 170, 150, 90, 110, 160, 110, 90, 90, 90};
+    const int widths[ColumnCount] = {40, 190, 160, 150, 108, 136, 220, 110, 90, 90, 90};
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     layout->addWidget(m_table, 1);

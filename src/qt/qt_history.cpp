@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -141,8 +140,8 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
     m_view->setWordWrap(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setColumnWidth(HistoryModel::Date, 80);
-    m_view->setColumnWidth(HistoryModel::Organiser, 240);
-    m_view->setColumnWidth(HistoryModel::Prize, 160);
+    m_view->setColumnWidth(HistoryModel::Organiser, 210);
+    m_view->setColumnWidth(HistoryModel::Prize, 120);
     middle->addWidget(m_view, 3);
     m_counts = new QTableWidget(this);
     m_counts->setColumnCount(2);
@@ -153,7 +152,7 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
     m_counts->setColumnWidth(0, 48);
     m_counts->setWordWrap(false);
     m_counts->setToolTip(u("応募先ごとの記録の数です。クリックでその応募先を検索します。"));
-    middle->addWidget(m_counts, 2);
+    middle->addWidget(m_counts, 1);
     layout->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -208,8 +207,9 @@ void HistoryWindow::reload() {
         return;
     }
     m_status->setText(u("読み込み中…"));
-    QPointer<HistoryWindow> self(this);
-    m_reader = std::thread([this, self, path = m_rireki] {
+    // The window's destructor waits for the thread, so `this` outlives it;
+    // the rows reach the window through its event loop.
+    m_reader = std::thread([this, path = m_rireki] {
         std::vector<HistoryRow> rows;
         try {
             rows = readHistory(readWholeFile(path));

@@ -249,8 +249,23 @@ TEST_F(Desk, TheHistoryReadBackNewestFirstSearchedAndExported) {
     h->close();
 }
 
-// Today is a Friday at the earliest on the 1st of the month after the
-// fixture's day, so dates are taken from QDate::currentDate().
+TEST_F(Desk, ALargeHistoryIsReadOnAThreadWhileTheWindowStaysResponsive) {
+    std::string big;
+    const std::string record = "26/04/01," + sj("甲社係") + ",A," + std::string(100, 'x') + "\r\n";
+    while (big.size() < (5u << 20))
+        big += record;
+    folder.write("RIREKI", big);
+    windowAction(platform.window(), WindowAction::History)->trigger();
+    HistoryWindow* h = findHistoryWindow(platform.window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->findChild<QLabel*>("historyStatus")->text(), u("読み込み中…"));
+    const size_t records = big.size() / record.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h->model().rowCount() == static_cast<int>(records); }, 20000));
+    EXPECT_EQ(h->counts()->item(0, 0)->text(), QString::number(records));
+    h->close();
+}
+
+// The window's platform reads the real date, so the notices are dated from today.
 TEST_F(Desk, APassedDeadlineAsksOnTheRealWindowAndNoPrintsNothing) {
     const QDate today = QDate::currentDate();
     auto notice = [](const QDate& d, const char* kind) {
