@@ -111,7 +111,15 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     layout->addWidget(m_table, 1);
-    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { typed(item); });
+    // One handler: typing refills the row, so the item is gone afterwards.
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (m_filling)
+            return;
+        if (item->column() == Tick)
+            m_userTicks[entryOfRow(item->row())] = item->checkState() == Qt::Checked;
+        else
+            typed(item);
+    });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column < Prize && column != Tick)
             showInWindow(row);
@@ -161,10 +169,6 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     connect(m_days, &QSpinBox::valueChanged, this, [this](int days) {
         storeDeliveryDays(days);
         reload();
-    });
-    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_filling && item->column() == Tick)
-            m_userTicks[entryOfRow(item->row())] = item->checkState() == Qt::Checked;
     });
 }
 
