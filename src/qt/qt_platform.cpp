@@ -10,6 +10,7 @@
 #include "qt/qt_desk.h"
 #include "qt/qt_history.h"
 #include "qt/qt_menu_bar.h"
+#include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
@@ -68,6 +69,7 @@ void QtPlatform::bind(MainForm& form) {
     installCardFit(installCardMenu(*this, form), *this, form);
     installDesk(*this, form);
     installHistory(*this, form);
+    installNoticeActions(*this, form);
     installPostalActions(*this, form);
     installMenuBar(*this, form);
 }
