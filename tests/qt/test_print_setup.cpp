@@ -384,17 +384,22 @@ TEST(PrintSetup, TheProgramComesBackToTheFileAfterARestart) {
     penko.start(PENKO_BINARY, {});
     const QString window = waitWindow(QString::fromUtf8("懸賞応募葉書自動印刷.*"));
     ASSERT_FALSE(window.isEmpty()) << "no window on " << display.toStdString();
-    // The two print buttons, from the form's layout (client coordinates).
+    // The two print buttons, from the form's layout: the form is the window's
+    // lowest 497 pixels, below whatever menu bar stands above it.
+    const auto size = QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(xdotool({"getwindowgeometry", window}).out);
+    ASSERT_TRUE(size.hasMatch());
+    const int top = size.captured(2).toInt() - 497;
+    const QString y8 = QString::number(top + 384), y9 = QString::number(top + 416);
     const struct {
         const char* what;
         QStringList press;
         const char* text; // a word the page prints
     } steps[] = {
-        {"表印字", {"mousemove", "--window", window, "548", "384", "click", "1"}, "御中"},
+        {"表印字", {"mousemove", "--window", window, "548", y8, "click", "1"}, "御中"},
         {"test sheet",
-         {"mousemove", "--window", window, "548", "384", "click", "3", "sleep", "0.5", "key", "Down", "Down", "Return"},
+         {"mousemove", "--window", window, "548", y8, "click", "3", "sleep", "0.5", "key", "Down", "Down", "Return"},
          "位置合わせ用"},
-        {"裏印字", {"mousemove", "--window", window, "548", "416", "click", "1"}, "山田"},
+        {"裏印字", {"mousemove", "--window", window, "548", y9, "click", "1"}, "山田"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
