@@ -75,8 +75,9 @@ void MainForm::addressFromCode() {
         std::vector<std::string> items;
         for (const auto& c : choices)
             items.push_back(c.label);
-        const auto answer = dialogs.chooseItem(caption, sj("郵便番号 " + postal::codeText(*code) + " の住所を選んでください。"),
-                                               items, anyBusiness ? sj("会社名も入れる") : std::string(), withName);
+        const auto answer =
+            dialogs.chooseItem(caption, sj("郵便番号 " + postal::codeText(*code) + " の住所を選んでください。"), items,
+                               anyBusiness ? sj("会社名も入れる") : std::string(), withName);
         if (!answer || *answer >= choices.size())
             return;
         chosen = *answer;
@@ -97,10 +98,11 @@ void MainForm::codeFromAddress() {
     }
     const std::vector<postal::CodeChoice> choices = postal::codeChoices(*index, organiserFields(*this));
     if (choices.empty()) {
-        dialogs.messageBox(caption,
-                           sj("住所「") + JUSYOEDIT.text() +
-                               sj("」に合う郵便番号は郵便番号辞書（" + postal::dateText(m_postal->date()) + "）にありません。"),
-                           Buttons::Ok, Icon::Information);
+        dialogs.messageBox(
+            caption,
+            sj("住所「") + JUSYOEDIT.text() +
+                sj("」に合う郵便番号は郵便番号辞書（" + postal::dateText(m_postal->date()) + "）にありません。"),
+            Buttons::Ok, Icon::Information);
         return;
     }
     size_t chosen = 0;

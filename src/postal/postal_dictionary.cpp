@@ -146,7 +146,6 @@ void Dictionary::build() {
             info.problems.push_back({file, 0, "読めません"});
             continue;
         }
-        const size_t areasBefore = index->areaCount(), businessesBefore = index->businessCount();
         std::vector<uint32_t> codes;
         const std::string utf8 = decodeLines(*bytes, encodingOf(c.kind), file, info.problems);
         auto area = [&](const AreaRow& r) {
@@ -172,7 +171,7 @@ void Dictionary::build() {
         }
         std::sort(codes.begin(), codes.end());
         const size_t distinct = static_cast<size_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
-        if (index->areaCount() == areasBefore && index->businessCount() == businessesBefore)
+        if (codes.empty())
             continue;
         info.sources.push_back({c.file, whatOf(c), chosen->second, distinct, chosenOne == &offices});
     }

@@ -50,8 +50,8 @@ std::vector<size_t> kyotoTownStarts(std::string_view rest) {
 AddressText prepareAddress(const std::vector<std::string>& utf8Lines) {
     AddressText a;
     for (const std::string& l : utf8Lines) {
-        a.lines.push_back(normaliseAddress(l));
-        a.joined += a.lines.back();
+        a.joined += normaliseAddress(l);
+        a.lines.push_back(normaliseName(l));
     }
     return a;
 }

@@ -26,7 +26,7 @@ struct Place {
 // joined (an address may go on below its first line) and each line alone.
 struct AddressText {
     std::string joined;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines; // each normalised as a business's name is
 };
 AddressText prepareAddress(const std::vector<std::string>& utf8Lines);
 

@@ -68,7 +68,8 @@ QString dictionaryText(MainForm& form) {
     const postal::DictionaryInfo info = dictionary->info();
     if (info.sources.empty())
         return none;
-    QString text = QString::fromUtf8("使っている辞書（%1）:\n").arg(QString::fromStdString(postal::dateText(info.date)));
+    QString text =
+        QString::fromUtf8("使っている辞書（%1）:\n").arg(QString::fromStdString(postal::dateText(info.date)));
     for (const postal::SourceInfo& s : info.sources)
         text += QString::fromUtf8("・%1: %2（%3）、%4 件\n    %5\n")
                     .arg(QString::fromUtf8(s.business ? "事業所・私書箱" : "住所"), QString::fromStdString(s.what),
@@ -76,13 +77,14 @@ QString dictionaryText(MainForm& form) {
                          QString::fromStdString(s.file.string()));
     text += QString::fromUtf8("郵便番号の数: %1\n").arg(number(info.codeCount));
     if (!info.problems.empty()) {
-        text += QString::fromUtf8("読めなかったところ（%1 件、読めた分を使っています）:\n").arg(number(info.problems.size()));
+        text += QString::fromUtf8("読めなかったところ（%1 件、読めた分を使っています）:\n")
+                    .arg(number(info.problems.size()));
         for (size_t i = 0; i < info.problems.size() && i < 10; ++i) {
             const postal::Problem& p = info.problems[i];
-            text += QString::fromUtf8("・%1%2: %3\n")
-                        .arg(QString::fromStdString(p.file),
-                             p.line ? QString::fromUtf8(" %1行目").arg(p.line) : QString(),
-                             QString::fromStdString(p.what));
+            text +=
+                QString::fromUtf8("・%1%2: %3\n")
+                    .arg(QString::fromStdString(p.file), p.line ? QString::fromUtf8(" %1行目").arg(p.line) : QString(),
+                         QString::fromStdString(p.what));
         }
     }
     text += QString::fromUtf8("\n日本郵便の新しいデータ（utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV、またはその zip "
@@ -106,7 +108,8 @@ void showPostalDictionary(QWidget* owner, MainForm& form) {
     label->setText(dictionaryText(form));
     layout->addWidget(label);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QPushButton* import = buttons->addButton(QString::fromUtf8("日本郵便のファイルを取り込む…"), QDialogButtonBox::ActionRole);
+    QPushButton* import =
+        buttons->addButton(QString::fromUtf8("日本郵便のファイルを取り込む…"), QDialogButtonBox::ActionRole);
     import->setObjectName(QStringLiteral("postalImport"));
     import->setEnabled(form.postalDictionary() != nullptr);
     layout->addWidget(buttons);
