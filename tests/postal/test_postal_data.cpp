@@ -74,10 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"representative_fits_its_city", "１００－００００", {"東京都千代田区永田町１－７－１"}, nullptr},
         {"representative_not_another", "１００－００００", {"東京都港区芝公園４－２－８"}, ""},
         {"kyoto_street_part", "６０４－８００６", {"京都市中京区河原町通三条上る下丸屋町"}, nullptr},
-        {"unknown",
-         "９９９－９９９９",
-         {"どこか"},
-         "郵便番号 999-9999 は郵便番号辞書（2022年5月）にありません。"},
+        {"unknown", "９９９－９９９９", {"どこか"}, "郵便番号 999-9999 は郵便番号辞書（2022年5月）にありません。"},
         {"two_digits", "１２", {"東京都千代田区千代田"}, "郵便番号が 7 桁ではありません（「１２」）。"},
         {"empty_asks_nothing", "", {"東京都千代田区千代田"}, nullptr},
     }),
@@ -92,14 +89,10 @@ TEST(RealCodes, AddressesGiveTheirCodesLongestFirst) {
         const char* address;
         std::vector<uint32_t> codes;
     } rows[] = {
-        {"大阪府大阪市北区梅田１－１", {5300001}},
-        {"北海道札幌市北区北十条西２丁目", {10010, 600810}},
-        {"札幌市北区北１０条西", {10010, 600810}},
-        {"東京都千代田区どこでもない町", {1000000}}, // the ward's own code
-        {"三重県桑名郡木曽岬町西対海地", {4980807}},
-        {"三重県桑名郡木曽岬町どこでもない", {4980000}},
-        {"石川県金沢市中屋２丁目", {9200381}},
-        {"ウソ県どこか", {}},
+        {"大阪府大阪市北区梅田１－１", {5300001}},   {"北海道札幌市北区北十条西２丁目", {10010, 600810}},
+        {"札幌市北区北１０条西", {10010, 600810}},   {"東京都千代田区どこでもない町", {1000000}}, // the ward's own code
+        {"三重県桑名郡木曽岬町西対海地", {4980807}}, {"三重県桑名郡木曽岬町どこでもない", {4980000}},
+        {"石川県金沢市中屋２丁目", {9200381}},       {"ウソ県どこか", {}},
     };
     for (const Row& r : rows) {
         std::vector<uint32_t> got;
@@ -136,7 +129,7 @@ TEST(Normalising, TheSamePlaceWrittenTwoWaysComparesEqual) {
         {"一〇五", "105", true},
         {"丸の内２－７－２", "丸の内2-7-2", true},
         {"丸の内２−７‐２", "丸の内２ー７ー２", true}, // minus, hyphen, long sound between digits
-        {"ケーキ", "ケ-キ", false},               // a long sound elsewhere stays
+        {"ケーキ", "ケ-キ", false},                   // a long sound elsewhere stays
         {"霞ヶ関", "霞が関", true},
         {"霞ケ関", "霞ガ関", true},
         {"大字西対海地", "西対海地", true},
@@ -159,9 +152,9 @@ TEST(Normalising, SevenDigitsInAnyForm) {
         std::optional<uint32_t> code;
     } rows[] = {
         {"１０５－００１１", 1050011}, {"〒１０５－００１１", 1050011}, {"105-0011", 1050011},
-        {"１０５００１１", 1050011},   {" 105 0011 ", 1050011},       {"〒105ー0011", 1050011},
-        {"１２", std::nullopt},        {"12345678", std::nullopt},   {"105-001a", std::nullopt},
-        {"-1050011", std::nullopt},    {"1050011〒", std::nullopt},  {"", std::nullopt},
+        {"１０５００１１", 1050011},   {" 105 0011 ", 1050011},         {"〒105ー0011", 1050011},
+        {"１２", std::nullopt},        {"12345678", std::nullopt},      {"105-001a", std::nullopt},
+        {"-1050011", std::nullopt},    {"1050011〒", std::nullopt},     {"", std::nullopt},
     };
     for (const Row& r : rows)
         EXPECT_EQ(sevenDigits(sj(r.text)), r.code) << r.text;
@@ -192,12 +185,12 @@ TEST(Readers, SkkLinesAndTheLinesThatFitNoFormat) {
     const auto date = readSkk(";; Time-stamp: <04 May 2022>\n"
                               "4980000 /愛知県弥富市/三重県桑名郡木曽岬町/\n"
                               "1008994 /東京中央郵便局 @ 東京都千代田区丸の内２丁目７−２/\r\n"
-                              "100001 /東京都千代田区/\n"     // six digits
+                              "100001 /東京都千代田区/\n"      // six digits
                               "1000001 東京都千代田区千代田\n" // no slashes
-                              "1000002 /千代田/\n"            // no prefecture
-                              "1000003 /東京都千代田区//\n"   // an empty candidate
+                              "1000002 /千代田/\n"             // no prefecture
+                              "1000003 /東京都千代田区//\n"    // an empty candidate
                               "\n"
-                              "1000004 /東京都千代田区",      // cut short
+                              "1000004 /東京都千代田区", // cut short
                               "z", c.areaSink(), c.businessSink(), c.problems);
     EXPECT_EQ(date, (YearMonth{2022, 5}));
     EXPECT_EQ(c.areas, (std::vector<std::string>{"4980000|愛知県||弥富市", "4980000|三重県||桑名郡木曽岬町"}));
@@ -219,21 +212,26 @@ TEST(Readers, KenAllJoinsSplitRowsAndDropsWhatIsNoPlace) {
         "01224,\"06612\",\"0661281\",\"ﾎｯｶｲﾄﾞｳ\",\"ﾁﾄｾｼ\",\"ｼｺﾂｺ\",\"北海道\",\"千歳市\",\"支笏湖温泉（ホテル、旅館、"
         "\",0,0,0,0,0,0\n"
         "01224,\"06612\",\"0661281\",\"ﾎｯｶｲﾄﾞｳ\",\"ﾁﾄｾｼ\",\"ｼｺﾂｺ\",\"北海道\",\"千歳市\",\"売店を含む）\",0,0,0,0,0,0\n"
-        "13101,\"100  \",\"1006090\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ｶｽﾐｶﾞｾｷ\",\"東京都\",\"千代田区\",\"霞が関霞が関ビル（地階・階層不明"
+        "13101,\"100  "
+        "\",\"1006090\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ｶｽﾐｶﾞｾｷ\",\"東京都\",\"千代田区\",\"霞が関霞が関ビル（地階・階層不明"
         "）\",0,0,0,0,0,0\n"
-        "13101,\"100  \",\"1000005\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁ\",\"東京都\",\"千代田区\",\"丸の内（次のビルを除く）\",0,"
+        "13101,\"100  "
+        "\",\"1000005\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁ\",\"東京都\",\"千代田区\",\"丸の内（次のビルを除く）\",0,"
         "0,1,0,0,0\n"
-        "38204,\"796  \",\"7960088\",\"ｴﾋﾒｹﾝ\",\"ﾔﾜﾀﾊﾏｼ\",\"ﾔﾜﾀﾊﾏｼﾉﾂｷﾞﾆﾊﾞﾝﾁｶﾞｸﾙﾊﾞｱｲ\",\"愛媛県\",\"八幡浜市\",\"八幡浜市の次に番地がくる場合\","
+        "38204,\"796  "
+        "\",\"7960088\",\"ｴﾋﾒｹﾝ\",\"ﾔﾜﾀﾊﾏｼ\",\"ﾔﾜﾀﾊﾏｼﾉﾂｷﾞﾆﾊﾞﾝﾁｶﾞｸﾙﾊﾞｱｲ\",\"愛媛県\",\"八幡浜市\","
+        "\"八幡浜市の次に番地がくる場合\","
         "0,0,0,0,0,0\n"
-        "13362,\"10003\",\"1000301\",\"ﾄｳｷｮｳﾄ\",\"ﾄｼﾏﾑﾗ\",\"ﾄｼﾏﾑﾗｲﾁｴﾝ\",\"東京都\",\"利島村\",\"利島村一円\",0,0,0,0,0,0\n"
+        "13362,\"10003\",\"1000301\",\"ﾄｳｷｮｳﾄ\",\"ﾄｼﾏﾑﾗ\",\"ﾄｼﾏﾑﾗｲﾁｴﾝ\",\"東京都\",\"利島村\",\"利島村一円\",0,0,0,0,0,"
+        "0\n"
         "13101,\"100  \",\"100001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\n"
         "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田,0,0,0,0,0,0\n";
     Collected c;
     readKenAll(rows, "KEN_ALL.CSV", c.areaSink(), c.problems);
-    EXPECT_EQ(c.areas, (std::vector<std::string>{"600000|北海道|札幌市中央区|", "640941|北海道|札幌市中央区|旭ケ丘",
-                                                 "661281|北海道|千歳市|支笏湖温泉", "1006090|東京都|千代田区|霞が関霞が関ビル",
-                                                 "1000005|東京都|千代田区|丸の内", "7960088|愛媛県|八幡浜市|",
-                                                 "1000301|東京都|利島村|"}));
+    EXPECT_EQ(c.areas, (std::vector<std::string>{
+                           "600000|北海道|札幌市中央区|", "640941|北海道|札幌市中央区|旭ケ丘",
+                           "661281|北海道|千歳市|支笏湖温泉", "1006090|東京都|千代田区|霞が関霞が関ビル",
+                           "1000005|東京都|千代田区|丸の内", "7960088|愛媛県|八幡浜市|", "1000301|東京都|利島村|"}));
     ASSERT_EQ(c.problems.size(), 2u);
     EXPECT_EQ(c.problems[0].line, 9u);  // a code of six digits
     EXPECT_EQ(c.problems[1].line, 10u); // a quote left open
@@ -248,8 +246,9 @@ TEST(Readers, JigyosyoAndQuotedFields) {
                  "\"9200381\",\"920  \",\"金沢港\",0,0,0\r\n"
                  "17201,\"x\",\"\",\"石川県\",\"金沢市\",\"古府\",\"\",\"9200381\",\"920  \",\"x\",0,0,0\r\n",
                  "JIGYOSYO.CSV", c.businessSink(), c.problems);
-    EXPECT_EQ(c.businesses, (std::vector<std::string>{"1008994|東京中央郵便局|東京都千代田区丸の内２丁目７－２",
-                                                      "9200381|北菱電興　株式会社 \"本社\"|石川県金沢市古府３丁目１２"}));
+    EXPECT_EQ(c.businesses,
+              (std::vector<std::string>{"1008994|東京中央郵便局|東京都千代田区丸の内２丁目７－２",
+                                        "9200381|北菱電興　株式会社 \"本社\"|石川県金沢市古府３丁目１２"}));
     ASSERT_EQ(c.problems.size(), 1u);
     EXPECT_EQ(c.problems[0].line, 3u); // no name
     EXPECT_EQ(csvFields("a,\"b,c\",\"d\"\"e\",,"), (std::vector<std::string>{"a", "b,c", "d\"e", "", ""}));
@@ -259,8 +258,8 @@ TEST(Readers, JigyosyoAndQuotedFields) {
 TEST(Readers, ALineOfAnotherEncodingIsLeftOutAndNamed) {
     std::vector<Problem> problems;
     const std::string bytes = test::encodeAs("EUC-JISX0213", "1000001 /東京都千代田区千代田/\n") +
-                              "1000002 /\x82\xa0\xff/\n" + test::encodeAs("EUC-JISX0213", "1000003 /東京都千代田区/\n") +
-                              "\xa4";
+                              "1000002 /\x82\xa0\xff/\n" +
+                              test::encodeAs("EUC-JISX0213", "1000003 /東京都千代田区/\n") + "\xa4";
     const std::string utf8 = decodeLines(bytes, "EUC-JISX0213", "f", problems);
     EXPECT_EQ(utf8, "1000001 /東京都千代田区千代田/\n1000003 /東京都千代田区/\n");
     ASSERT_EQ(problems.size(), 2u);
@@ -322,12 +321,12 @@ TEST(Dictionary, ImportsJapanPostsFilesAndPrefersTheNewerData) {
     auto dictionary = skk.dictionary();
     EXPECT_FALSE(dictionary->index()->hasCode(5300002));
     // KEN_ALL.CSV inside its zip file, dated May 2024 by the archive.
-    skk.folder.write("ken_all.zip",
-                     zipOf("KEN_ALL.CSV",
-                           test::encodeAs("CP932", std::string(kKenAllRow) + "27127,\"530  \",\"5300002\",\"ｵｵｻｶﾌ\","
-                                                                             "\"ｵｵｻｶｼｷﾀｸ\",\"ｿﾈｻﾞｷｼﾝﾁ\",\"大阪府\","
-                                                                             "\"大阪市北区\",\"曾根崎新地\",0,0,1,0,0,0\r\n"),
-                           true));
+    skk.folder.write("ken_all.zip", zipOf("KEN_ALL.CSV",
+                                          test::encodeAs("CP932", std::string(kKenAllRow) +
+                                                                      "27127,\"530  \",\"5300002\",\"ｵｵｻｶﾌ\","
+                                                                      "\"ｵｵｻｶｼｷﾀｸ\",\"ｿﾈｻﾞｷｼﾝﾁ\",\"大阪府\","
+                                                                      "\"大阪市北区\",\"曾根崎新地\",0,0,1,0,0,0\r\n"),
+                                          true));
     const auto held = dictionary->index();
     const auto result = dictionary->importFile(skk.folder / "ken_all.zip");
     EXPECT_TRUE(result.ok) << result.message;

@@ -60,8 +60,9 @@ TEST_F(PostalForm, AWrongCodeAsksBeforeTheAddressSideAndNoPrintsNothing) {
     ASSERT_EQ(dialogs().messages.size(), 1u);
     const auto& m = dialogs().messages[0];
     EXPECT_EQ(codec::toUtf8(m.caption), "表印字");
-    EXPECT_EQ(codec::toUtf8(m.text), "郵便番号 100-0001 は「東京都千代田区千代田」の番号です（郵便番号辞書 2022年5月）。"
-                                     "住所「大阪府大阪市北区梅田１－１」と合いません。\r\nこのまま印刷しますか？");
+    EXPECT_EQ(codec::toUtf8(m.text),
+              "郵便番号 100-0001 は「東京都千代田区千代田」の番号です（郵便番号辞書 2022年5月）。"
+              "住所「大阪府大阪市北区梅田１－１」と合いません。\r\nこのまま印刷しますか？");
     EXPECT_EQ(m.buttons, Buttons::YesNoDefaultNo);
     EXPECT_TRUE(platform.printOps.empty());
 
@@ -183,8 +184,8 @@ TEST_F(PostalForm, CodeFromAddressWritesTheLabelsFormAndListsTies) {
     dialogs().choiceAnswers = {{1, false}};
     form.codeFromAddress();
     ASSERT_EQ(dialogs().choices.size(), 1u);
-    EXPECT_EQ(dialogs().choices[0].items,
-              (std::vector<std::string>{sj("001-0010 北海道札幌市北区北十条西"), sj("060-0810 北海道札幌市北区北十条西")}));
+    EXPECT_EQ(dialogs().choices[0].items, (std::vector<std::string>{sj("001-0010 北海道札幌市北区北十条西"),
+                                                                    sj("060-0810 北海道札幌市北区北十条西")}));
     EXPECT_EQ(text("YUBINEDIT"), "０６０－０８１０");
 
     set("JUSYOEDIT", "東京都千代田区千代田１－１");
