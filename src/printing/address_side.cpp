@@ -73,10 +73,15 @@ void MainForm::BUTTON8_ON() {
     runPrintAction(m_platform, [this] { return addressSideLines(); });
 }
 
-PrintSide MainForm::addressSideLines() const {
+PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
+
+PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
     const PAD_TABLE pad;
-    return addressSide({YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(PROFILE_REC), pad);
+    std::string code = YUBINEDIT.text();
+    if (code.empty())
+        code = codeWhenEmpty;
+    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
+                       readPrintAdjustments(rec), pad);
 }
 
 } // namespace penko

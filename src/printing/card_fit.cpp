@@ -17,12 +17,6 @@ namespace penko {
 
 namespace {
 
-// Any full code serves: a digit's box is its two character cells, whatever the digit.
-const std::string& sampleCode() {
-    static const std::string code = sj("１２３－４５６７");
-    return code;
-}
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A digit this close to its box's centre keeps a clear margin in a 5.7 mm box
 // on a card fed a little off; the fit keeps every digit within it when it can.
@@ -59,6 +53,7 @@ private:
 // How strict the fit is with each digit; the strictest that some whole values
 // meet wins.
 enum class Demand { InsideAndCentred, Inside, Nearest };
+constexpr std::array kDemands = {Demand::InsideAndCentred, Demand::Inside, Demand::Nearest};
 
 bool meets(Demand demand, const RectMm& box, double dx, double dy, double cellW, double cellH) {
     if (demand == Demand::Nearest)
@@ -161,9 +156,12 @@ Horizontal fitHorizontal(double originX, double advance, double cellH, double dy
     return h;
 }
 
-std::string valueText(int v) { return std::to_string(v); }
-
 } // namespace
+
+const std::string& sampleZipCode() {
+    static const std::string code = sj("１２３－４５６７");
+    return code;
+}
 
 std::array<int, 10> fieldValues(const ZipFitValues& v) {
     return {v.FONT_TOP,   v.LINES_TOP,  v.FONT_ZIP,   v.ZIP_INDENT, v.ZIP_GAP[0],
@@ -172,12 +170,8 @@ std::array<int, 10> fieldValues(const ZipFitValues& v) {
 
 std::map<size_t, std::string> fittedItems(const CardFit& fit) {
     std::map<size_t, std::string> items;
-    for (const ZipFitField& f : kZipFitFields) {
-        std::string v = fit.fitted.*PROFILE_REC_T::fields[f.index].member;
-        while (!v.empty() && v.back() == ' ')
-            v.pop_back();
-        items[f.index] = v;
-    }
+    for (const ProfileField f : kZipFitFields)
+        items[fieldIndex(f)] = fit.fitted.trimmed(f);
     return items;
 }
 
@@ -187,7 +181,7 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm,
         return p;
     p.printable = true;
     const PAD_TABLE pad;
-    const PrintSide side = addressSide({sampleCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    const PrintSide side = addressSide({sampleZipCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
     const ZipGlyphBoxes glyphs = zipDigitBoxes(side, measure, printableOriginMm);
     p.checks = checkZipBoxes(glyphs);
     for (size_t k = 0; k < 7; ++k) {
@@ -228,11 +222,13 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
         throw Error(ErrIllegalCall, sj("郵便番号の枠に収まる文字の大きさがありません。"), "FONT_ZIP");
     // The best values of each size under the strictest demand some size meets.
     std::vector<Candidate> candidates;
-    for (int d = 0; d < 3 && candidates.empty(); ++d) {
+    for (const Demand demand : kDemands) {
+        if (!candidates.empty())
+            break;
         for (const Size& size : sizes) {
             // The familiar margin unless only the nearest meets the demand.
             for (const Vertical& v : {size.vertical.familiar, size.vertical.nearest}) {
-                const Horizontal h = fitHorizontal(origin.x, size.advance, size.cellH, v.dy, static_cast<Demand>(d));
+                const Horizontal h = fitHorizontal(origin.x, size.advance, size.cellH, v.dy, demand);
                 if (h.sse < kInf) {
                     candidates.push_back({size.fontZip, v, h, std::sqrt((h.sse + 7 * v.dy * v.dy) / 7)});
                     break;
@@ -240,14 +236,13 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
             }
         }
     }
-    const std::vector<Candidate>* pool = &candidates;
     double bestRms = kInf;
-    for (const Candidate& c : *pool)
+    for (const Candidate& c : candidates)
         bestRms = std::min(bestRms, c.rms);
     // Among the equally good: the current size if it is one, else the largest,
     // whose digits the sorting machines read best.
     const Candidate* chosen = nullptr;
-    for (const Candidate& c : *pool) {
+    for (const Candidate& c : candidates) {
         if (c.rms > bestRms + kEqualRmsMm)
             continue;
         if (c.fontZip == current.FONT_ZIP) {
@@ -271,16 +266,16 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
     const std::array<int, 10> values = fieldValues(p);
     fit.fitted = rec;
     for (size_t i = 0; i < kZipFitFields.size(); ++i) {
-        const auto& field = PROFILE_REC_T::fields[kZipFitFields[i].index];
-        const std::string& stored = rec.*field.member;
-        const std::string_view name = kZipFitFields[i].name;
-        const bool same = name == "LINES_TOP"        ? emptyLineCount(readLineCount(stored)) == values[i] + 1
-                          : name.starts_with("FONT") ? readFontSize(stored) == values[i]
-                                                     : readSpacing(stored) == values[i];
+        const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(kZipFitFields[i]);
+        const std::string& stored = rec[kZipFitFields[i]];
+        const bool same = field.kind == ProfileItemKind::LineCount
+                              ? emptyLineCount(readLineCount(stored)) == values[i] + 1
+                          : field.kind == ProfileItemKind::FontSize ? readFontSize(stored) == values[i]
+                                                                    : readSpacing(stored) == values[i];
         if (same)
             continue;
-        fit.changes[kZipFitFields[i].index] = valueText(values[i]);
-        fit.fitted.*field.member = fixedWidth(valueText(values[i]), field.width);
+        fit.changes[fieldIndex(kZipFitFields[i])] = std::to_string(values[i]);
+        fit.fitted[kZipFitFields[i]] = fixedWidth(std::to_string(values[i]), field.width);
     }
     fit.before = placeZipDigits(rec, origin, measure);
     fit.after = placeZipDigits(fit.fitted, origin, measure);

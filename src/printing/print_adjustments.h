@@ -38,9 +38,9 @@ PrintAdjustments readPrintAdjustments(const PROFILE_REC_T& rec);
 // An adjustment that cannot be printed with: which field, its stored text and
 // the range it must keep.
 struct AdjustmentProblem {
-    std::string field;  // the field's name, e.g. "ZIP_GAP3"
-    std::string stored; // the field's text as stored, blanks included
-    bool isFontSize = false;
+    ProfileField field;
+    std::string stored;            // the field's text as stored, blanks included
+    std::string_view name() const; // e.g. "ZIP_GAP3"
 };
 // The first out-of-range adjustment the address side uses, in record order.
 std::optional<AdjustmentProblem> checkAddressAdjustments(const PROFILE_REC_T& rec);

@@ -1,23 +1,57 @@
 #include "profile/profile.h"
 
 #include "common/sjis.h"
+#include "profile/profile_numbers.h"
 
 namespace penko {
 
+namespace {
+
+// A line is at least a point tall, so more lines than a card has points
+// (148 mm, 420 pt) could only push the print off the card.
+constexpr int kMaxLineCount = kMaxFontPoints;
+
+using Field = PROFILE_REC_T::Field;
+using enum ProfileItemKind;
+
+} // namespace
+
 // clang-format off
-#define PENKO_FIELD(name, width) PROFILE_REC_T::Field{#name, width, &PROFILE_REC_T::name}
-// clang-format on
-const std::array<PROFILE_REC_T::Field, 24> PROFILE_REC_T::fields = {
-    PENKO_FIELD(SENDER_NAME, 40),   PENKO_FIELD(SENDER_ZIP, 12),   PENKO_FIELD(SENDER_ADDR1, 32),
-    PENKO_FIELD(SENDER_ADDR2, 32),  PENKO_FIELD(SENDER_ADDR3, 32), PENKO_FIELD(SENDER_TEL, 24),
-    PENKO_FIELD(SENDER_SEX, 2),     PENKO_FIELD(SENDER_AGE, 4),    PENKO_FIELD(SENDER_JOB, 20),
-    PENKO_FIELD(SENDER_NATION, 20), PENKO_FIELD(FONT_TOP, 4),      PENKO_FIELD(FONT_ZIP, 4),
-    PENKO_FIELD(FONT_ADDR, 4),      PENKO_FIELD(LINES_TOP, 4),     PENKO_FIELD(LINES_GAP, 4),
-    PENKO_FIELD(ADDR_INDENT, 4),    PENKO_FIELD(ZIP_GAP2, 4),      PENKO_FIELD(ZIP_GAP3, 4),
-    PENKO_FIELD(ZIP_GAP4, 4),       PENKO_FIELD(ZIP_GAP5, 4),      PENKO_FIELD(ZIP_INDENT, 4),
-    PENKO_FIELD(ZIP_GAP6, 4),       PENKO_FIELD(ZIP_GAP7, 4),      PENKO_FIELD(RESERVED, 8),
+#define PENKO_TEXT(name, width, label) Field{#name, width, &PROFILE_REC_T::name, Text, 0, 0, label, ""}
+#define PENKO_SIZE(name, meaning) Field{#name, 4, &PROFILE_REC_T::name, FontSize, 1, kMaxFontPoints, #name, meaning}
+#define PENKO_LINES(name, meaning) Field{#name, 4, &PROFILE_REC_T::name, LineCount, 0, kMaxLineCount, #name, meaning}
+#define PENKO_SPACES(name, meaning) Field{#name, 4, &PROFILE_REC_T::name, Spacing, 0, kMaxSpacing, #name, meaning}
+const std::array<Field, 24> PROFILE_REC_T::fields = {
+    PENKO_TEXT(SENDER_NAME, 40, "氏名"),
+    PENKO_TEXT(SENDER_ZIP, 12, "郵便番号"),
+    PENKO_TEXT(SENDER_ADDR1, 32, "住所１"),
+    PENKO_TEXT(SENDER_ADDR2, 32, "住所２"),
+    PENKO_TEXT(SENDER_ADDR3, 32, "住所３"),
+    PENKO_TEXT(SENDER_TEL, 24, "電話番号"),
+    PENKO_TEXT(SENDER_SEX, 2, "性別"),
+    PENKO_TEXT(SENDER_AGE, 4, "年齢"),
+    PENKO_TEXT(SENDER_JOB, 20, "職業"),
+    PENKO_TEXT(SENDER_NATION, 20, "国籍"),
+    PENKO_SIZE(FONT_TOP, "表：郵便番号より上の余白の文字の大きさ（ポイント）"),
+    PENKO_SIZE(FONT_ZIP, "表：郵便番号の文字の大きさ（ポイント）"),
+    PENKO_SIZE(FONT_ADDR, "表の住所・宛名と、裏の全行の文字の大きさ（ポイント）"),
+    PENKO_LINES(LINES_TOP, "表：郵便番号より上の余白（FONT_TOP で この値＋1 行）"),
+    PENKO_LINES(LINES_GAP, "表：郵便番号と住所の間（FONT_ADDR で この値＋1 行）"),
+    PENKO_SPACES(ADDR_INDENT, "表：住所・宛名の各行の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_GAP2, "表：郵便番号 2 桁目の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_GAP3, "表：郵便番号 3 桁目の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_GAP4, "表：郵便番号 4 桁目の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_GAP5, "表：郵便番号 5 桁目の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_INDENT, "表：郵便番号 1 桁目の前の空白（字下げ、半角の数）"),
+    PENKO_SPACES(ZIP_GAP6, "表：郵便番号 6 桁目の前の空白（半角の数）"),
+    PENKO_SPACES(ZIP_GAP7, "表：郵便番号 7 桁目の前の空白（半角の数）"),
+    Field{"RESERVED", 8, &PROFILE_REC_T::RESERVED, Reserved, 0, 0, "予備", "使われない項目です。そのまま残します"},
 };
-#undef PENKO_FIELD
+#undef PENKO_TEXT
+#undef PENKO_SIZE
+#undef PENKO_LINES
+#undef PENKO_SPACES
+// clang-format on
 
 PROFILE_REC_T::PROFILE_REC_T() {
     for (const auto& f : fields)
@@ -31,6 +65,8 @@ std::string PROFILE_REC_T::bytes() const {
         out += this->*f.member;
     return out;
 }
+
+std::string PROFILE_REC_T::trimmed(ProfileField f) const { return std::string(trimTrailingBlanks((*this)[f])); }
 
 namespace {
 
@@ -60,10 +96,7 @@ public:
             size_t start = m_i;
             while (m_i < m_s.size() && !isSeparator(m_s[m_i]))
                 ++m_i;
-            std::string_view v = m_s.substr(start, m_i - start);
-            while (!v.empty() && v.back() == ' ')
-                v.remove_suffix(1);
-            item.assign(v);
+            item.assign(trimTrailingBlanks(m_s.substr(start, m_i - start)));
         }
         consumeSeparator();
         return true;

@@ -15,14 +15,10 @@
 
 #include "common/codec.h"
 #include "common/platform.h"
-#include "printing/print_action.h"
-#include "printing/print_adjustments.h"
-#include "printing/side_lines.h"
 #include "qt/qt_card_guides.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
-#include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
 #include "shell/main_form.h"
@@ -31,59 +27,17 @@ namespace penko {
 
 namespace {
 
-// What each fitted line does, as the table explains it.
-const char* meaningOf(std::string_view field) {
-    static const std::map<std::string_view, const char*> meanings = {
-        {"FONT_TOP", "上の余白の行の文字の大きさ（ポイント）"},
-        {"LINES_TOP", "郵便番号の上の余白（この数 + 1 行）"},
-        {"FONT_ZIP", "郵便番号の文字の大きさ（ポイント）"},
-        {"ZIP_INDENT", "1桁目の前の空白の数"},
-        {"ZIP_GAP2", "2桁目の前の空白の数"},
-        {"ZIP_GAP3", "3桁目の前の空白の数"},
-        {"ZIP_GAP4", "4桁目の前の空白の数"},
-        {"ZIP_GAP5", "5桁目の前の空白の数"},
-        {"ZIP_GAP6", "6桁目の前の空白の数"},
-        {"ZIP_GAP7", "7桁目の前の空白の数"},
-    };
-    return meanings.at(field);
-}
-
-QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
-    std::string v = rec.*PROFILE_REC_T::fields[index].member;
-    while (!v.empty() && v.back() == ' ')
-        v.pop_back();
-    return toQString(v);
-}
+QString trimmedField(const PROFILE_REC_T& rec, ProfileField f) { return toQString(rec.trimmed(f)); }
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
-
-RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
-RectMm shifted(RectMm r, PointMm by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
 
 // The address side as the form holds it, printed with the fitted profile
 // where the measured offset puts the page; a sample code when none is typed
 // in yet, so the digits always show.
 std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintablePage& page,
                                                  PointMm offset, const FontMeasureFn& measure) {
-    std::string code = form.YUBINEDIT.text();
-    if (code.empty())
-        code = sj("１２３－４５６７");
-    const PAD_TABLE pad;
-    CellSurface layout(measure);
-    printSide(layout,
-              addressSide({code, form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()},
-                          readPrintAdjustments(fit.fitted), pad));
-    auto p = std::make_shared<CardPicture>();
-    p->side = CardSide::Address;
-    p->cells = layout.cells();
-    p->measure = measure;
-    p->origin = {page.originMm.x + offset.x, page.originMm.y + offset.y};
-    p->printable = shifted(page.printable, offset);
-    p->page = shifted(page.page, offset);
-    p->printerLabel = page.label;
-    p->glyphs = zipDigitBoxes(p->cells, measure, p->origin);
-    p->checks = checkZipBoxes(p->glyphs);
-    return p;
+    return std::make_shared<const CardPicture>(cardPicture(
+        CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), measure, shiftedPage(page, offset)));
 }
 
 } // namespace
@@ -102,23 +56,8 @@ FontMeasureFn printFontMeasures() {
     };
 }
 
-PrintablePage rememberedPrintablePage() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    const QPageLayout layout = printer.pageLayout();
-    PrintablePage page;
-    const QString where =
-        printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル") : printer.printerName();
-    page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, layout.pageSize().name());
-    page.originMm = printableOriginMm(layout);
-    page.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    page.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    page.postcard = std::abs(page.page.width - kCardWidthMm) < 1 && std::abs(page.page.height - kCardHeightMm) < 1;
-    return page;
-}
-
-CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page,
-                             FontMeasureFn measure, CardFit first)
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, FontMeasureFn measure,
+                             CardFit first)
     : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_measure(std::move(measure)),
       m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
@@ -128,10 +67,10 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_outer->addLayout(column);
 
     auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
-                                 .arg(m_page.label, mmText(m_page.originMm.x), mmText(m_page.originMm.y)),
+                                 .arg(m_page.label, mmText(m_page.area.origin.x), mmText(m_page.area.origin.y)),
                              this);
     column->addWidget(where);
-    if (!m_page.postcard) {
+    if (!isPostcard(m_page.area.page)) {
         auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
                                                "用紙の左上をはがきの左上として合わせます。"),
                                 this);
@@ -165,10 +104,11 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const ZipFitField& f = kZipFitFields[static_cast<size_t>(row)];
-        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(f.name)));
-        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(meaningOf(f.name))));
-        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f.index)));
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(f);
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(field.name)));
+        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(field.meaning)));
+        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f)));
         m_table->setItem(row, 3, new QTableWidgetItem);
         for (int c : {2, 3})
             m_table->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -203,19 +143,20 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
 
 void CardFitDialog::refit() {
-    m_form.runAction("FIT",
-                     [&] { m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure); });
+    m_form.runAction("FIT", [&] {
+        if (std::optional<CardFit> fit = m_form.fitCard(m_page.area.origin, offset(), m_measure))
+            m_fit = std::move(*fit);
+    });
     showFit();
 }
 
 void CardFitDialog::showFit() {
     const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
-        const bool changed = m_fit.changes.count(index) != 0;
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const bool changed = m_fit.changes.count(fieldIndex(f)) != 0;
         QTableWidgetItem* item = m_table->item(row, 3);
-        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)])
-                              : trimmedField(m_fit.fitted, index));
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, f));
         QFont font = item->font();
         font.setBold(changed);
         item->setFont(font);
@@ -232,7 +173,7 @@ void CardFitDialog::showFit() {
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
     m_form.runAction("FIT", [&] {
-        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page, offset(), m_measure), this);
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page.area, offset(), m_measure), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
         if (m_preview)
@@ -256,16 +197,12 @@ void CardFitDialog::apply() {
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
-        const PrintablePage page = rememberedPrintablePage();
+        PrinterPage page = rememberedPrinterPage();
         FontMeasureFn measure = printFontMeasures();
-        CardFit fit = fitZipAdjustments(form.PROFILE_REC, page.originMm, {}, measure);
-        // The fit sets the postal code's lines only; a refused value elsewhere
-        // stops it as it stops the print.
-        if (!fit.after.printable) {
-            refusePrint(dialogs, checkAddressAdjustments(fit.fitted));
-            return;
-        }
-        CardFitDialog dialog(owner, form, dialogs, page, std::move(measure), std::move(fit));
+        std::optional<CardFit> fit = form.fitCard(page.area.origin, {}, measure);
+        if (!fit)
+            return; // refused, as the print is
+        CardFitDialog dialog(owner, form, dialogs, std::move(page), std::move(measure), std::move(*fit));
         dialog.exec();
     });
 }

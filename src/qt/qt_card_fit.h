@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "printing/card_fit.h"
+#include "qt/qt_card_preview.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -24,25 +25,13 @@ class MainForm;
 // them, asked of Qt once per size.
 FontMeasureFn printFontMeasures();
 
-// The remembered printer and page: where its printable area starts on the
-// card (the page fed with its top-left at the card's), and what the preview
-// draws of it.
-struct PrintablePage {
-    QString label; // which printer or file, and its page
-    bool postcard = false;
-    PointMm originMm;
-    RectMm printable, page; // on the card, mm
-};
-PrintablePage rememberedPrintablePage();
-
 class CardFitDialog : public QDialog {
     Q_OBJECT
 public:
-    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page, FontMeasureFn measure,
+    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, FontMeasureFn measure,
                   CardFit first);
     const CardFit& fit() const { return m_fit; }
     QDoubleSpinBox* rightField() const { return m_right; }
-    QDoubleSpinBox* downField() const { return m_down; }
     QPushButton* applyButton() const { return m_apply; }
     QTableWidget* table() const { return m_table; }
 
@@ -54,7 +43,7 @@ private:
 
     MainForm& m_form;
     Dialogs& m_dialogs;
-    PrintablePage m_page;
+    PrinterPage m_page;
     FontMeasureFn m_measure;
     CardFit m_fit;
     QDoubleSpinBox* m_right = nullptr;

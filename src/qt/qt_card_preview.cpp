@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "common/codec.h"
 #include "printing/side_lines.h"
@@ -26,9 +25,8 @@ QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8
 // next print starts from; it draws nothing and submits nothing.
 class PreviewSurface final : public CellSurface {
 public:
-    explicit PreviewSurface(std::shared_ptr<QPrinter> printer)
-        : CellSurface([printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); }),
-          m_printer(std::move(printer)) {}
+    PreviewSurface(std::shared_ptr<QPrinter> printer, FontMeasureFn measure)
+        : CellSurface(std::move(measure)), m_printer(std::move(printer)) {}
     void setUnitTwips() override { m_printer->setResolution(1440); }
 
 private:
@@ -49,55 +47,35 @@ QString printerLabel(const QPrinter& printer) {
     return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
 }
 
-// How many printed lines leave the part of the card the printer reaches: what
-// falls outside is lost on the card, and the view alone is easy to misread.
-// A line counts once its baseline is past the foot, not when only the blank
-// below its glyphs is, so the count matches what the view shows cut.
-int linesBeyondCard(const CardPicture& p) {
-    const double left = std::max(0.0, p.printable.left), top = std::max(0.0, p.printable.top);
-    const double right = std::min(kCardWidthMm, p.printable.right());
-    const double bottom = std::min(kCardHeightMm, p.printable.bottom());
-    constexpr double slack = 0.01;
-    const std::string blank = sj("　"); // an indent shows nothing, so loses nothing
-    std::set<std::pair<int, int>> lines;
-    for (const PlacedCell& c : p.cells) {
-        if (c.text == blank)
-            continue;
-        const FontMeasures m = p.measure(c.points);
-        const double x = p.origin.x + twipsToMm(c.left), y = p.origin.y + twipsToMm(c.top);
-        if (x < left - slack || y < top - slack || x + twipsToMm(c.widthCells * m.advance) > right + slack ||
-            p.origin.y + twipsToMm(c.baseline) > bottom + slack)
-            lines.insert({c.page, c.line});
-    }
-    return static_cast<int>(lines.size());
-}
-
 } // namespace
 
-std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
+PrinterPage printerPage(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    return {{printableOriginMm(layout), rectMm(layout.paintRect(QPageLayout::Millimeter)),
+             rectMm(layout.fullRect(QPageLayout::Millimeter))},
+            printerLabel(printer)};
+}
+
+PrinterPage rememberedPrinterPage() {
+    QPrinter printer(QPrinter::HighResolution);
+    restorePrintSetup(printer);
+    return printerPage(printer);
+}
+
+std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
         return std::nullopt;
     checkPrintFace(kPrintFace);
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     restorePrintSetup(*printer);
-    PreviewSurface surface(printer);
+    const FontMeasureFn measure = [printer](int points) {
+        return fontMeasures(printFont(kPrintFace, points), printer.get());
+    };
+    PreviewSurface surface(printer, measure);
     printSide(surface, *lines);
-
-    CardPicture p;
-    p.side = side;
-    p.cells = surface.cells();
-    p.measure = [printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); };
-    const QPageLayout layout = printer->pageLayout();
-    p.origin = printableOriginMm(layout);
-    p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    p.printerLabel = printerLabel(*printer);
-    if (side == CardSide::Address) {
-        p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
-        p.checks = checkZipBoxes(p.glyphs);
-    }
-    return p;
+    const PrinterPage page = printerPage(*printer);
+    return CardOnPrinter{cardPicture(side, surface.cells(), measure, page.area), page.label};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)
@@ -123,7 +101,7 @@ void CardView::paintEvent(QPaintEvent*) {
     const CardPicture& p = *m_picture;
 
     painter.fillRect(QRectF(0, 0, kCardWidthMm, kCardHeightMm), Qt::white);
-    if (p.page.width != kCardWidthMm || p.page.height != kCardHeightMm) {
+    if (!isPostcard(p.page)) {
         // A page other than the card: where it reaches, fed at the card's corner.
         painter.setPen(QPen(QColor(90, 90, 90), 0.2, Qt::DotLine));
         painter.drawRect(QRectF(p.page.left, p.page.top, p.page.width, p.page.height));
@@ -165,7 +143,7 @@ void CardView::paintEvent(QPaintEvent*) {
     }
 }
 
-CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent) : QDialog(parent) {
+CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(picture->side == CardSide::Address ? "プレビュー - 表面" : "プレビュー - 裏面"));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -203,10 +181,10 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
 }
 
 bool runCardPreview(QWidget* owner, MainForm& form, CardSide side) {
-    std::optional<CardPicture> picture = composeCardPicture(form, side);
+    std::optional<CardOnPrinter> picture = composeCardPicture(form, side);
     if (!picture)
         return false;
-    CardPreview preview(std::make_shared<const CardPicture>(std::move(*picture)), owner);
+    CardPreview preview(std::make_shared<const CardOnPrinter>(std::move(*picture)), owner);
     return preview.exec() == CardPreview::PrintChosen;
 }
 

@@ -9,8 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "printing/cell_surface.h"
-#include "printing/zip_boxes.h"
+#include "printing/card_picture.h"
 #include "shell/main_form.h"
 
 class QLabel;
@@ -18,23 +17,24 @@ class QPrinter;
 
 namespace penko {
 
+// A printer's page on the card, and how the preview and the fit name it.
+struct PrinterPage {
+    PrintablePage area;
+    QString label; // which printer or file, and its page
+};
+PrinterPage printerPage(const QPrinter& printer);
+// The printer and page the next print starts from.
+PrinterPage rememberedPrinterPage();
+
 // A side laid out for the printer and page the next print starts from.
-struct CardPicture {
-    CardSide side = CardSide::Address;
-    std::vector<PlacedCell> cells; // twips from the printable area's top-left
-    FontMeasureFn measure;         // the measures the cells were laid out with
-    PointMm origin;                // the printable area's top-left on the card
-    RectMm printable;              // on the card, mm
-    RectMm page;                   // the page, mm (the card when it is a postcard)
-    QString printerLabel;          // which printer or file, and its page
-    ZipGlyphBoxes glyphs;          // address side only
-    std::array<ZipBoxCheck, 7> checks;
+struct CardOnPrinter : CardPicture {
+    QString printerLabel;
 };
 
 // Composes the side as its print button would and lays it out. Empty when
 // the adjustments refuse the print (the refusal has been shown). Prints
 // nothing and changes nothing in the form.
-std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side);
+std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side);
 
 // The card drawn to fit the widget.
 class CardView : public QWidget {
@@ -56,7 +56,7 @@ class CardPreview : public QDialog {
 public:
     // The result of exec() when the user chose "印刷…".
     static constexpr int PrintChosen = 2;
-    CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent);
+    CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* parent);
     // The lines under the card: digits that miss their boxes, and text the
     // card cannot hold.
     const std::vector<QString>& missLines() const { return m_missLines; }

@@ -40,6 +40,9 @@
 
 namespace penko {
 
+struct CardFit;
+struct FontMeasures;
+struct PointMm;
 struct PrintSide;
 enum class CardSide { Address, Message };
 namespace postal {
@@ -131,6 +134,17 @@ public:
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+    // The address side as the form holds it, printed with rec's adjustments
+    // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
+    // code. rec's adjustments must pass the print's check.
+    PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
+    // The postal-code adjustments fitted to a printer whose printable area
+    // starts at printableOrigin on the card, for a print that came out offset
+    // (mm, right and down). Empty when an adjustment the fit does not set
+    // refuses the print: the refusal is then shown, as the button shows it.
+    // Throws Error when no font size fits a box.
+    std::optional<CardFit> fitCard(PointMm printableOrigin, PointMm offset,
+                                   const std::function<FontMeasures(int)>& measure);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one

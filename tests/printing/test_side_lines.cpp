@@ -65,7 +65,7 @@ TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
     ASSERT_EQ(a.has_value(), c.addressRefused);
     ASSERT_EQ(m.has_value(), c.messageRefused);
     if (a) {
-        EXPECT_EQ(a->field, c.field);
+        EXPECT_EQ(a->name(), c.field);
         EXPECT_EQ(a->stored, fixedWidth(c.value, 4));
     }
 }
@@ -96,16 +96,16 @@ TEST(Adjustments, TheFirstBadFieldInRecordOrderIsNamed) {
     PROFILE_REC_T rec = sampleProfile();
     setField(rec, "ZIP_GAP7", "99");
     setField(rec, "ZIP_GAP2", "40");
-    EXPECT_EQ(checkAddressAdjustments(rec)->field, "ZIP_GAP2");
+    EXPECT_EQ(checkAddressAdjustments(rec)->field, ProfileField::ZIP_GAP2);
 }
 
 TEST(Adjustments, RefusalNamesFieldAndValue) {
-    const Refusal r = refusalFor({"ZIP_GAP3", "31  ", false});
+    const Refusal r = refusalFor({ProfileField::ZIP_GAP3, "31  "});
     EXPECT_EQ(r.caption, sj("失敗！"));
     EXPECT_NE(r.text.find("ZIP_GAP3"), std::string::npos);
     EXPECT_NE(r.text.find(sj("「31」")), std::string::npos);
     EXPECT_NE(r.text.find(sj("0 から 30")), std::string::npos);
-    const Refusal f = refusalFor({"FONT_ADDR", "    ", true});
+    const Refusal f = refusalFor({ProfileField::FONT_ADDR, "    "});
     EXPECT_NE(f.text.find(sj("FONT_ADDR の値「」")), std::string::npos);
     EXPECT_NE(f.text.find(sj("1 から 420")), std::string::npos);
 }
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         {sj("１０５ー００１１"), kDigits1050011},
         // Anything else is cut by byte position, as ever: byte pairs of
         // half-width text, nothing from byte 9 on.
-        {"123-456", {"12", "3-", "45", "6", "", "", ""}},
+        {"123-456", {"12", "3-", "45", "", "", "", ""}},
         {"1234567890123456", {"12", "34", "56", "90", "12", "34", "56"}},
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},

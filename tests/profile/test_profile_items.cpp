@@ -168,7 +168,7 @@ TEST(ProfileValuesCheck, RefusesWhatCannotBeSavedAndNamesTheItem) {
 }
 
 TEST(ProfileValuesCheck, NumbersShownAsThePrintReadsThem) {
-    const auto& info = profileItemInfo();
+    const auto& info = PROFILE_REC_T::fields;
     struct Case {
         size_t item;
         const char* stored;
