@@ -1,5 +1,6 @@
 #include "postal/postal_dictionary.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -183,6 +184,9 @@ void Dictionary::build() {
     m_newProblems = info.problems;
     m_info = std::move(info);
     m_built = true;
+    // The files' text and the rows were only needed while building: give
+    // their pages back, so the program keeps only the index.
+    malloc_trim(0);
 }
 
 std::shared_ptr<const Index> Dictionary::index() {

@@ -3,11 +3,11 @@
 // before a wasted card, and both fills from the window menu (undone with
 // ctrl+z in the field).
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,8 +65,8 @@ TEST(PostalWindow, DigitsOfAnyFormLandInTheBoxesAndTheFillsPrintWhatTheyPut) {
 
     // Four codes of one place, then the two fills' cards; the "１２" and the
     // code that does not fit were answered No and printed nothing.
-    const std::vector<QStringList> jobs = cups.waitForJobs(6, {"completed", "aborted", "canceled", "stopped", "held"},
-                                                           kCardQueue);
+    const std::vector<QStringList> jobs =
+        cups.waitForJobs(6, {"completed", "aborted", "canceled", "stopped", "held"}, kCardQueue);
     ASSERT_EQ(jobs.size(), 6u) << cups.errorLog().toStdString();
     std::vector<std::vector<std::pair<QString, double>>> lines;
     std::vector<QString> texts;
@@ -142,9 +142,11 @@ TEST(PostalWindowChild, PrintsTheCodesAndTheFills) {
         EXPECT_EQ(press8(true, nullptr), QString());
     }
     yubin.setText(sj("１２"));
-    EXPECT_EQ(press8(false, "no"), QString::fromUtf8("表印字|郵便番号が 7 桁ではありません（「１２」）。\nこのまま印刷しますか？"));
+    EXPECT_EQ(press8(false, "no"),
+              QString::fromUtf8("表印字|郵便番号が 7 桁ではありません（「１２」）。\nこのまま印刷しますか？"));
     yubin.setText(sj("１００－０００１"));
-    EXPECT_TRUE(press8(false, "no").startsWith(QString::fromUtf8("表印字|郵便番号 100-0001 は「東京都千代田区千代田」の番号です")));
+    EXPECT_TRUE(press8(false, "no")
+                    .startsWith(QString::fromUtf8("表印字|郵便番号 100-0001 は「東京都千代田区千代田」の番号です")));
 
     // 郵便番号から住所を入れる, from the window menu; ctrl+z takes it back.
     auto* jusyoEdit = qobject_cast<QLineEdit*>(platform.window().widget("JUSYOEDIT"));
