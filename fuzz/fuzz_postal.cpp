@@ -175,8 +175,8 @@ Result referenceJigyosyo(const std::string& text) {
         if (lines[n].empty())
             continue;
         std::vector<std::string> f;
-        if (!referenceFields(lines[n], f) || f.size() != 13 || !sevenDigitField(f[7]) || f[2].empty() ||
-            f[3].empty() || prefix(f[3]) != f[3]) {
+        if (!referenceFields(lines[n], f) || f.size() != 13 || !sevenDigitField(f[7]) || f[2].empty() || f[3].empty() ||
+            prefix(f[3]) != f[3]) {
             r.lines.push_back(n + 1);
             continue;
         }
@@ -193,10 +193,39 @@ std::string codeText7(uint32_t code) {
 
 // Pieces that make the formats' interesting cases likely.
 std::string piece(FuzzedDataProvider& in) {
-    static const char* const pieces[] = {
-        "1000001", " /", "/", " @ ", "東京都", "千代田区", "千代田", "京都府", "京都市中京区", "通", "下る",
-        "\n", "\r\n", ",", "\"", "\"\"", "（", "）", "以下に掲載がない場合", "一円", "郡", "町", "十", "２",
-        ";;", "北海道", "札幌市北区", "北十条西", "－", "ヶ", "大字", "0,0,0,0,0,0", "の次に番地がくる場合"};
+    static const char* const pieces[] = {"1000001",
+                                         " /",
+                                         "/",
+                                         " @ ",
+                                         "東京都",
+                                         "千代田区",
+                                         "千代田",
+                                         "京都府",
+                                         "京都市中京区",
+                                         "通",
+                                         "下る",
+                                         "\n",
+                                         "\r\n",
+                                         ",",
+                                         "\"",
+                                         "\"\"",
+                                         "（",
+                                         "）",
+                                         "以下に掲載がない場合",
+                                         "一円",
+                                         "郡",
+                                         "町",
+                                         "十",
+                                         "２",
+                                         ";;",
+                                         "北海道",
+                                         "札幌市北区",
+                                         "北十条西",
+                                         "－",
+                                         "ヶ",
+                                         "大字",
+                                         "0,0,0,0,0,0",
+                                         "の次に番地がくる場合"};
     if (in.ConsumeBool())
         return pieces[in.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)];
     return in.ConsumeRandomLengthString(12);

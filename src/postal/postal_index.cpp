@@ -68,15 +68,26 @@ Index::Str Index::put(std::string_view s) {
 }
 
 void Index::addArea(const AreaRow& row) {
-    const int pref = prefectureAt(row.pref);
+    // Rows of one prefecture follow each other: its name is looked up once.
+    if (row.pref != m_lastPref) {
+        m_lastPrefId = prefectureAt(row.pref);
+        m_lastPref = m_lastPrefId < 0 ? std::string() : std::string(row.pref);
+    }
+    const int pref = m_lastPrefId;
     if (pref < 0)
         return;
     if (m_pool.empty())
         m_pool.reserve(12u << 20);
     Pending p{row.code, pref, {}, {}};
-    if (!row.city.empty())
+    if (!row.city.empty()) {
         p.city = put(row.city);
-    p.town = put(row.town);
+        p.town = put(row.town);
+    } else {
+        // The prefecture goes before it in the pool, so that the city's
+        // search below finds "prefecture + city" as one text.
+        const Str whole = put(std::string(row.pref) + std::string(row.town));
+        p.town = Str{whole.off + static_cast<uint32_t>(row.pref.size()), static_cast<uint32_t>(row.town.size())};
+    }
     m_pending.push_back(p);
 }
 
@@ -89,7 +100,12 @@ void Index::addBusiness(const BusinessRow& row) {
     m_businesses.push_back(b);
 }
 
-uint32_t Index::cityOf(int pref, std::string_view raw) {
+uint32_t Index::cityOf(int pref, std::string_view raw, std::string& extra) {
+    auto put = [&extra](std::string_view text) {
+        Str r{static_cast<uint32_t>(extra.size()), static_cast<uint32_t>(text.size())};
+        extra.append(text);
+        return r;
+    };
     std::string key = std::to_string(pref) + ':';
     key += raw;
     const auto [it, added] = m_cityIds.try_emplace(key, static_cast<uint32_t>(m_cities.size()));
@@ -117,22 +133,27 @@ void Index::finish() {
     // The SKK file does not part city from town. Its city-only lines (the
     // codes of a whole city or town) name the cities: each area's city is the
     // shortest of them that begins it.
-    std::unordered_set<std::string> wholeCities;
+    // Keys are texts of the pool by place, so that it may grow meanwhile.
+    auto whole = [](const Pending& p, size_t len) {
+        const uint32_t prefLen = static_cast<uint32_t>(prefectureName(p.pref).size());
+        return Str{p.town.off - prefLen, prefLen + static_cast<uint32_t>(len)};
+    };
+    const auto hash = [this](Str k) { return std::hash<std::string_view>()(get(k)); };
+    const auto equal = [this](Str a, Str b) { return get(a) == get(b); };
+    std::unordered_set<Str, decltype(hash), decltype(equal)> wholeCities(8192, hash, equal);
     for (const Pending& p : m_pending)
-        if (p.city.len == 0 && isMunicipality(get(p.town))) {
-            std::string key = std::to_string(p.pref) + ':';
-            key += get(p.town);
-            wholeCities.insert(std::move(key));
-        }
+        if (p.city.len == 0 && isMunicipality(get(p.town)))
+            wholeCities.insert(whole(p, p.town.len));
     std::vector<Area> areas;
     areas.reserve(m_pending.size());
+    std::string extra;
+    extra.reserve(m_pool.size());
     // Rows of one city mostly follow each other: the last row's city, when
     // it begins this row too, is this row's city (a shorter one would have
     // been the last row's).
     int lastPref = -1;
     std::string_view lastCity;
     uint32_t lastCityId = 0;
-    std::string key;
     for (const Pending& p : m_pending) {
         Area a;
         a.code = p.code;
@@ -147,19 +168,11 @@ void Index::finish() {
             if (p.pref == lastPref && !lastCity.empty() && startsWith(rest, lastCity)) {
                 cut = lastCity.size();
             } else {
-                key = std::to_string(p.pref) + ':';
-                const size_t keyBase = key.size();
                 forEachPrefix(rest, rest.size(), [&](size_t len) {
-                    const std::string_view head = rest.substr(0, len);
-                    if (!isMunicipality(head))
+                    if (!isMunicipality(rest.substr(0, len)) || !wholeCities.count(whole(p, len)))
                         return false;
-                    key.resize(keyBase);
-                    key += head;
-                    if (wholeCities.count(key)) {
-                        cut = len;
-                        return true;
-                    }
-                    return false;
+                    cut = len;
+                    return true;
                 });
             }
             if (cut == 0) {
@@ -183,7 +196,7 @@ void Index::finish() {
         if (p.pref == lastPref && city == lastCity) {
             a.city = lastCityId;
         } else {
-            a.city = cityOf(p.pref, city);
+            a.city = cityOf(p.pref, city, extra);
             lastPref = p.pref;
             lastCity = city;
             lastCityId = a.city;
@@ -196,9 +209,19 @@ void Index::finish() {
             if (!starts.empty() && starts.back() < normTown.size())
                 normTown.erase(0, starts.back());
         }
-        a.normTown = put(normTown);
+        a.normTown = Str{static_cast<uint32_t>(extra.size()), static_cast<uint32_t>(normTown.size())};
+        extra += normTown;
         areas.push_back(a);
     }
+    // The texts made here join the pool only now, as every view above
+    // points into it.
+    const uint32_t base = static_cast<uint32_t>(m_pool.size());
+    m_pool += extra;
+    for (City& c : m_cities)
+        for (Str* t : {&c.raw, &c.norm, &c.noGun, &c.ward})
+            t->off += base;
+    for (Area& a : areas)
+        a.normTown.off += base;
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_cityIds.clear();

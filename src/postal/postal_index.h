@@ -92,7 +92,8 @@ private:
 
     Str put(std::string_view s);
     std::string_view get(Str s) const { return std::string_view(m_pool).substr(s.off, s.len); }
-    uint32_t cityOf(int pref, std::string_view raw);
+    // The city's id, made (its texts appended to extra) when it is new.
+    uint32_t cityOf(int pref, std::string_view raw, std::string& extra);
     bool cityAt(std::string_view& rest, const City& c, bool wardToo) const;
     bool townAt(std::string_view rest, const City& c, std::string_view town) const;
     bool fitsArea(const Area& a, const AddressText& address, bool singleCity) const;
@@ -104,6 +105,8 @@ private:
 
     std::string m_pool;
     std::vector<Pending> m_pending;
+    std::string m_lastPref;
+    int m_lastPrefId = -1;
     std::vector<City> m_cities;
     std::unordered_map<std::string, uint32_t> m_cityIds; // pref + raw name while building
     std::vector<Area> m_areas;
