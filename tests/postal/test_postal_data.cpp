@@ -108,6 +108,15 @@ TEST(RealCodes, AddressesGiveTheirCodesLongestFirst) {
     EXPECT_EQ(codec::toUtf8(choices[1].address), "石川県金沢市古府３丁目１２");
     // The business's minus sign (U+2212 in the file) enters the form as CP932's －.
     EXPECT_EQ(codec::toUtf8(addressChoices(*index, 1008994).at(0).address), "東京都千代田区丸の内２丁目７－２");
+    // The same questions in CP932, as a reader of notices asks them.
+    EXPECT_TRUE(addressFitsCode(*index, 9200381, {sj("石川県金沢市古府３丁目１２")}));
+    EXPECT_FALSE(addressFitsCode(*index, 9200381, {sj("石川県金沢市広坂１丁目")}));
+    EXPECT_TRUE(nameIsBusinessOf(*index, 9200381, sj("北菱電興（株）")));
+    EXPECT_FALSE(nameIsBusinessOf(*index, 9200381, sj("南菱電興（株）")));
+    EXPECT_FALSE(nameIsBusinessOf(*index, 1000001, sj("北菱電興（株）")));
+    const auto codes = codesForAddress(*index, sj("大阪府大阪市北区梅田１－１"));
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].code, 5300001u);
     const DictionaryInfo info = dictionary->info();
     EXPECT_EQ(info.date, (YearMonth{2022, 5}));
     EXPECT_GT(info.codeCount, 140000u);
