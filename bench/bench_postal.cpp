@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "common/codec.h"
 #include "postal/postal_dictionary.h"
@@ -16,7 +18,7 @@ namespace {
 using namespace penko;
 using namespace penko::postal;
 
-const Sources kDebian{{}, "/usr/share/skk"};
+const Sources kDebian{{}, "/usr/share/skk", {}};
 
 bool haveDebian(benchmark::State& state) {
     if (std::filesystem::exists(kDebian.skkDir / "SKK-JISYO.zipcode"))
@@ -35,24 +37,57 @@ long residentKb() {
     return 0;
 }
 
+std::filesystem::path benchCache() {
+    return std::filesystem::temp_directory_path() / ("penko-bench-cache-" + std::to_string(::getpid()));
+}
+
+// The first use of the first run: both files read, the index built, and the
+// cache file written for the runs after it.
 void BM_FirstUse(benchmark::State& state) {
     if (!haveDebian(state))
         return;
     long grown = 0;
     size_t indexBytes = 0;
+    Sources sources = kDebian;
+    sources.cacheDir = benchCache();
     for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(sources.cacheDir);
+        state.ResumeTiming();
         const long before = residentKb();
-        Dictionary dictionary(kDebian);
-        const auto index = dictionary.index();
+        auto dictionary = std::make_unique<Dictionary>(sources);
+        const auto index = dictionary->index();
         benchmark::DoNotOptimize(index->codeCount());
+        state.PauseTiming();
         grown = std::max(grown, residentKb() - before);
         indexBytes = index->bytes();
+        dictionary.reset(); // waits for the cache file, which the first use does not
+        state.ResumeTiming();
     }
     // The most any one build left resident (the first one, as a rule).
     state.counters["rss_grown_MB"] = static_cast<double>(grown) / 1024.0;
     state.counters["index_MB"] = static_cast<double>(indexBytes) / (1024.0 * 1024.0);
+    std::filesystem::remove_all(sources.cacheDir);
 }
 BENCHMARK(BM_FirstUse)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first use of a later run: the index read back from the cache file.
+void BM_FirstUseFromCache(benchmark::State& state) {
+    if (!haveDebian(state))
+        return;
+    Sources cached = kDebian;
+    cached.cacheDir = benchCache();
+    Dictionary(cached).index(); // writes the cache
+    for (auto _ : state) {
+        Dictionary dictionary(cached);
+        const auto index = dictionary.index();
+        if (!dictionary.info().fromCache)
+            state.SkipWithError("the cache was not used");
+        benchmark::DoNotOptimize(index->codeCount());
+    }
+    std::filesystem::remove_all(cached.cacheDir);
+}
+BENCHMARK(BM_FirstUseFromCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 std::shared_ptr<const Index> debianIndex() {
     static const std::shared_ptr<const Index> index = Dictionary(kDebian).index();

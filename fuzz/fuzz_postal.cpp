@@ -327,5 +327,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Place& p : index.areasForAddress(address))
         if (!index.hasCode(p.code))
             fail("areasForAddress", address);
+
+    // Through the cache's bytes and back, the same answers; damaged bytes
+    // give no index or one that answers without fault.
+    std::string bytes = index.serialise();
+    const auto back = Index::deserialise(bytes);
+    if (!back || back->codeCount() != index.codeCount() ||
+        back->areasForAddress(address) != index.areasForAddress(address) ||
+        back->places(1000001) != index.places(1000001))
+        fail("deserialise", text);
+    if (!bytes.empty()) {
+        const size_t at = in.ConsumeIntegralInRange<size_t>(0, bytes.size() - 1);
+        bytes[at] = static_cast<char>(bytes[at] ^ in.ConsumeIntegralInRange<int>(1, 255));
+        if (in.ConsumeBool())
+            bytes.resize(at);
+        if (const auto damaged = Index::deserialise(bytes)) {
+            (void)damaged->fits(1000001, prepared);
+            (void)damaged->areasForAddress(address);
+            (void)damaged->places(in.ConsumeIntegralInRange<uint32_t>(0, 9999999));
+        }
+    }
     return 0;
 }

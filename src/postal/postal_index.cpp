@@ -1,6 +1,8 @@
 #include "postal/postal_index.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "postal/postal_text.h"
@@ -261,6 +263,18 @@ void Index::finish() {
         for (uint32_t k = c.townsBegin; k < c.townsEnd; ++k)
             c.maxTown = std::max(c.maxTown, m_areas[m_towns[k]].normTown.len);
     }
+    indexCities();
+
+    std::vector<uint32_t> all;
+    all.reserve(m_areaCodes.size() + m_businessCodes.size());
+    std::merge(m_areaCodes.begin(), m_areaCodes.end(), m_businessCodes.begin(), m_businessCodes.end(),
+               std::back_inserter(all));
+    m_codeCount = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+}
+
+void Index::indexCities() {
+    m_cityKeys.clear();
+    m_maxCityKey = 0;
     for (uint32_t id = 0; id < m_cities.size(); ++id) {
         const City& c = m_cities[id];
         for (Str key : {c.norm, c.noGun}) {
@@ -270,12 +284,105 @@ void Index::finish() {
             m_maxCityKey = std::max<size_t>(m_maxCityKey, key.len);
         }
     }
+}
 
-    std::vector<uint32_t> all;
-    all.reserve(m_areaCodes.size() + m_businessCodes.size());
-    std::merge(m_areaCodes.begin(), m_areaCodes.end(), m_businessCodes.begin(), m_businessCodes.end(),
-               std::back_inserter(all));
-    m_codeCount = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+namespace {
+
+// The cache's layout: a header naming this layout, then each array as its
+// length and its bytes. Only this build of PENKO reads what it wrote.
+constexpr char kCacheMagic[] = "PENKO postal index 1";
+
+template <typename T>
+void writeArray(std::string& out, const T* data, size_t n) {
+    const uint64_t count = n;
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    if (n)
+        out.append(reinterpret_cast<const char*>(data), n * sizeof(T));
+}
+
+template <typename T>
+bool readArray(std::string_view& in, std::vector<T>& v) {
+    uint64_t count = 0;
+    if (in.size() < sizeof count)
+        return false;
+    std::memcpy(&count, in.data(), sizeof count);
+    in.remove_prefix(sizeof count);
+    if (count > in.size() / sizeof(T))
+        return false;
+    v.resize(count);
+    if (count)
+        std::memcpy(v.data(), in.data(), count * sizeof(T));
+    in.remove_prefix(count * sizeof(T));
+    return true;
+}
+
+} // namespace
+
+std::string Index::serialise() const {
+    std::string out(kCacheMagic);
+    const uint32_t sizes[] = {sizeof(City), sizeof(Area), sizeof(Business)};
+    out.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+    writeArray(out, m_pool.data(), m_pool.size());
+    writeArray(out, m_cities.data(), m_cities.size());
+    writeArray(out, m_areas.data(), m_areas.size());
+    writeArray(out, m_businesses.data(), m_businesses.size());
+    writeArray(out, m_towns.data(), m_towns.size());
+    const uint64_t codes = m_codeCount;
+    out.append(reinterpret_cast<const char*>(&codes), sizeof codes);
+    return out;
+}
+
+std::shared_ptr<Index> Index::deserialise(std::string_view in) {
+    const std::string_view magic(kCacheMagic);
+    const uint32_t sizes[] = {sizeof(City), sizeof(Area), sizeof(Business)};
+    if (in.substr(0, magic.size()) != magic || in.size() < magic.size() + sizeof sizes ||
+        std::memcmp(in.data() + magic.size(), sizes, sizeof sizes) != 0)
+        return nullptr;
+    in.remove_prefix(magic.size() + sizeof sizes);
+    auto index = std::make_shared<Index>();
+    uint64_t codes = 0, poolSize = 0;
+    if (in.size() < sizeof poolSize)
+        return nullptr;
+    std::memcpy(&poolSize, in.data(), sizeof poolSize);
+    in.remove_prefix(sizeof poolSize);
+    if (poolSize > in.size())
+        return nullptr;
+    index->m_pool.assign(in.data(), poolSize);
+    in.remove_prefix(poolSize);
+    if (!readArray(in, index->m_cities) || !readArray(in, index->m_areas) || !readArray(in, index->m_businesses) ||
+        !readArray(in, index->m_towns) || in.size() != sizeof codes)
+        return nullptr;
+    std::memcpy(&codes, in.data(), sizeof codes);
+    // A damaged cache must not lead the questions outside the arrays.
+    const auto inPool = [&](Str t) { return t.off <= index->m_pool.size() && t.len <= index->m_pool.size() - t.off; };
+    for (const City& c : index->m_cities)
+        if (c.pref < 0 || c.pref >= 47 || c.kyoto > 1 || !inPool(c.raw) || !inPool(c.norm) || !inPool(c.noGun) ||
+            !inPool(c.ward) || c.townsBegin > c.townsEnd || c.townsEnd > index->m_towns.size())
+            return nullptr;
+    for (const Area& a : index->m_areas)
+        if (a.city >= index->m_cities.size() || !inPool(a.rawTown) || !inPool(a.normTown))
+            return nullptr;
+    for (const Business& b : index->m_businesses)
+        if (!inPool(b.name) || !inPool(b.normName) || !inPool(b.address))
+            return nullptr;
+    for (uint32_t t : index->m_towns)
+        if (t >= index->m_areas.size())
+            return nullptr;
+    for (size_t i = 1; i < index->m_areas.size(); ++i)
+        if (index->m_areas[i - 1].code > index->m_areas[i].code)
+            return nullptr;
+    for (size_t i = 1; i < index->m_businesses.size(); ++i)
+        if (index->m_businesses[i - 1].code > index->m_businesses[i].code)
+            return nullptr;
+    index->m_areaCodes.reserve(index->m_areas.size());
+    for (const Area& a : index->m_areas)
+        index->m_areaCodes.push_back(a.code);
+    index->m_businessCodes.reserve(index->m_businesses.size());
+    for (const Business& b : index->m_businesses)
+        index->m_businessCodes.push_back(b.code);
+    index->m_codeCount = static_cast<size_t>(codes);
+    index->indexCities();
+    return index;
 }
 
 size_t Index::bytes() const {

@@ -48,7 +48,7 @@ inline constexpr const char* kSkkOffices = ";; Time-stamp: <04 May 2022>\n"
 // A folder laid out as /usr/share/skk is, and an empty data folder.
 struct SkkFolder {
     TempFolder folder;
-    postal::Sources sources() const { return {folder / "data", folder / "skk"}; }
+    postal::Sources sources() const { return {folder / "data", folder / "skk", {}}; }
     explicit SkkFolder(const std::string& areas = kSkkAreas, const std::string& offices = kSkkOffices) {
         std::filesystem::create_directories(folder / "skk");
         folder.write("skk/SKK-JISYO.zipcode", encodeAs("EUC-JISX0213", areas));
@@ -63,7 +63,7 @@ inline std::shared_ptr<postal::Dictionary> debianDictionary() {
     static const std::shared_ptr<postal::Dictionary> d = [] {
         std::shared_ptr<postal::Dictionary> dict;
         if (std::filesystem::exists("/usr/share/skk/SKK-JISYO.zipcode"))
-            dict = std::make_shared<postal::Dictionary>(postal::Sources{{}, "/usr/share/skk"});
+            dict = std::make_shared<postal::Dictionary>(postal::Sources{{}, "/usr/share/skk", {}});
         return dict;
     }();
     return d;

@@ -370,9 +370,48 @@ TEST(Dictionary, ImportsJapanPostsFilesAndPrefersTheNewerData) {
     EXPECT_FALSE(dictionary->importFile(skk.folder / "other.zip").ok);
 }
 
+TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {
+    const test::SkkFolder skk;
+    Sources sources = skk.sources();
+    sources.cacheDir = skk.folder / "cache";
+    {
+        Dictionary first(sources);
+        EXPECT_FALSE(first.info().fromCache);
+    }
+    ASSERT_TRUE(std::filesystem::exists(skk.folder / "cache/postal-index.bin"));
+    Dictionary second(sources);
+    const DictionaryInfo info = second.info();
+    EXPECT_TRUE(info.fromCache);
+    ASSERT_EQ(info.sources.size(), 2u);
+    EXPECT_EQ(info.sources[1].what, "Debian skkdic-extra (SKK-JISYO.office.zipcode)");
+    EXPECT_TRUE(info.sources[1].business);
+    EXPECT_EQ(info.date, (YearMonth{2022, 5}));
+    const auto index = second.index();
+    EXPECT_EQ(index->codeCount(), 12u);
+    EXPECT_TRUE(index->fits(9200381, prepareAddress({"金沢市古府３丁目１２"})));
+    EXPECT_EQ(index->areasForAddress("北海道札幌市北区北十条西").size(), 2u);
+
+    // A source that changed size is read again; so is a damaged cache.
+    skk.folder.write("skk/SKK-JISYO.zipcode",
+                     test::encodeAs("EUC-JISX0213", std::string(test::kSkkAreas) + "1000002 /東京都千代田区/\n"));
+    Dictionary third(sources);
+    EXPECT_FALSE(third.info().fromCache);
+    EXPECT_TRUE(third.index()->hasCode(1000002));
+    std::string cache = skk.folder.read("cache/postal-index.bin");
+    ASSERT_GT(cache.size(), 400u);
+    for (size_t at : {cache.size() - 9, cache.size() / 2, size_t(200)}) {
+        std::string damaged = cache;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        skk.folder.write("cache/postal-index.bin", damaged.substr(0, at + 1));
+        Dictionary fourth(sources);
+        EXPECT_FALSE(fourth.info().fromCache) << at;
+        EXPECT_TRUE(fourth.index()->hasCode(1000002));
+    }
+}
+
 TEST(Dictionary, WithoutSourcesThereIsNoIndexAndNoReason) {
     test::TempFolder empty;
-    Dictionary dictionary({empty / "data", empty / "skk"});
+    Dictionary dictionary({empty / "data", empty / "skk", {}});
     EXPECT_EQ(dictionary.index(), nullptr);
     EXPECT_TRUE(dictionary.info().sources.empty());
     EXPECT_TRUE(postalReasons(nullptr, {}, {sj("１２"), "", "", "", ""}).empty());
