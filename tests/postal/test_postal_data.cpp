@@ -394,9 +394,11 @@ TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {
     // A source that changed size is read again; so is a damaged cache.
     skk.folder.write("skk/SKK-JISYO.zipcode",
                      test::encodeAs("EUC-JISX0213", std::string(test::kSkkAreas) + "1000002 /東京都千代田区/\n"));
-    Dictionary third(sources);
-    EXPECT_FALSE(third.info().fromCache);
-    EXPECT_TRUE(third.index()->hasCode(1000002));
+    {
+        Dictionary third(sources); // its cache is written by the time it is gone
+        EXPECT_FALSE(third.info().fromCache);
+        EXPECT_TRUE(third.index()->hasCode(1000002));
+    }
     std::string cache = skk.folder.read("cache/postal-index.bin");
     ASSERT_GT(cache.size(), 400u);
     for (size_t at : {cache.size() - 9, cache.size() / 2, size_t(200)}) {
@@ -406,6 +408,7 @@ TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {
         Dictionary fourth(sources);
         EXPECT_FALSE(fourth.info().fromCache) << at;
         EXPECT_TRUE(fourth.index()->hasCode(1000002));
+        // (and it writes the cache again, whole, before the next damage)
     }
 }
 
