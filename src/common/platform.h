@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/print_target.h"
 
 namespace penko {
 
@@ -101,6 +102,9 @@ public:
     virtual void setPointer(Pointer pointer) = 0;
     virtual std::unique_ptr<PRINT_SURFACE> createPrintSurface() = 0;
     virtual Date today() = 0;
+    // The printer the next print is proposed on, as far as the platform
+    // knows it; nothing when it cannot tell (then no line is judged).
+    virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "common/platform.h"
 #include "entry/settei.h"
+#include "printing/card_reach.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -34,7 +35,16 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
     if (side == CardSide::Message)
         if (auto reason = placeholderReason(EDIT7.textView(), EDIT9.textView()))
             reasons.push_back(*reason);
+    for (std::string& reason : lineReasons(side))
+        reasons.push_back(std::move(reason));
     return reasons;
+}
+
+std::vector<std::string> MainForm::lineReasons(CardSide side) const {
+    const std::optional<PrintTarget> target = m_platform.printTarget();
+    if (!target)
+        return {};
+    return linesBeyondReasons(side == CardSide::Address ? addressSideLines() : messageSideLines(), *target);
 }
 
 bool MainForm::confirmPrint(CardSide side) {

@@ -1,7 +1,6 @@
 #include "qt/qt_card_fit.h"
 
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +23,8 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
+#include "qt/qt_printer_offset.h"
 #include "qt/qt_text.h"
 #include "shell/main_form.h"
 
@@ -57,70 +58,31 @@ QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
 
-RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
-RectMm shifted(RectMm r, PointMm by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
+AddressFormState formAddress(const MainForm& form) {
+    return {form.YUBINEDIT.text(), form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()};
+}
 
-// The address side as the form holds it, printed with the fitted profile
-// where the measured offset puts the page; a sample code when none is typed
-// in yet, so the digits always show.
-std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintablePage& page,
-                                                 PointMm offset, const FontMeasureFn& measure) {
-    std::string code = form.YUBINEDIT.text();
-    if (code.empty())
-        code = sj("１２３－４５６７");
+// The address side as the form holds it, printed with the fitted profile on
+// the printer's target; a sample code when none is typed in yet, so the
+// digits always show.
+std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintTarget& target,
+                                                 const QString& label) {
+    AddressFormState address = formAddress(form);
+    if (address.YUBINEDIT.empty())
+        address.YUBINEDIT = sj("１２３－４５６７");
     const PAD_TABLE pad;
-    CellSurface layout(measure);
-    printSide(layout,
-              addressSide({code, form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()},
-                          readPrintAdjustments(fit.fitted), pad));
-    auto p = std::make_shared<CardPicture>();
-    p->side = CardSide::Address;
-    p->cells = layout.cells();
-    p->measure = measure;
-    p->origin = {page.originMm.x + offset.x, page.originMm.y + offset.y};
-    p->printable = shifted(page.printable, offset);
-    p->page = shifted(page.page, offset);
-    p->printerLabel = page.label;
-    p->glyphs = zipDigitBoxes(p->cells, measure, p->origin);
-    p->checks = checkZipBoxes(p->glyphs);
+    auto p = std::make_shared<CardPicture>(
+        cardPicture(CardSide::Address, addressSide(address, readPrintAdjustments(fit.fitted), pad), target, label));
+    p->page = {p->offset.x, p->offset.y, kCardWidthMm, kCardHeightMm};
     return p;
 }
 
 } // namespace
 
-FontMeasureFn printFontMeasures() {
-    // A PDF printer is the same kind of device the print measures on, and needs no queue.
-    auto device = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    device->setOutputFormat(QPrinter::PdfFormat);
-    device->setResolution(1440);
-    auto cache = std::make_shared<std::map<int, FontMeasures>>();
-    return [device, cache](int points) {
-        auto it = cache->find(points);
-        if (it == cache->end())
-            it = cache->emplace(points, fontMeasures(printFont(kPrintFace, points), device.get())).first;
-        return it->second;
-    };
-}
-
-PrintablePage rememberedPrintablePage() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    const QPageLayout layout = printer.pageLayout();
-    PrintablePage page;
-    const QString where =
-        printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF ファイル") : printer.printerName();
-    page.label = QStringLiteral("印刷先: %1 / 用紙: %2").arg(where, layout.pageSize().name());
-    page.originMm = printableOriginMm(layout);
-    page.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    page.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    page.postcard = std::abs(page.page.width - kCardWidthMm) < 1 && std::abs(page.page.height - kCardHeightMm) < 1;
-    return page;
-}
-
-CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page,
-                             FontMeasureFn measure, CardFit first)
-    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_measure(std::move(measure)),
-      m_fit(std::move(first)) {
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintTarget target, QString printerLabel,
+                             bool postcard, CardFit first)
+    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_target(std::move(target)),
+      m_printerLabel(std::move(printerLabel)), m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
     setSizeGripEnabled(true);
     m_outer = new QHBoxLayout(this);
@@ -128,10 +90,10 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_outer->addLayout(column);
 
     auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
-                                 .arg(m_page.label, mmText(m_page.originMm.x), mmText(m_page.originMm.y)),
+                                 .arg(m_printerLabel, mmText(m_target.left), mmText(m_target.top)),
                              this);
     column->addWidget(where);
-    if (!m_page.postcard) {
+    if (!postcard) {
         auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
                                                "用紙の左上をはがきの左上として合わせます。"),
                                 this);
@@ -139,23 +101,20 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
         column->addWidget(warn);
     }
 
-    auto* offsets = new QFormLayout;
-    const auto makeOffset = [this](const QString& tip) {
-        auto* spin = new QDoubleSpinBox(this);
-        spin->setRange(-20.0, 20.0);
-        spin->setDecimals(1);
-        spin->setSingleStep(0.1);
-        spin->setSuffix(QStringLiteral(" mm"));
-        spin->setToolTip(tip);
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &CardFitDialog::refit);
-        return spin;
-    };
-    m_right = makeOffset(QStringLiteral("試し印刷がはがきより右へずれた長さ。左へずれたときは負の値"));
-    m_down = makeOffset(QStringLiteral("試し印刷がはがきより下へずれた長さ。上へずれたときは負の値"));
-    column->addWidget(new QLabel(QStringLiteral("試し印刷をはがきに重ねて測った印字のずれ（左・上へは − で）:"), this));
-    offsets->addRow(QStringLiteral("右へ"), m_right);
-    offsets->addRow(QStringLiteral("下へ"), m_down);
-    column->addLayout(offsets);
+    // The offset is the printer's, kept with it: shown here, changed in its own dialog.
+    auto* offsetRow = new QHBoxLayout;
+    m_offset = new QLabel(this);
+    m_offset->setObjectName(QStringLiteral("printerOffset"));
+    m_offsetButton = new QPushButton(QStringLiteral("プリンターのずれ…"), this);
+    m_offsetButton->setAutoDefault(false);
+    connect(m_offsetButton, &QPushButton::clicked, this, [this] {
+        if (editPrinterOffset(this))
+            refit();
+    });
+    offsetRow->addWidget(m_offset, 1);
+    offsetRow->addWidget(m_offsetButton);
+    column->addLayout(offsetRow);
+    showOffset();
 
     m_table = new QTableWidget(static_cast<int>(kZipFitFields.size()), 4, this);
     m_table->setHorizontalHeaderLabels(
@@ -200,13 +159,21 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     showFit();
 }
 
-PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
+void CardFitDialog::showOffset() {
+    m_offset->setText(QStringLiteral("プリンターのずれ: 右へ %1、下へ %2")
+                          .arg(mmText(m_target.offsetRight), mmText(m_target.offsetDown)));
+}
 
 void CardFitDialog::refit() {
-    m_form.runAction("FIT",
-                     [&] { m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_page.originMm, offset(), m_measure); });
+    m_form.runAction("FIT", [&] {
+        m_target = rememberedPrintTarget();
+        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_target, formAddress(m_form));
+    });
+    showOffset();
     showFit();
 }
+
+QString CardFitDialog::checksText() const { return m_checks->text(); }
 
 void CardFitDialog::showFit() {
     const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
@@ -223,16 +190,21 @@ void CardFitDialog::showFit() {
     const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
     m_misses->setText(
         QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
+    m_misses->setText(m_misses->text() +
+                      QStringLiteral("\n数字のインクの高さ: %1").arg(mmText(m_fit.after.inkHeightMm)));
     QStringList lines;
+    if (m_fit.changes.empty())
+        lines << QStringLiteral("調整の必要はありません");
     for (const std::string& l : zipCheckLines(m_fit.after.checks))
         lines << toQString(l);
-    if (m_fit.changes.empty())
-        lines << QStringLiteral("今の値のままで最もよく収まります。");
+    // The profile's own lines the printer loses: the fit moves none further out.
+    for (const LineBeyond& l : m_fit.beyondBefore)
+        lines << toQString(lineBeyondReason(l));
     m_checks->setText(lines.join(QLatin1Char('\n')));
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
     m_form.runAction("FIT", [&] {
-        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page, offset(), m_measure), this);
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_target, m_printerLabel), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
         if (m_preview)
@@ -256,16 +228,19 @@ void CardFitDialog::apply() {
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
-        const PrintablePage page = rememberedPrintablePage();
-        FontMeasureFn measure = printFontMeasures();
-        CardFit fit = fitZipAdjustments(form.PROFILE_REC, page.originMm, {}, measure);
+        QPrinter printer(QPrinter::HighResolution);
+        restorePrintSetup(printer);
+        PrintTarget target = printTargetFor(printer);
+        CardFit fit = fitZipAdjustments(form.PROFILE_REC, target, formAddress(form));
         // The fit sets the postal code's lines only; a refused value elsewhere
         // stops it as it stops the print.
         if (!fit.after.printable) {
             refusePrint(dialogs, checkAddressAdjustments(fit.fitted));
             return;
         }
-        CardFitDialog dialog(owner, form, dialogs, page, std::move(measure), std::move(fit));
+        const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+        const bool postcard = std::abs(page.width() - kCardWidthMm) < 1 && std::abs(page.height() - kCardHeightMm) < 1;
+        CardFitDialog dialog(owner, form, dialogs, std::move(target), printerLabel(printer), postcard, std::move(fit));
         dialog.exec();
     });
 }

@@ -1,14 +1,14 @@
 #pragma once
 // "位置の自動調整…": the postal-code adjustments fitted for the remembered
-// printer and page, shown beside the current ones, and written into p.CFG on
-// "適用".
+// printer and page as that printer puts the card out (its offset included),
+// shown beside the current ones, and written into p.CFG on "適用".
 #include <QDialog>
 #include <functional>
 #include <memory>
 
+#include "common/print_target.h"
 #include "printing/card_fit.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -20,45 +20,32 @@ namespace penko {
 class Dialogs;
 class MainForm;
 
-// The print font's measures on a 1440-dpi printer, as the print surface takes
-// them, asked of Qt once per size.
-FontMeasureFn printFontMeasures();
-
-// The remembered printer and page: where its printable area starts on the
-// card (the page fed with its top-left at the card's), and what the preview
-// draws of it.
-struct PrintablePage {
-    QString label; // which printer or file, and its page
-    bool postcard = false;
-    PointMm originMm;
-    RectMm printable, page; // on the card, mm
-};
-PrintablePage rememberedPrintablePage();
-
 class CardFitDialog : public QDialog {
     Q_OBJECT
 public:
-    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintablePage page, FontMeasureFn measure,
-                  CardFit first);
+    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintTarget target, QString printerLabel,
+                  bool postcard, CardFit first);
     const CardFit& fit() const { return m_fit; }
-    QDoubleSpinBox* rightField() const { return m_right; }
-    QDoubleSpinBox* downField() const { return m_down; }
     QPushButton* applyButton() const { return m_apply; }
+    // Opens "プリンターのずれ" for the remembered printer, then fits again.
+    QPushButton* offsetButton() const { return m_offsetButton; }
     QTableWidget* table() const { return m_table; }
+    // The lines under the table: misses, what the profile loses, or that nothing needs changing.
+    QString checksText() const;
 
 private:
     void refit();
     void showFit();
+    void showOffset();
     void apply();
-    PointMm offset() const;
 
     MainForm& m_form;
     Dialogs& m_dialogs;
-    PrintablePage m_page;
-    FontMeasureFn m_measure;
+    PrintTarget m_target;
+    QString m_printerLabel;
     CardFit m_fit;
-    QDoubleSpinBox* m_right = nullptr;
-    QDoubleSpinBox* m_down = nullptr;
+    QLabel* m_offset = nullptr;
+    QPushButton* m_offsetButton = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_misses = nullptr;
     QLabel* m_checks = nullptr;

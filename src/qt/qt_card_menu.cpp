@@ -7,6 +7,7 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_printer_offset.h"
 
 namespace penko {
 
@@ -28,7 +29,8 @@ CardMenu::CardMenu(QtPlatform& platform, MainForm& form)
         if (button == nullptr)
             continue;
         button->setContextMenuPolicy(Qt::CustomContextMenu);
-        button->setToolTip(QString::fromUtf8("右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、位置の自動調整"));
+        button->setToolTip(QString::fromUtf8(
+            "右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、プリンターのずれ、位置の自動調整"));
         const CardSide side = b.side;
         connect(button, &QWidget::customContextMenuRequested, this,
                 [this, button, side](const QPoint& pos) { open(side, button->mapToGlobal(pos)); });
@@ -40,6 +42,7 @@ void CardMenu::open(CardSide side, const QPoint& globalPos) {
     menu.setObjectName(QStringLiteral("cardMenuPopup"));
     QAction* preview = menu.addAction(QString::fromUtf8("プレビュー…"));
     QAction* sheet = menu.addAction(QString::fromUtf8("位置合わせ用の試し印刷…"));
+    QAction* offset = menu.addAction(QString::fromUtf8("プリンターのずれ…"));
     QAction* fit = menu.addAction(QString::fromUtf8("位置の自動調整…"));
     fit->setEnabled(static_cast<bool>(m_fit));
     // The chosen action runs after the menu has closed, outside its loop.
@@ -48,6 +51,8 @@ void CardMenu::open(CardSide side, const QPoint& globalPos) {
         this->preview(side);
     else if (chosen == sheet)
         testSheet(side);
+    else if (chosen == offset)
+        m_form.runAction("PRINTER_OFFSET", [this] { editPrinterOffset(&m_platform.window()); });
     else if (chosen == fit && m_fit)
         m_fit(side);
 }
@@ -61,8 +66,8 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) {
-        drawTestSheetGuides(p, l, zipBoxes);
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l, PointMm offset) {
+        drawTestSheetGuides(p, l, offset, zipBoxes);
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page.

@@ -15,6 +15,7 @@
 #include "qt/qt_card_guides.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 
 namespace penko {
 
@@ -22,81 +23,45 @@ namespace {
 
 QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
 
-// Lays the side out as the print would, measuring on the very printer the
-// next print starts from; it draws nothing and submits nothing.
-class PreviewSurface final : public CellSurface {
-public:
-    explicit PreviewSurface(std::shared_ptr<QPrinter> printer)
-        : CellSurface([printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); }),
-          m_printer(std::move(printer)) {}
-    void setUnitTwips() override { m_printer->setResolution(1440); }
-
-private:
-    std::shared_ptr<QPrinter> m_printer;
-};
-
-RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
-
-QString printerLabel(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    const QString where = !toFile ? printer.printerName()
-                          : printer.outputFileName().isEmpty()
-                              ? QString::fromUtf8("PDF ファイル")
-                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
-    const QString orientation =
-        layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
-    return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
-}
-
-// How many printed lines leave the part of the card the printer reaches: what
-// falls outside is lost on the card, and the view alone is easy to misread.
-// A line counts once its baseline is past the foot, not when only the blank
-// below its glyphs is, so the count matches what the view shows cut.
-int linesBeyondCard(const CardPicture& p) {
-    const double left = std::max(0.0, p.printable.left), top = std::max(0.0, p.printable.top);
-    const double right = std::min(kCardWidthMm, p.printable.right());
-    const double bottom = std::min(kCardHeightMm, p.printable.bottom());
-    constexpr double slack = 0.01;
-    const std::string blank = sj("　"); // an indent shows nothing, so loses nothing
-    std::set<std::pair<int, int>> lines;
-    for (const PlacedCell& c : p.cells) {
-        if (c.text == blank)
-            continue;
-        const FontMeasures m = p.measure(c.points);
-        const double x = p.origin.x + twipsToMm(c.left), y = p.origin.y + twipsToMm(c.top);
-        if (x < left - slack || y < top - slack || x + twipsToMm(c.widthCells * m.advance) > right + slack ||
-            p.origin.y + twipsToMm(c.baseline) > bottom + slack)
-            lines.insert({c.page, c.line});
-    }
-    return static_cast<int>(lines.size());
-}
+RectMm shifted(RectMm r, PointMm by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
 
 } // namespace
+
+CardPicture cardPicture(CardSide side, const PrintSide& lines, const PrintTarget& target, QString label) {
+    CellSurface surface(target.measure);
+    printSide(surface, lines);
+    CardPicture p;
+    p.side = side;
+    p.cells = surface.cells();
+    p.measure = target.measure;
+    p.ink = target.ink;
+    p.origin = cellOrigin(target);
+    p.offset = {target.offsetRight, target.offsetDown};
+    p.printable = shifted({target.left, target.top, target.width, target.height}, p.offset);
+    p.printerLabel = std::move(label);
+    if (side == CardSide::Address) {
+        p.glyphs = zipDigitBoxes(p.cells, p.ink, p.origin);
+        p.checks = checkZipBoxes(p.glyphs);
+    }
+    p.beyond = linesBeyond(p.cells, p.ink, p.origin, printerReach(target));
+    return p;
+}
 
 std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
         return std::nullopt;
     checkPrintFace(kPrintFace);
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    restorePrintSetup(*printer);
-    PreviewSurface surface(printer);
-    printSide(surface, *lines);
-
-    CardPicture p;
-    p.side = side;
-    p.cells = surface.cells();
-    p.measure = [printer](int points) { return fontMeasures(printFont(kPrintFace, points), printer.get()); };
-    const QPageLayout layout = printer->pageLayout();
-    p.origin = printableOriginMm(layout);
-    p.printable = rectMm(layout.paintRect(QPageLayout::Millimeter));
-    p.page = rectMm(layout.fullRect(QPageLayout::Millimeter));
-    p.printerLabel = printerLabel(*printer);
-    if (side == CardSide::Address) {
-        p.glyphs = zipDigitBoxes(p.cells, p.measure, p.origin);
-        p.checks = checkZipBoxes(p.glyphs);
-    }
+    QPrinter printer(QPrinter::HighResolution);
+    restorePrintSetup(printer);
+    const PrintTarget target = printTargetFor(printer);
+    CardPicture p = cardPicture(side, *lines, target, printerLabel(printer));
+    const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    p.page = shifted({page.left(), page.top(), page.width(), page.height()}, p.offset);
+    if (p.offset.x != 0 || p.offset.y != 0)
+        p.printerLabel += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
+                              .arg(p.offset.x, 0, 'f', 1)
+                              .arg(p.offset.y, 0, 'f', 1);
     return p;
 }
 
@@ -123,7 +88,7 @@ void CardView::paintEvent(QPaintEvent*) {
     const CardPicture& p = *m_picture;
 
     painter.fillRect(QRectF(0, 0, kCardWidthMm, kCardHeightMm), Qt::white);
-    if (p.page.width != kCardWidthMm || p.page.height != kCardHeightMm) {
+    if (p.page != RectMm{0, 0, kCardWidthMm, kCardHeightMm}) {
         // A page other than the card: where it reaches, fed at the card's corner.
         painter.setPen(QPen(QColor(90, 90, 90), 0.2, Qt::DotLine));
         painter.drawRect(QRectF(p.page.left, p.page.top, p.page.width, p.page.height));
@@ -173,10 +138,14 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
             m_missLines.push_back(qs(line));
-    if (const int beyond = linesBeyondCard(*picture))
+    if (const auto beyond = static_cast<int>(picture->beyond.size()))
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")
                 .arg(beyond));
+    // Each by name, as the question before the print names them.
+    constexpr size_t kNamed = 3;
+    for (size_t i = 0; i < picture->beyond.size() && i < kNamed; ++i)
+        m_missLines.push_back(qs(lineBeyondReason(picture->beyond[i])));
     for (const QString& line : m_missLines) {
         auto* label = new QLabel(line, this);
         label->setObjectName(QStringLiteral("missLine"));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "printing/card_reach.h"
 #include "printing/cell_surface.h"
 #include "printing/zip_boxes.h"
 #include "shell/main_form.h"
@@ -23,13 +24,20 @@ struct CardPicture {
     CardSide side = CardSide::Address;
     std::vector<PlacedCell> cells; // twips from the printable area's top-left
     FontMeasureFn measure;         // the measures the cells were laid out with
-    PointMm origin;                // the printable area's top-left on the card
-    RectMm printable;              // on the card, mm
-    RectMm page;                   // the page, mm (the card when it is a postcard)
+    GlyphInkFn ink;                // each glyph's ink at the print's size
+    PointMm origin;                // where the cells' origin lands on the card
+    PointMm offset;                // the printer's offset, taken back by the print
+    RectMm printable;              // the printable area as the printer puts it on the card, mm
+    RectMm page;                   // the page as the printer puts it, mm (the card when it is a postcard)
     QString printerLabel;          // which printer or file, and its page
     ZipGlyphBoxes glyphs;          // address side only
     std::array<ZipBoxCheck, 7> checks;
+    std::vector<LineBeyond> beyond; // lines past what the printer reaches
 };
+
+// Lays out a composed side for target, with the ink checks and the lines
+// the card cannot hold.
+CardPicture cardPicture(CardSide side, const PrintSide& lines, const PrintTarget& target, QString label);
 
 // Composes the side as its print button would and lays it out. Empty when
 // the adjustments refuse the print (the refusal has been shown). Prints

@@ -8,6 +8,7 @@
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
@@ -45,6 +46,16 @@ void QtPlatform::setPointer(Pointer pointer) {
 }
 
 std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
+
+std::optional<PrintTarget> QtPlatform::printTarget() {
+    // Without the print's face nothing can be measured; the print refuses then anyway.
+    try {
+        checkPrintFace(kPrintFace);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return rememberedPrintTarget();
+}
 
 Date QtPlatform::today() {
     const QDate d = QDate::currentDate();

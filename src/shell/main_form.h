@@ -147,6 +147,9 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target);
     void appendHistory();
+    // A line of the side that the remembered printer would lose, one
+    // statement each.                              (printing/print_question.cpp)
+    std::vector<std::string> lineReasons(CardSide side) const;
     // Each side's lines from the form as it stands; the adjustments must
     // have passed their check. The print buttons and the card actions all
     // compose through these.
