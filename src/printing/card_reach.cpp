@@ -102,7 +102,8 @@ std::string lineBeyondReason(const LineBeyond& line) {
     }
     if (how.empty())
         how = sj("次の面へ"); // a second page: a card has one
-    return std::to_string(line.row) + sj(" 行目（") + start + sj("）が はがきの印字できる範囲に入りません（") + how + sj("）。");
+    return std::to_string(line.row) + sj(" 行目（") + start + sj("）が はがきの印字できる範囲に入りません（") + how +
+           sj("）。");
 }
 
 std::vector<std::string> linesBeyondReasons(const PrintSide& side, const PrintTarget& target) {

@@ -115,7 +115,8 @@ TestSheet testSheetMarks(RectMm reach, bool zipBoxes) {
     const double y = s.area().bottom() - 2 * kLineText * 1.2;
     s.text({textLeft, y - 4.5}, 3.0, sj("位置合わせ用"));
     if (zipBoxes) {
-        s.text({textLeft, y}, kLineText, sj("はがきの赤い枠の線に重なる目盛りを枠1と枠7で読み（右・下へのずれが＋）、"));
+        s.text({textLeft, y}, kLineText,
+               sj("はがきの赤い枠の線に重なる目盛りを枠1と枠7で読み（右・下へのずれが＋）、"));
         s.text({textLeft, y + kLineText * 1.2}, kLineText,
                sj("「プリンターのずれ」の「試し印刷の読み」に入れてください。"));
         scales(s, kZipBoxes[0]);

@@ -85,9 +85,10 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     auto* name = new QLabel(QStringLiteral("印刷先: %1").arg(printerCaption(printer)), this);
     name->setObjectName(QStringLiteral("printerName"));
     layout->addWidget(name);
-    auto* what = new QLabel(QStringLiteral("このプリンターが、PENKO の意図した位置より右・下へずらして印字する長さです"
-                                           "（左・上へは − の値）。このプリンターへの印刷はすべて、その分だけ戻して送ります。"),
-                            this);
+    auto* what =
+        new QLabel(QStringLiteral("このプリンターが、PENKO の意図した位置より右・下へずらして印字する長さです"
+                                  "（左・上へは − の値）。このプリンターへの印刷はすべて、その分だけ戻して送ります。"),
+                   this);
     what->setWordWrap(true);
     layout->addWidget(what);
 
@@ -101,10 +102,11 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     fields->addRow(QStringLiteral("下へ (mm)"), m_down);
     layout->addLayout(fields);
 
-    auto* how = new QLabel(QStringLiteral("試し印刷をはがきに重ね、はがきの赤い枠の線に重なる目盛りを読みます。"
-                                          "枠1と枠7の下の目盛りが右へ、左の目盛りが下への値です（２つの枠で違うときは平均）。"
-                                          "読んだ値を入れると、上の値に足して保存します。"),
-                           this);
+    auto* how =
+        new QLabel(QStringLiteral("試し印刷をはがきに重ね、はがきの赤い枠の線に重なる目盛りを読みます。"
+                                  "枠1と枠7の下の目盛りが右へ、左の目盛りが下への値です（２つの枠で違うときは平均）。"
+                                  "読んだ値を入れると、上の値に足して保存します。"),
+                   this);
     how->setObjectName(QStringLiteral("howToRead"));
     how->setWordWrap(true);
     layout->addWidget(how);

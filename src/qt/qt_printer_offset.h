@@ -34,6 +34,7 @@ void setPrinterOffset(const PrinterId& id, PointMm offset);
 inline constexpr double kMaxOffsetMm = 10.0;
 
 class PrinterOffsetDialog : public QDialog {
+    Q_OBJECT
 public:
     PrinterOffsetDialog(const PrinterId& printer, QWidget* parent);
     QDoubleSpinBox* rightField() const { return m_right; }
