@@ -46,7 +46,7 @@ void preview(benchmark::State& state, CardSide side) {
     Form& f = theForm();
     for (auto _ : state) {
         auto picture = composeCardPicture(f.form, side);
-        CardPreview window(std::make_shared<const CardPicture>(std::move(*picture)), &f.platform.window());
+        CardPreview window(std::make_shared<const CardOnPrinter>(std::move(*picture)), &f.platform.window());
         window.show();
         benchmark::DoNotOptimize(window.grab()); // every widget painted
         window.close();

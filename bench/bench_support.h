@@ -1,7 +1,7 @@
 #pragma once
 // What several benchmarks start from.
 #include "common/file_io.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 

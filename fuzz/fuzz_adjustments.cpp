@@ -82,10 +82,10 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     }
 
     const auto problem = penko::checkAddressAdjustments(rec);
-    if (problem.has_value() != firstBad.has_value() || (problem && problem->field != kAdjustments[*firstBad].name)) {
-        std::fprintf(stderr, "adjustments %s: refused %s, expected %s\n",
-                     penko::fuzz::hex(rec.bytes().substr(218, 52)).c_str(), problem ? problem->field.c_str() : "none",
-                     firstBad ? kAdjustments[*firstBad].name : "none");
+    if (problem.has_value() != firstBad.has_value() || (problem && problem->name() != kAdjustments[*firstBad].name)) {
+        std::fprintf(
+            stderr, "adjustments %s: refused %s, expected %s\n", penko::fuzz::hex(rec.bytes().substr(218, 52)).c_str(),
+            problem ? std::string(problem->name()).c_str() : "none", firstBad ? kAdjustments[*firstBad].name : "none");
         FUZZ_EXPECT(!"the first adjustment out of range, in record order");
     }
     if (problem) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

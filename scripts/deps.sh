@@ -10,6 +10,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libcups2-dev
   fonts-ipafont-gothic
   qt6-translations-l10n
+  zlib1g-dev skkdic-extra
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

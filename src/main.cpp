@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/file_io.h"
+#include "postal/postal_dictionary.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_translations.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
         platform.dialogs().reportError(e);
         return 1;
     }
+    // Found now, read on its first use: a check before 表印字, a fill, its dialog.
+    form->setPostalDictionary(penko::postal::Dictionary::system());
     platform.bind(*form);
     platform.setQuitHandler([](int code) { QCoreApplication::exit(code); });
 

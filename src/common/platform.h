@@ -2,11 +2,13 @@
 // The ports through which the procedures reach the platform. The Qt side in
 // src/qt/ and the fake platform of the tests implement them.
 #include <array>
+#include <compare>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "common/print_target.h"
@@ -27,6 +29,9 @@ public:
     }
     // A text box's text ends at its first NUL byte, whatever is set.
     void setText(std::string_view text);
+    // The same as the user's own edit would do it: one step that ctrl+z in
+    // the field takes back. The fills use it.
+    void editText(std::string_view text);
     virtual void show() = 0;
     virtual bool isVisible() const = 0;
     // The edit's standard copy: its selection onto the clipboard; nothing
@@ -39,6 +44,7 @@ public:
 protected:
     virtual std::string doText() const = 0;
     virtual void doSetText(const std::string& text) = 0;
+    virtual void doEditText(const std::string& text) { doSetText(text); }
 
 private:
     mutable std::string m_viewCache;
@@ -76,6 +82,12 @@ public:
     // saved, nothing on Cancel, Escape or close.
     using ProfileSave = std::function<bool(const ProfileValues&)>;
     virtual std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) = 0;
+    // A short list to choose one line from, with a tick box under it when
+    // tickCaption is not empty (ticked is its state, in and out). The index
+    // chosen, or nothing on Cancel, Escape or close.
+    virtual std::optional<size_t> chooseItem(const std::string& title, const std::string& prompt,
+                                             const std::vector<std::string>& items, const std::string& tickCaption,
+                                             bool& ticked) = 0;
     // The stop-icon report of an error: its number, text and where.
     virtual void reportError(const Error& error) = 0;
 };
@@ -90,7 +102,12 @@ public:
 
 struct Date {
     int year = 2000, month = 1, day = 1;
+    // Calendar order: year, then month, then day.
+    auto operator<=>(const Date&) const = default;
 };
+
+// Weekdays a card for a 必着 deadline is posted before it, unless set.
+inline constexpr int kDefaultDeliveryDays = 2;
 
 class Platform {
 public:
@@ -102,6 +119,8 @@ public:
     virtual void setPointer(Pointer pointer) = 0;
     virtual std::unique_ptr<PRINT_SURFACE> createPrintSurface() = 0;
     virtual Date today() = 0;
+    // The days of delivery for a 必着 deadline, as the user set them.
+    virtual int deliveryDays() { return kDefaultDeliveryDays; }
     // The printer the next print is proposed on, as far as the platform
     // knows it; nothing when it cannot tell (then no line is judged).
     virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }

@@ -115,6 +115,13 @@ inline std::string_view untilNul(std::string_view s) { return s.substr(0, s.find
 
 // Store into a fixed-width field: cut to w bytes or pad with blanks.
 std::string fixedWidth(std::string_view s, size_t width);
+// s without its trailing half-width blanks: a fixed-width field's text as
+// typed. 0x20 is never a trail byte, so the cut cannot split a character.
+inline std::string_view trimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
 
 // Number reading: leading blanks skipped, decimal (sign, digits, point) or
 // &H / &O; ends at the first character that cannot continue it; else 0.

@@ -1,9 +1,68 @@
 // "表印字": the organiser's postal code into the seven boxes, then the
 // address lines and "  御中".
+#include "common/codec.h"
+#include "common/sjis.h"
+#include "postal/postal_text.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
 namespace penko {
+
+std::vector<std::string> zipDigits(const std::string& code) {
+    // Seven digits in any form ("〒１０５－００１１", "105-0011",
+    // "１０５００１１") print as "１０５－００１１" would, one in each box;
+    // cut by byte position, a "〒" or a half-width digit would shift them.
+    if (const auto seven = postal::sevenDigits(code)) {
+        const std::string full = postal::fullWidthCode(*seven);
+        std::vector<std::string> digits;
+        for (size_t s : {0, 2, 4, 8, 10, 12, 14})
+            digits.push_back(full.substr(s, 2));
+        return digits;
+    }
+    static constexpr size_t starts[] = {1, 3, 5, 9, 11, 13, 15};
+    std::vector<std::string> digits;
+    for (size_t s : starts)
+        digits.emplace_back(midBytes(code, s, 2));
+    return digits;
+}
+
+PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+    PrintSide side;
+    side.initialFontSize = adj.FONT_TOP;
+    auto& steps = side.steps;
+    appendEmptyLines(steps, emptyLineCount(adj.LINES_TOP));
+
+    steps.push_back(PrintStep::fontSize(adj.FONT_ZIP));
+    const auto d = zipDigits(form.YUBINEDIT);
+    steps.push_back(
+        PrintStep::line({pad[adj.ZIP_INDENT], d[0], pad[adj.ZIP_GAP2], d[1], pad[adj.ZIP_GAP3], d[2], pad[adj.ZIP_GAP4],
+                         d[3], pad[adj.ZIP_GAP5], d[4], pad[adj.ZIP_GAP6], d[5], pad[adj.ZIP_GAP7], d[6]}));
+
+    steps.push_back(PrintStep::fontSize(adj.FONT_ADDR));
+    appendEmptyLines(steps, emptyLineCount(adj.LINES_GAP));
+    const std::string& indent = pad[adj.ADDR_INDENT];
+    steps.push_back(PrintStep::line({indent, form.JUSYOEDIT}));
+    steps.push_back(PrintStep::emptyLine());
+
+    // J1EDIT is printed in every case, even when empty, so "  御中" may stand
+    // alone; a field of blanks counts as text.
+    static const std::string onchu = sj("  御中");
+    if (form.J3EDIT.empty() && form.J2EDIT.empty()) {
+        steps.push_back(PrintStep::line({indent, form.J1EDIT, onchu}));
+    } else if (form.J3EDIT.empty()) {
+        steps.push_back(PrintStep::line({indent, form.J1EDIT}));
+        steps.push_back(PrintStep::emptyLine());
+        steps.push_back(PrintStep::line({indent, form.J2EDIT, onchu}));
+    } else {
+        // Line 3 keeps its place even when empty, so "  御中" stays on line 4.
+        steps.push_back(PrintStep::line({indent, form.J1EDIT}));
+        steps.push_back(PrintStep::emptyLine());
+        steps.push_back(PrintStep::line({indent, form.J2EDIT}));
+        steps.push_back(PrintStep::emptyLine());
+        steps.push_back(PrintStep::line({indent, form.J3EDIT, onchu}));
+    }
+    return side;
+}
 
 void MainForm::BUTTON8_ON() {
     // Checked before the dialog, so a bad p.CFG never costs a card.
@@ -14,10 +73,15 @@ void MainForm::BUTTON8_ON() {
     runPrintAction(m_platform, [this] { return addressSideLines(); });
 }
 
-PrintSide MainForm::addressSideLines() const {
+PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
+
+PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
     const PAD_TABLE pad;
-    return addressSide({YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(PROFILE_REC), pad);
+    std::string code = YUBINEDIT.text();
+    if (code.empty())
+        code = codeWhenEmpty;
+    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
+                       readPrintAdjustments(rec), pad);
 }
 
 } // namespace penko

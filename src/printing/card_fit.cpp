@@ -38,7 +38,7 @@ const std::string& digitText(int d) {
 }
 
 // Any full code serves: each digit is judged by the ink of all ten.
-const std::string& sampleCode() {
+const std::string& fitCode() {
     static const std::string code = sj("０００－００００");
     return code;
 }
@@ -165,12 +165,6 @@ struct AddressGuard {
     }
 };
 
-std::string trimmed(std::string v) {
-    while (!v.empty() && v.back() == ' ')
-        v.pop_back();
-    return v;
-}
-
 } // namespace
 
 DigitInk digitInk(const GlyphInkFn& ink, int points) {
@@ -202,10 +196,15 @@ std::array<int, 10> fieldValues(const ZipFitValues& v) {
             v.ZIP_GAP[1], v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
 }
 
+const std::string& sampleZipCode() {
+    static const std::string code = sj("１２３－４５６７");
+    return code;
+}
+
 std::map<size_t, std::string> fittedItems(const CardFit& fit) {
     std::map<size_t, std::string> items;
-    for (const ZipFitField& f : kZipFitFields)
-        items[f.index] = trimmed(fit.fitted.*PROFILE_REC_T::fields[f.index].member);
+    for (const ProfileField f : kZipFitFields)
+        items[fieldIndex(f)] = fit.fitted.trimmed(f);
     return items;
 }
 
@@ -215,7 +214,7 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, const PrintTarget& target)
         return p;
     p.printable = true;
     const PAD_TABLE pad;
-    const PrintSide side = addressSide({sampleCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    const PrintSide side = addressSide({fitCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
     // Each digit as the union of all ten digits' ink.
     const GlyphInkFn anyDigit = [&target](const std::string&, int points) -> std::optional<InkBox> {
         return digitInk(target.ink, points).box;
@@ -383,16 +382,16 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, c
     const std::array<int, 10> values = fieldValues(fit.proposed);
     fit.fitted = rec;
     for (size_t i = 0; i < kZipFitFields.size(); ++i) {
-        const auto& field = PROFILE_REC_T::fields[kZipFitFields[i].index];
-        const std::string& stored = rec.*field.member;
-        const std::string_view name = kZipFitFields[i].name;
-        const bool same = name == "LINES_TOP"        ? emptyLineCount(readLineCount(stored)) == values[i] + 1
-                          : name.starts_with("FONT") ? readFontSize(stored) == values[i]
-                                                     : readSpacing(stored) == values[i];
+        const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(kZipFitFields[i]);
+        const std::string& stored = rec[kZipFitFields[i]];
+        const bool same = field.kind == ProfileItemKind::LineCount
+                              ? emptyLineCount(readLineCount(stored)) == values[i] + 1
+                          : field.kind == ProfileItemKind::FontSize ? readFontSize(stored) == values[i]
+                                                                    : readSpacing(stored) == values[i];
         if (same)
             continue;
-        fit.changes[kZipFitFields[i].index] = std::to_string(values[i]);
-        fit.fitted.*field.member = fixedWidth(std::to_string(values[i]), field.width);
+        fit.changes[fieldIndex(kZipFitFields[i])] = std::to_string(values[i]);
+        fit.fitted[kZipFitFields[i]] = fixedWidth(std::to_string(values[i]), field.width);
     }
     fit.before = placeZipDigits(rec, target);
     fit.after = placeZipDigits(fit.fitted, target);

@@ -16,7 +16,7 @@
 #include "printing/cell_surface.h"
 #include "printing/side_lines.h"
 #include "printing/zip_boxes.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
@@ -27,22 +27,15 @@ struct ZipFitValues {
     bool operator==(const ZipFitValues&) const = default;
 };
 
-struct ZipFitField {
-    size_t index; // in PROFILE_REC_T::fields
-    const char* name;
+inline constexpr std::array<ProfileField, 10> kZipFitFields = {
+    ProfileField::FONT_TOP, ProfileField::LINES_TOP, ProfileField::FONT_ZIP, ProfileField::ZIP_INDENT,
+    ProfileField::ZIP_GAP2, ProfileField::ZIP_GAP3,  ProfileField::ZIP_GAP4, ProfileField::ZIP_GAP5,
+    ProfileField::ZIP_GAP6, ProfileField::ZIP_GAP7,
 };
-inline constexpr std::array<ZipFitField, 10> kZipFitFields = {{
-    {10, "FONT_TOP"},
-    {13, "LINES_TOP"},
-    {11, "FONT_ZIP"},
-    {20, "ZIP_INDENT"},
-    {16, "ZIP_GAP2"},
-    {17, "ZIP_GAP3"},
-    {18, "ZIP_GAP4"},
-    {19, "ZIP_GAP5"},
-    {21, "ZIP_GAP6"},
-    {22, "ZIP_GAP7"},
-}};
+// A full postal code to lay the digits out with when the form holds none:
+// any code serves, as a digit's box is its two character cells.
+const std::string& sampleZipCode();
+
 // The value of each of kZipFitFields, in that order.
 std::array<int, 10> fieldValues(const ZipFitValues& v);
 

@@ -7,21 +7,6 @@
 
 namespace penko {
 
-namespace {
-
-// Keeps a rounded value within int before the range check looks at it.
-int pinned(double v) {
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::fmax(-1000.0, std::fmin(1000.0, v)));
-}
-
-} // namespace
-
-int readFontSize(std::string_view field) { return pinned(roundHalfEven(readNumber(field))); }
-int readSpacing(std::string_view field) { return pinned(roundHalfAway(readNumber(field))); }
-double readLineCount(std::string_view field) { return readNumber(field); }
-
 int emptyLineCount(double v) {
     if (!(v >= 0))
         return 1;
@@ -54,53 +39,43 @@ PrintAdjustments readPrintAdjustments(const PROFILE_REC_T& rec) {
 
 namespace {
 
-enum class Kind { FontSize, LineCount, Spacing };
-
-std::optional<AdjustmentProblem> checkField(const char* name, const std::string& stored, Kind kind) {
-    bool bad = false;
-    if (kind == Kind::FontSize)
-        bad = readFontSize(stored) < 1 || readFontSize(stored) > kMaxFontPoints;
-    else if (kind == Kind::Spacing)
-        bad = readSpacing(stored) < 0 || readSpacing(stored) > PAD_TABLE::kLast;
-    if (!bad)
+std::optional<AdjustmentProblem> checkField(ProfileField f, const PROFILE_REC_T& rec) {
+    const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(f);
+    int v = 0;
+    if (field.kind == ProfileItemKind::FontSize)
+        v = readFontSize(rec[f]);
+    else if (field.kind == ProfileItemKind::Spacing)
+        v = readSpacing(rec[f]);
+    else
+        return std::nullopt; // a line count is only an upper limit, and any works
+    if (v >= field.min && v <= field.max)
         return std::nullopt;
-    return AdjustmentProblem{name, stored, kind == Kind::FontSize};
+    return AdjustmentProblem{f, rec[f]};
 }
 
 } // namespace
 
+std::string_view AdjustmentProblem::name() const { return PROFILE_REC_T::field(field).name; }
+
 std::optional<AdjustmentProblem> checkAddressAdjustments(const PROFILE_REC_T& rec) {
-    const struct {
-        const char* name;
-        const std::string& stored;
-        Kind kind;
-    } fields[] = {
-        {"FONT_TOP", rec.FONT_TOP, Kind::FontSize},    {"FONT_ZIP", rec.FONT_ZIP, Kind::FontSize},
-        {"FONT_ADDR", rec.FONT_ADDR, Kind::FontSize},  {"LINES_TOP", rec.LINES_TOP, Kind::LineCount},
-        {"LINES_GAP", rec.LINES_GAP, Kind::LineCount}, {"ADDR_INDENT", rec.ADDR_INDENT, Kind::Spacing},
-        {"ZIP_GAP2", rec.ZIP_GAP2, Kind::Spacing},     {"ZIP_GAP3", rec.ZIP_GAP3, Kind::Spacing},
-        {"ZIP_GAP4", rec.ZIP_GAP4, Kind::Spacing},     {"ZIP_GAP5", rec.ZIP_GAP5, Kind::Spacing},
-        {"ZIP_INDENT", rec.ZIP_INDENT, Kind::Spacing}, {"ZIP_GAP6", rec.ZIP_GAP6, Kind::Spacing},
-        {"ZIP_GAP7", rec.ZIP_GAP7, Kind::Spacing},
-    };
-    for (const auto& f : fields)
-        if (auto problem = checkField(f.name, f.stored, f.kind))
+    // The address side reads every adjustment; the first refused in record order is named.
+    for (size_t i = kParticularItems; i < kParticularItems + kAdjustmentItems; ++i)
+        if (auto problem = checkField(static_cast<ProfileField>(i), rec))
             return problem;
     return std::nullopt;
 }
 
 std::optional<AdjustmentProblem> checkMessageAdjustments(const PROFILE_REC_T& rec) {
-    return checkField("FONT_ADDR", rec.FONT_ADDR, Kind::FontSize);
+    return checkField(ProfileField::FONT_ADDR, rec);
 }
 
 Refusal refusalFor(const AdjustmentProblem& problem) {
-    std::string shown = problem.stored;
-    while (!shown.empty() && shown.back() == ' ')
-        shown.pop_back();
-    std::string text = sj("p.CFG の印字調整 ") + problem.field + sj(" の値「") + shown + sj("」では印字できません。");
-    text += problem.isFontSize
-                ? sj("\r\n文字の大きさは 1 から ") + std::to_string(kMaxFontPoints) + sj(" までにしてください。")
-                : sj("\r\n空白の数は 0 から 30 までにしてください。");
+    const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(problem.field);
+    std::string text = sj("p.CFG の印字調整 ") + field.name + sj(" の値「") +
+                       std::string(trimTrailingBlanks(problem.stored)) + sj("」では印字できません。");
+    const std::string range = std::to_string(field.min) + sj(" から ") + std::to_string(field.max);
+    text += field.kind == ProfileItemKind::FontSize ? sj("\r\n文字の大きさは ") + range + sj(" までにしてください。")
+                                                    : sj("\r\n空白の数は ") + range + sj(" までにしてください。");
     return {sj("失敗！"), text};
 }
 

@@ -6,21 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/profile.h"
+#include "profile/profile.h"
+#include "profile/profile_numbers.h"
 
 namespace penko {
 
-// The largest font size printed: a card is 148 mm (420 points) tall, and a
-// larger glyph would only make the rasteriser build an image of it.
-inline constexpr int kMaxFontPoints = 420;
-
-// A font size in whole points: halves go to the even neighbour.
-int readFontSize(std::string_view field);
-// A spacing in half-width cells: halves go away from zero. Values far outside
-// the table are pinned to ±1000 so that the range check can still name them.
-int readSpacing(std::string_view field);
-// A line count is used unrounded, as the upper limit of a count.
-double readLineCount(std::string_view field);
 // How many empty lines a count value v gives: the whole part of v plus one,
 // at least one (the count runs from 0 to v with the test after each line).
 int emptyLineCount(double v);
@@ -28,7 +18,7 @@ int emptyLineCount(double v);
 // The spacing table: entry 0 is the empty text, entry n is n half-width spaces.
 class PAD_TABLE {
 public:
-    static constexpr int kLast = 30;
+    static constexpr int kLast = kMaxSpacing;
     PAD_TABLE();
     // v must lie in 0..kLast; the range check refuses a print before that.
     const std::string& operator[](int v) const { return m_entries.at(static_cast<size_t>(v)); }
@@ -48,9 +38,9 @@ PrintAdjustments readPrintAdjustments(const PROFILE_REC_T& rec);
 // An adjustment that cannot be printed with: which field, its stored text and
 // the range it must keep.
 struct AdjustmentProblem {
-    std::string field;  // the field's name, e.g. "ZIP_GAP3"
-    std::string stored; // the field's text as stored, blanks included
-    bool isFontSize = false;
+    ProfileField field;
+    std::string stored;            // the field's text as stored, blanks included
+    std::string_view name() const; // e.g. "ZIP_GAP3"
 };
 // The first out-of-range adjustment the address side uses, in record order.
 std::optional<AdjustmentProblem> checkAddressAdjustments(const PROFILE_REC_T& rec);

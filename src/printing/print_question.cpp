@@ -4,7 +4,10 @@
 
 #include "common/codec.h"
 #include "common/platform.h"
+#include "entry/deadline.h"
 #include "entry/settei.h"
+#include "postal/postal_dictionary.h"
+#include "postal/postal_form.h"
 #include "printing/card_reach.h"
 #include "shell/main_form.h"
 
@@ -28,6 +31,26 @@ std::optional<std::string> placeholderReason(std::string_view edit7, std::string
     return sj("まだ記入されていない項目があります：") + items + sj("。");
 }
 
+std::optional<std::string> deadlineReason(std::string_view entry, const Date& today, int deliveryDays) {
+    const std::optional<Deadline> deadline = readDeadline(entry, today);
+    if (!deadline)
+        return std::nullopt;
+    const Date last = lastDayToPost(*deadline, deliveryDays);
+    if (!(last < today))
+        return std::nullopt;
+    const std::string date = formatDate(deadline->date);
+    switch (deadline->kind) {
+    case DeadlineKind::Postmark:
+        return sj("締切（") + date + sj(" 当日消印有効）を過ぎています。");
+    case DeadlineKind::Arrival:
+        return sj("締切（") + date + sj(" 必着）に間に合わないおそれがあります（投函の目安: ") + formatMonthDay(last) +
+               sj("まで）。");
+    case DeadlineKind::Unknown:
+        break;
+    }
+    return sj("締切（") + date + sj("）を過ぎています。");
+}
+
 std::vector<std::string> MainForm::printReasons(CardSide side) {
     std::vector<std::string> reasons;
     // One concern after another, always in this order, so a question and the
@@ -37,6 +60,11 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
             reasons.push_back(*reason);
     for (std::string& reason : lineReasons(side))
         reasons.push_back(std::move(reason));
+    if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
+        reasons.push_back(*reason);
+    if (side == CardSide::Address)
+        for (std::string& reason : postalCodeReasons())
+            reasons.push_back(std::move(reason));
     return reasons;
 }
 
@@ -45,6 +73,18 @@ std::vector<std::string> MainForm::lineReasons(CardSide side) const {
     if (!target)
         return {};
     return linesBeyondReasons(side == CardSide::Address ? addressSideLines() : messageSideLines(), *target);
+}
+
+std::vector<std::string> MainForm::postalCodeReasons() {
+    // An empty field prints empty boxes, as it always did: nothing to ask,
+    // and no reason to build the index for it.
+    if (YUBINEDIT.textView().empty())
+        return {};
+    const auto index = postalIndex();
+    if (!index)
+        return {};
+    return postal::postalReasons(index.get(), m_postal->date(),
+                                 {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()});
 }
 
 bool MainForm::confirmPrint(CardSide side) {

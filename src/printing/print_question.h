@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/platform.h"
+
 namespace penko {
 
 // Nothing when there is no reason, so a filled form prints unasked.
@@ -15,5 +17,10 @@ std::optional<std::string> printQuestion(const std::vector<std::string>& reasons
 // analysis' placeholder (anywhere in the field), naming only those still
 // unfilled.
 std::optional<std::string> placeholderReason(std::string_view edit7, std::string_view edit9);
+
+// The statement made when the entry's last day to post has passed: by
+// postmark once the deadline is over, by arrival once the days of delivery
+// no longer fit before it.
+std::optional<std::string> deadlineReason(std::string_view entry, const Date& today, int deliveryDays);
 
 } // namespace penko

@@ -8,7 +8,7 @@
 #include "common/globals.h"
 #include "printing/print_adjustments.h"
 #include "printing/print_surface.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
@@ -23,6 +23,11 @@ struct PrintStep {
     static PrintStep emptyLine() { return {EmptyLine, 0, {}}; }
     bool operator==(const PrintStep&) const = default;
 };
+
+inline void appendEmptyLines(std::vector<PrintStep>& steps, int n) {
+    for (int i = 0; i < n; ++i)
+        steps.push_back(PrintStep::emptyLine());
+}
 
 struct PrintSide {
     int initialFontSize = 0;
@@ -39,6 +44,7 @@ struct AddressFormState {
 // separator (bytes 7 and 8) is skipped whatever it holds.
 std::vector<std::string> zipDigits(const std::string& code);
 
+// The address side's lines (printing/address_side.cpp).
 PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad);
 
 struct MessageFormState {
@@ -46,10 +52,11 @@ struct MessageFormState {
     std::string ITEM_SET{kItemSetStandard}, ANSWER_KIND{kAnswerKindAnswer};
 };
 
-// FONT_ADDR is the one font size of the message side.
+// The message side's lines (printing/message_side.cpp); FONT_ADDR is its one
+// font size.
 PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr);
 
-// Runs a side on a surface: unit, first size, document "PENKO", one page.
+// Runs a side on a surface (printing/side_lines.cpp): unit, first size, document "PENKO", one page.
 void printSide(PRINT_SURFACE& surface, const PrintSide& side);
 
 } // namespace penko

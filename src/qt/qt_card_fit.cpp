@@ -1,7 +1,6 @@
 #include "qt/qt_card_fit.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,14 +13,10 @@
 
 #include "common/codec.h"
 #include "common/platform.h"
-#include "printing/print_action.h"
-#include "printing/print_adjustments.h"
-#include "printing/side_lines.h"
 #include "qt/qt_card_guides.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
-#include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_printer_offset.h"
@@ -32,57 +27,22 @@ namespace penko {
 
 namespace {
 
-// What each fitted line does, as the table explains it.
-const char* meaningOf(std::string_view field) {
-    static const std::map<std::string_view, const char*> meanings = {
-        {"FONT_TOP", "上の余白の行の文字の大きさ（ポイント）"},
-        {"LINES_TOP", "郵便番号の上の余白（この数 + 1 行）"},
-        {"FONT_ZIP", "郵便番号の文字の大きさ（ポイント）"},
-        {"ZIP_INDENT", "1桁目の前の空白の数"},
-        {"ZIP_GAP2", "2桁目の前の空白の数"},
-        {"ZIP_GAP3", "3桁目の前の空白の数"},
-        {"ZIP_GAP4", "4桁目の前の空白の数"},
-        {"ZIP_GAP5", "5桁目の前の空白の数"},
-        {"ZIP_GAP6", "6桁目の前の空白の数"},
-        {"ZIP_GAP7", "7桁目の前の空白の数"},
-    };
-    return meanings.at(field);
-}
-
-QString trimmedField(const PROFILE_REC_T& rec, size_t index) {
-    std::string v = rec.*PROFILE_REC_T::fields[index].member;
-    while (!v.empty() && v.back() == ' ')
-        v.pop_back();
-    return toQString(v);
-}
+QString trimmedField(const PROFILE_REC_T& rec, ProfileField f) { return toQString(rec.trimmed(f)); }
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
 
-AddressFormState formAddress(const MainForm& form) {
-    return {form.YUBINEDIT.text(), form.JUSYOEDIT.text(), form.J1EDIT.text(), form.J2EDIT.text(), form.J3EDIT.text()};
-}
-
 // The address side as the form holds it, printed with the fitted profile on
-// the printer's target; a sample code when none is typed in yet, so the
-// digits always show.
-std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintTarget& target,
-                                                 const QString& label) {
-    AddressFormState address = formAddress(form);
-    if (address.YUBINEDIT.empty())
-        address.YUBINEDIT = sj("１２３－４５６７");
-    const PAD_TABLE pad;
-    auto p = std::make_shared<CardPicture>(
-        cardPicture(CardSide::Address, addressSide(address, readPrintAdjustments(fit.fitted), pad), target, label));
-    p->page = {p->offset.x, p->offset.y, kCardWidthMm, kCardHeightMm};
-    return p;
+// the printer's page; a sample code when none is typed in yet, so the digits
+// always show.
+std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrinterPage& page) {
+    return std::make_shared<const CardPicture>(
+        cardPicture(CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), page.target, page.page));
 }
 
 } // namespace
 
-CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintTarget target, QString printerLabel,
-                             bool postcard, CardFit first)
-    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_target(std::move(target)),
-      m_printerLabel(std::move(printerLabel)), m_fit(std::move(first)) {
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first)
+    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
     setSizeGripEnabled(true);
     m_outer = new QHBoxLayout(this);
@@ -90,10 +50,10 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_outer->addLayout(column);
 
     auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
-                                 .arg(m_printerLabel, mmText(m_target.left), mmText(m_target.top)),
+                                 .arg(m_page.label, mmText(m_page.target.left), mmText(m_page.target.top)),
                              this);
     column->addWidget(where);
-    if (!postcard) {
+    if (!isPostcard(m_page.page)) {
         auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
                                                "用紙の左上をはがきの左上として合わせます。"),
                                 this);
@@ -124,10 +84,11 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const ZipFitField& f = kZipFitFields[static_cast<size_t>(row)];
-        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(f.name)));
-        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(meaningOf(f.name))));
-        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f.index)));
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(f);
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(field.name)));
+        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(field.meaning)));
+        m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f)));
         m_table->setItem(row, 3, new QTableWidgetItem);
         for (int c : {2, 3})
             m_table->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -149,7 +110,7 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("適用"), QDialogButtonBox::AcceptRole);
     QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-    // Return in an offset field must not write p.CFG.
+    // Return must not write p.CFG.
     m_apply->setAutoDefault(false);
     close->setAutoDefault(false);
     connect(m_apply, &QPushButton::clicked, this, &CardFitDialog::apply);
@@ -161,13 +122,14 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 
 void CardFitDialog::showOffset() {
     m_offset->setText(QStringLiteral("プリンターのずれ: 右へ %1、下へ %2")
-                          .arg(mmText(m_target.offsetRight), mmText(m_target.offsetDown)));
+                          .arg(mmText(m_page.target.offsetRight), mmText(m_page.target.offsetDown)));
 }
 
 void CardFitDialog::refit() {
     m_form.runAction("FIT", [&] {
-        m_target = rememberedPrintTarget();
-        m_fit = fitZipAdjustments(m_form.PROFILE_REC, m_target, formAddress(m_form));
+        m_page = rememberedPrinterPage();
+        if (std::optional<CardFit> fit = m_form.fitCard(m_page.target))
+            m_fit = std::move(*fit);
     });
     showOffset();
     showFit();
@@ -178,11 +140,10 @@ QString CardFitDialog::checksText() const { return m_checks->text(); }
 void CardFitDialog::showFit() {
     const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const size_t index = kZipFitFields[static_cast<size_t>(row)].index;
-        const bool changed = m_fit.changes.count(index) != 0;
+        const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
+        const bool changed = m_fit.changes.count(fieldIndex(f)) != 0;
         QTableWidgetItem* item = m_table->item(row, 3);
-        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)])
-                              : trimmedField(m_fit.fitted, index));
+        item->setText(changed ? QString::number(proposed[static_cast<size_t>(row)]) : trimmedField(m_fit.fitted, f));
         QFont font = item->font();
         font.setBold(changed);
         item->setFont(font);
@@ -204,7 +165,7 @@ void CardFitDialog::showFit() {
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
     m_form.runAction("FIT", [&] {
-        auto* view = new CardView(fittedPicture(m_form, m_fit, m_target, m_printerLabel), this);
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
         if (m_preview)
@@ -228,19 +189,11 @@ void CardFitDialog::apply() {
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
-        QPrinter printer(QPrinter::HighResolution);
-        restorePrintSetup(printer);
-        PrintTarget target = printTargetFor(printer);
-        CardFit fit = fitZipAdjustments(form.PROFILE_REC, target, formAddress(form));
-        // The fit sets the postal code's lines only; a refused value elsewhere
-        // stops it as it stops the print.
-        if (!fit.after.printable) {
-            refusePrint(dialogs, checkAddressAdjustments(fit.fitted));
-            return;
-        }
-        const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-        const bool postcard = std::abs(page.width() - kCardWidthMm) < 1 && std::abs(page.height() - kCardHeightMm) < 1;
-        CardFitDialog dialog(owner, form, dialogs, std::move(target), printerLabel(printer), postcard, std::move(fit));
+        PrinterPage page = rememberedPrinterPage();
+        std::optional<CardFit> fit = form.fitCard(page.target);
+        if (!fit)
+            return; // refused, as the print is
+        CardFitDialog dialog(owner, form, dialogs, std::move(page), std::move(*fit));
         dialog.exec();
     });
 }

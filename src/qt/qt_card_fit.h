@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "common/print_target.h"
 #include "printing/card_fit.h"
+#include "qt/qt_card_preview.h"
 
 class QLabel;
 class QPrinter;
@@ -23,14 +23,14 @@ class MainForm;
 class CardFitDialog : public QDialog {
     Q_OBJECT
 public:
-    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintTarget target, QString printerLabel,
-                  bool postcard, CardFit first);
+    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first);
     const CardFit& fit() const { return m_fit; }
     QPushButton* applyButton() const { return m_apply; }
     // Opens "プリンターのずれ" for the remembered printer, then fits again.
     QPushButton* offsetButton() const { return m_offsetButton; }
     QTableWidget* table() const { return m_table; }
-    // The lines under the table: misses, what the profile loses, or that nothing needs changing.
+    // The lines under the table: that nothing needs changing, the misses, and
+    // the lines the profile already loses.
     QString checksText() const;
 
 private:
@@ -41,8 +41,7 @@ private:
 
     MainForm& m_form;
     Dialogs& m_dialogs;
-    PrintTarget m_target;
-    QString m_printerLabel;
+    PrinterPage m_page;
     CardFit m_fit;
     QLabel* m_offset = nullptr;
     QPushButton* m_offsetButton = nullptr;
@@ -61,7 +60,7 @@ void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs);
 
 class CardMenu;
 class QtPlatform;
-// Makes the third item of the print buttons' menu open the dialog.
+// Makes the last item of the print buttons' menu open the dialog.
 void installCardFit(CardMenu& menu, QtPlatform& platform, MainForm& form);
 
 } // namespace penko

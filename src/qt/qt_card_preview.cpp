@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "common/codec.h"
 #include "printing/side_lines.h"
@@ -23,46 +22,34 @@ namespace {
 
 QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
 
-RectMm shifted(RectMm r, PointMm by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
-
 } // namespace
 
-CardPicture cardPicture(CardSide side, const PrintSide& lines, const PrintTarget& target, QString label) {
-    CellSurface surface(target.measure);
-    printSide(surface, lines);
-    CardPicture p;
-    p.side = side;
-    p.cells = surface.cells();
-    p.measure = target.measure;
-    p.ink = target.ink;
-    p.origin = cellOrigin(target);
-    p.offset = {target.offsetRight, target.offsetDown};
-    p.printable = shifted({target.left, target.top, target.width, target.height}, p.offset);
-    p.printerLabel = std::move(label);
-    if (side == CardSide::Address) {
-        p.glyphs = zipDigitBoxes(p.cells, p.ink, p.origin);
-        p.checks = checkZipBoxes(p.glyphs);
-    }
-    p.beyond = linesBeyond(p.cells, p.ink, p.origin, printerReach(target));
+PrinterPage printerPage(const QPrinter& printer) {
+    const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    PrinterPage p{
+        printTargetFor(printer), {page.left(), page.top(), page.width(), page.height()}, printerLabel(printer)};
+    if (p.target.offsetRight != 0 || p.target.offsetDown != 0)
+        p.label += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
+                       .arg(p.target.offsetRight, 0, 'f', 1)
+                       .arg(p.target.offsetDown, 0, 'f', 1);
     return p;
 }
 
-std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side) {
+PrinterPage rememberedPrinterPage() {
+    QPrinter printer(QPrinter::HighResolution);
+    restorePrintSetup(printer);
+    return printerPage(printer);
+}
+
+std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
         return std::nullopt;
     checkPrintFace(kPrintFace);
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    const PrintTarget target = printTargetFor(printer);
-    CardPicture p = cardPicture(side, *lines, target, printerLabel(printer));
-    const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    p.page = shifted({page.left(), page.top(), page.width(), page.height()}, p.offset);
-    if (p.offset.x != 0 || p.offset.y != 0)
-        p.printerLabel += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
-                              .arg(p.offset.x, 0, 'f', 1)
-                              .arg(p.offset.y, 0, 'f', 1);
-    return p;
+    // Laid out as the print would, with the measures of the very printer the
+    // next print starts from; it draws nothing and submits nothing.
+    const PrinterPage page = rememberedPrinterPage();
+    return CardOnPrinter{cardPicture(side, *lines, page.target, page.page), page.label};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)
@@ -88,7 +75,7 @@ void CardView::paintEvent(QPaintEvent*) {
     const CardPicture& p = *m_picture;
 
     painter.fillRect(QRectF(0, 0, kCardWidthMm, kCardHeightMm), Qt::white);
-    if (p.page != RectMm{0, 0, kCardWidthMm, kCardHeightMm}) {
+    if (!isPostcard(p.page)) {
         // A page other than the card: where it reaches, fed at the card's corner.
         painter.setPen(QPen(QColor(90, 90, 90), 0.2, Qt::DotLine));
         painter.drawRect(QRectF(p.page.left, p.page.top, p.page.width, p.page.height));
@@ -130,7 +117,7 @@ void CardView::paintEvent(QPaintEvent*) {
     }
 }
 
-CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent) : QDialog(parent) {
+CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(picture->side == CardSide::Address ? "プレビュー - 表面" : "プレビュー - 裏面"));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -142,7 +129,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")
                 .arg(beyond));
-    // Each by name, as the question before the print names them.
+    // The first few by name, as the question before the print names them.
     constexpr size_t kNamed = 3;
     for (size_t i = 0; i < picture->beyond.size() && i < kNamed; ++i)
         m_missLines.push_back(qs(lineBeyondReason(picture->beyond[i])));
@@ -172,10 +159,10 @@ CardPreview::CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* pa
 }
 
 bool runCardPreview(QWidget* owner, MainForm& form, CardSide side) {
-    std::optional<CardPicture> picture = composeCardPicture(form, side);
+    std::optional<CardOnPrinter> picture = composeCardPicture(form, side);
     if (!picture)
         return false;
-    CardPreview preview(std::make_shared<const CardPicture>(std::move(*picture)), owner);
+    CardPreview preview(std::make_shared<const CardOnPrinter>(std::move(*picture)), owner);
     return preview.exec() == CardPreview::PrintChosen;
 }
 

@@ -9,9 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "printing/card_reach.h"
-#include "printing/cell_surface.h"
-#include "printing/zip_boxes.h"
+#include "printing/card_picture.h"
 #include "shell/main_form.h"
 
 class QLabel;
@@ -19,30 +17,26 @@ class QPrinter;
 
 namespace penko {
 
-// A side laid out for the printer and page the next print starts from.
-struct CardPicture {
-    CardSide side = CardSide::Address;
-    std::vector<PlacedCell> cells; // twips from the printable area's top-left
-    FontMeasureFn measure;         // the measures the cells were laid out with
-    GlyphInkFn ink;                // each glyph's ink at the print's size
-    PointMm origin;                // where the cells' origin lands on the card
-    PointMm offset;                // the printer's offset, taken back by the print
-    RectMm printable;              // the printable area as the printer puts it on the card, mm
-    RectMm page;                   // the page as the printer puts it, mm (the card when it is a postcard)
-    QString printerLabel;          // which printer or file, and its page
-    ZipGlyphBoxes glyphs;          // address side only
-    std::array<ZipBoxCheck, 7> checks;
-    std::vector<LineBeyond> beyond; // lines past what the printer reaches
+// A printer on the card: what the core judges by, the page as the page
+// layout has it, and how the preview and the fit name it.
+struct PrinterPage {
+    PrintTarget target;
+    RectMm page;
+    QString label; // which printer or file, its page and its offset
 };
+PrinterPage printerPage(const QPrinter& printer);
+// The printer and page the next print starts from.
+PrinterPage rememberedPrinterPage();
 
-// Lays out a composed side for target, with the ink checks and the lines
-// the card cannot hold.
-CardPicture cardPicture(CardSide side, const PrintSide& lines, const PrintTarget& target, QString label);
+// A side laid out for the printer and page the next print starts from.
+struct CardOnPrinter : CardPicture {
+    QString printerLabel;
+};
 
 // Composes the side as its print button would and lays it out. Empty when
 // the adjustments refuse the print (the refusal has been shown). Prints
 // nothing and changes nothing in the form.
-std::optional<CardPicture> composeCardPicture(MainForm& form, CardSide side);
+std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side);
 
 // The card drawn to fit the widget.
 class CardView : public QWidget {
@@ -64,7 +58,7 @@ class CardPreview : public QDialog {
 public:
     // The result of exec() when the user chose "印刷…".
     static constexpr int PrintChosen = 2;
-    CardPreview(std::shared_ptr<const CardPicture> picture, QWidget* parent);
+    CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* parent);
     // The lines under the card: digits that miss their boxes, and text the
     // card cannot hold.
     const std::vector<QString>& missLines() const { return m_missLines; }

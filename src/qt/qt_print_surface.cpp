@@ -15,7 +15,7 @@
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/sjis.h"
-#include "qt/qt_cups.h"
+#include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_printer_offset.h"

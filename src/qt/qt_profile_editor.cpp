@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "profile/profile.h"
+#include "profile/profile_items.h"
 #include "qt/qt_text.h"
-#include "shell/profile.h"
-#include "shell/profile_editor.h"
 
 namespace penko {
 
@@ -45,7 +45,7 @@ std::pair<QString, QString> splitMeaning(const QString& meaning) {
 ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialogs::ProfileSave save)
     : QDialog(owner), m_saveValues(std::move(save)) {
     setWindowTitle(u("プロファイルの編集"));
-    const auto& info = profileItemInfo();
+    const auto& info = PROFILE_REC_T::fields;
     const QFontMetrics metrics(font());
     // Half a full-width character, so a field of n bytes shows n/2 kanji.
     const int perByte = (metrics.horizontalAdvance(u("漢")) + 1) / 2;
@@ -195,7 +195,7 @@ void ProfileEditor::refuse(size_t item, const QString& why) {
 }
 
 void ProfileEditor::accept() {
-    const auto& info = profileItemInfo();
+    const auto& info = PROFILE_REC_T::fields;
     // A character CP932 lacks would be written as "?": refuse it while the
     // user can still change it.
     for (size_t i = 0; i < kParticulars; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/platform.h"
+#include "profile/profile.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,8 @@ namespace penko {
 class ProfileEditor : public QDialog {
     Q_OBJECT
 public:
-    static constexpr size_t kParticulars = 10;
-    static constexpr size_t kAdjustments = 13;
+    static constexpr size_t kParticulars = kParticularItems;
+    static constexpr size_t kAdjustments = kAdjustmentItems;
 
     // save runs on each 保存 that passes the checks; the editor closes only
     // when it returns true. Without one, 保存 closes at once.

@@ -5,8 +5,10 @@
 //
 //   common/     Shift-JIS text and lines, the CP932 codec, the file layer, the
 //               globals' values, the platform ports (Control, Dialogs, ...), Error
+//   profile/    p.CFG: the record and its reader, the writer, the 24 items'
+//               ranges and checks, how the number items are read
 //   shell/      this form: layout table, start-up, event table, "ｺﾋﾟｰ", "画面初期化",
-//               "終了", the p.CFG reader and writer, the profile editor's procedures
+//               "終了", the profile editor's procedures (main_form_profile.cpp)
 //   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
 //   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
 //               the form from an entry (JIDOUSAKUSEI)
@@ -34,12 +36,17 @@
 
 #include "common/globals.h"
 #include "common/platform.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
+struct CardFit;
 struct PrintSide;
 enum class CardSide { Address, Message };
+namespace postal {
+class Dictionary;
+class Index;
+} // namespace postal
 
 class MainForm {
 public:
@@ -61,6 +68,7 @@ public:
     // Writes changed items into p.CFG (field index -> new value), keeping a
     // backup and every other line, then reads the profile again as "ﾌｧｲﾙ"
     // does. Throws Error, with p.CFG and the record as they were.
+    // (shell/main_form_profile.cpp)
     void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
     // Shared globals (their values in common/globals.h).
@@ -98,8 +106,20 @@ public:
     void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
-    // through the profile writer and then read again.
+    // through the profile writer and then read again. (shell/main_form_profile.cpp)
     void editProfile();
+
+    // The postal dictionary, shared (with the batch's copy of the form, the
+    // notice reader) and built on its first use; without one the postal
+    // checks are off and the fills say where a dictionary comes from.
+    void setPostalDictionary(std::shared_ptr<postal::Dictionary> dictionary) { m_postal = std::move(dictionary); }
+    const std::shared_ptr<postal::Dictionary>& postalDictionary() const { return m_postal; }
+    // 郵便番号から住所を入れる: the code's area (or business address) into
+    // JUSYOEDIT, a choice list when there are several.   (entry/postal_fill.cpp)
+    void addressFromCode();
+    // 住所から郵便番号を入れる: the code of the area that begins the address
+    // into YUBINEDIT, as "５３０－０００１".               (entry/postal_fill.cpp)
+    void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
 
@@ -112,6 +132,16 @@ public:
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
+    // The address side as the form holds it, printed with rec's adjustments
+    // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
+    // code. rec's adjustments must pass the print's check.
+    PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
+    // The postal-code adjustments fitted to the card as target puts it out,
+    // the form's address kept where that printer reaches. Empty when an
+    // adjustment the fit does not set refuses the print: the refusal is then
+    // shown, as the button shows it. Throws Error when no font size fits a
+    // box.                                          (printing/card_actions.cpp)
+    std::optional<CardFit> fitCard(const PrintTarget& target);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one
@@ -165,6 +195,15 @@ private:
     std::filesystem::path m_folder;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
+    std::shared_ptr<postal::Dictionary> m_postal;
+
+public:
+    // The dictionary's index, built now on its first use; null without one.
+    // Tells once of what a source held that could not be read.
+    // (entry/postal_fill.cpp)
+    std::shared_ptr<const postal::Index> postalIndex();
+    // The postal code's reasons of printReasons.        (printing/print_question.cpp)
+    std::vector<std::string> postalCodeReasons();
 
 public:
     // Control handles, bound by name at start-up. They come after m_platform

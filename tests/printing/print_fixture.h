@@ -5,7 +5,7 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "printing/side_lines.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 #include "support/printers.h"
 
 namespace penko::test {

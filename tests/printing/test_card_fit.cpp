@@ -12,7 +12,7 @@
 #include "print_fixture.h"
 #include "printing/card_fit.h"
 #include "printing/print_adjustments.h"
-#include "shell/profile_writer.h"
+#include "profile/profile_writer.h"
 #include "support/fake_platform.h"
 
 namespace penko {

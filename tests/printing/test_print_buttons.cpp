@@ -359,6 +359,71 @@ TEST_F(PrintButtons, CardActionsRefuseAsTheButtonDoesAndTheTestSheetLeavesNoHist
     EXPECT_EQ(platform.pointer, Pointer::Arrow);
 }
 
+// Today is Friday 18 December 2026 on the fake platform.
+TEST(PrintQuestion, ADeadlinePassedAsksOnBothButtons) {
+    const std::string tail = sj("このまま印刷しますか？");
+    const struct {
+        const char* notice;
+        int delivery;
+        const char* reason; // empty: nothing asked
+    } rows[] = {
+        {"【締切】2026年12月17日（木）当日消印有効", 2, "締切（2026年12月17日 当日消印有効）を過ぎています。"},
+        {"【締切】2026年12月18日（金）当日消印有効", 2, ""},
+        {"締切 12月19日（土）必着", 2,
+         "締切（2026年12月19日 必着）に間に合わないおそれがあります（投函の目安: 12月16日まで）。"},
+        {"締切 12月22日（火）必着", 2, ""},
+        {"締切 12月22日（火）必着", 3,
+         "締切（2026年12月22日 必着）に間に合わないおそれがあります（投函の目安: 12月17日まで）。"},
+        {"締切 2026/12/1", 2, "締切（2026年12月1日）を過ぎています。"},
+        {"締切 2027/1/5", 2, ""},
+    };
+    for (const auto& row : rows) {
+        for (const char* button : {"BUTTON8_ON", "BUTTON9_ON"}) {
+            for (Answer answer : {Answer::No, Answer::Yes}) {
+                SCOPED_TRACE(std::string(row.notice) + " " + button + (answer == Answer::Yes ? " Yes" : " No"));
+                test::TempFolder here;
+                FakePlatform fresh;
+                fresh.delivery = row.delivery;
+                MainForm f(fresh, here.path());
+                f.PROFILE_REC = test::sampleProfile();
+                fresh.get("MEDIT").setText(sj(row.notice));
+                fresh.get("EDIT8").setText(sj("ひまわり"));
+                const bool asks = *row.reason != '\0';
+                if (asks)
+                    fresh.fakeDialogs().messageAnswers = {answer};
+                const bool prints = !asks || answer == Answer::Yes;
+                if (prints)
+                    fresh.printerAnswers = {true};
+                f.runEvent(button);
+                const auto& shown = fresh.fakeDialogs().messages;
+                ASSERT_EQ(shown.size(), asks ? 1u : 0u);
+                if (asks) {
+                    EXPECT_EQ(shown[0].caption, std::string(button) == "BUTTON8_ON" ? sj("表印字") : sj("裏印字"));
+                    EXPECT_EQ(shown[0].text, sj(row.reason) + "\r\n" + tail);
+                    EXPECT_EQ(shown[0].buttons, Buttons::YesNoDefaultNo);
+                }
+                EXPECT_EQ(fresh.surfacesCreated, prints ? 1 : 0);
+                EXPECT_EQ(std::filesystem::exists(here / "RIREKI"), prints && std::string(button) == "BUTTON9_ON");
+                if (!asks)
+                    break;
+            }
+        }
+    }
+}
+
+TEST(PrintQuestion, ThePlaceholderComesBeforeTheDeadline) {
+    test::TempFolder here;
+    FakePlatform fresh;
+    MainForm f(fresh, here.path());
+    fresh.get("MEDIT").setText(sj("【締切】2026年3月31日（火）当日消印有効"));
+    fresh.get("EDIT7").setText(sj("（希望賞品記入）"));
+    EXPECT_EQ(f.printReasons(CardSide::Message),
+              (std::vector<std::string>{sj("まだ記入されていない項目があります：希望賞品。"),
+                                        sj("締切（2026年3月31日 当日消印有効）を過ぎています。")}));
+    EXPECT_EQ(f.printReasons(CardSide::Address),
+              (std::vector<std::string>{sj("締切（2026年3月31日 当日消印有効）を過ぎています。")}));
+}
+
 TEST(PrintQuestion, OneStatementPerLineThenTheQuestionAlone) {
     EXPECT_FALSE(printQuestion({}).has_value()) << "nothing to ask, nothing asked";
     EXPECT_EQ(printQuestion({sj("一つ目。"), sj("二つ目。")}), sj("一つ目。\r\n二つ目。\r\nこのまま印刷しますか？"));

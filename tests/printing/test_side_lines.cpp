@@ -65,7 +65,7 @@ TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
     ASSERT_EQ(a.has_value(), c.addressRefused);
     ASSERT_EQ(m.has_value(), c.messageRefused);
     if (a) {
-        EXPECT_EQ(a->field, c.field);
+        EXPECT_EQ(a->name(), c.field);
         EXPECT_EQ(a->stored, fixedWidth(c.value, 4));
     }
 }
@@ -96,16 +96,16 @@ TEST(Adjustments, TheFirstBadFieldInRecordOrderIsNamed) {
     PROFILE_REC_T rec = sampleProfile();
     setField(rec, "ZIP_GAP7", "99");
     setField(rec, "ZIP_GAP2", "40");
-    EXPECT_EQ(checkAddressAdjustments(rec)->field, "ZIP_GAP2");
+    EXPECT_EQ(checkAddressAdjustments(rec)->field, ProfileField::ZIP_GAP2);
 }
 
 TEST(Adjustments, RefusalNamesFieldAndValue) {
-    const Refusal r = refusalFor({"ZIP_GAP3", "31  ", false});
+    const Refusal r = refusalFor({ProfileField::ZIP_GAP3, "31  "});
     EXPECT_EQ(r.caption, sj("失敗！"));
     EXPECT_NE(r.text.find("ZIP_GAP3"), std::string::npos);
     EXPECT_NE(r.text.find(sj("「31」")), std::string::npos);
     EXPECT_NE(r.text.find(sj("0 から 30")), std::string::npos);
-    const Refusal f = refusalFor({"FONT_ADDR", "    ", true});
+    const Refusal f = refusalFor({ProfileField::FONT_ADDR, "    "});
     EXPECT_NE(f.text.find(sj("FONT_ADDR の値「」")), std::string::npos);
     EXPECT_NE(f.text.find(sj("1 から 420")), std::string::npos);
 }
@@ -116,19 +116,27 @@ struct ZipRow {
 };
 class PostalCode : public ::testing::TestWithParam<ZipRow> {};
 
-TEST_P(PostalCode, IsCutIntoSevenBytePairs) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+TEST_P(PostalCode, GoesIntoTheSevenBoxes) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+
+const std::vector<std::string> kDigits1050011 = {sj("１"), sj("０"), sj("５"), sj("０"), sj("０"), sj("１"), sj("１")};
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, PostalCode,
     ::testing::ValuesIn(std::vector<ZipRow>{
         {sj("１２３－４５６７"), {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
-        // seven full-width digits without separator: the fourth is lost, box 7 empty
-        {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
-        // half-width: byte pairs of digits and hyphen; nothing from byte 9 on
-        {"123-4567", {"12", "3-", "45", "", "", "", ""}},
+        // Seven digits in any other form print as "１０５－００１１" would.
+        {sj("〒１０５－００１１"), kDigits1050011},
+        {"105-0011", kDigits1050011},
+        {sj("１０５００１１"), kDigits1050011},
+        {sj("〒 105 0011"), kDigits1050011},
+        {sj("１０５ー００１１"), kDigits1050011},
+        // Anything else is cut by byte position, as ever: byte pairs of
+        // half-width text, nothing from byte 9 on.
+        {"123-456", {"12", "3-", "45", "", "", "", ""}},
         {"1234567890123456", {"12", "34", "56", "90", "12", "34", "56"}},
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},
+        {sj("１２"), {sj("１"), sj("２"), "", "", "", "", ""}},
         {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
     }),
     test::SpelledBy<&ZipRow::code>());

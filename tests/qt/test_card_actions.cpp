@@ -212,7 +212,7 @@ TEST_F(CardActions, PreviewCountsTheLinesTheCardCannotHold) {
         EXPECT_TRUE(picture);
         if (!picture)
             return QStringList();
-        CardPreview preview(std::make_shared<const CardPicture>(*picture), &platform.window());
+        CardPreview preview(std::make_shared<const CardOnPrinter>(*picture), &platform.window());
         QStringList found;
         for (const QString& line : preview.missLines())
             if (line.contains(QString::fromUtf8("入らない行")))

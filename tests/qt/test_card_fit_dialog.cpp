@@ -17,6 +17,7 @@
 #include "../printing/ipagothic_ink.h"
 #include "common/codec.h"
 #include "printing/card_fit.h"
+#include "profile/profile_writer.h"
 #include "qt/modal.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
@@ -25,7 +26,6 @@
 #include "qt/qt_print_target.h"
 #include "qt/qt_printer_offset.h"
 #include "shell/main_form.h"
-#include "shell/profile_writer.h"
 #include "support/fake_platform.h"
 
 namespace penko {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "common/codec.h"
-#include "shell/profile_editor.h"
-#include "shell/profile_writer.h"
+#include "profile/profile_items.h"
+#include "profile/profile_writer.h"
 #include "support/child_process.h"
 #include "support/form_fixture.h"
 
@@ -168,7 +168,7 @@ TEST(ProfileValuesCheck, RefusesWhatCannotBeSavedAndNamesTheItem) {
 }
 
 TEST(ProfileValuesCheck, NumbersShownAsThePrintReadsThem) {
-    const auto& info = profileItemInfo();
+    const auto& info = PROFILE_REC_T::fields;
     struct Case {
         size_t item;
         const char* stored;

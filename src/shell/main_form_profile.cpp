@@ -1,12 +1,13 @@
-// The profile editor's procedures: editing p.CFG from the window's menu, and
-// creating it when the program starts without one.
+// The form's procedures on p.CFG beyond its reading: the profile editor from
+// the window's menu, creating the file when the program starts without one,
+// and writing changed items (the fit's) and taking them in at once.
 #include <system_error>
 
 #include "common/codec.h"
 #include "common/file_io.h"
+#include "profile/profile_items.h"
+#include "profile/profile_writer.h"
 #include "shell/main_form.h"
-#include "shell/profile_editor.h"
-#include "shell/profile_writer.h"
 
 namespace penko {
 
@@ -73,6 +74,12 @@ void MainForm::saveProfile(const ProfileValues& values) {
         replaceProfileFile(path, profileFileContent(values));
         readProfile();
     }
+}
+
+void MainForm::writeProfileChanges(const std::map<size_t, std::string>& changes) {
+    const std::filesystem::path path = m_folder / "p.CFG";
+    replaceProfileFile(path, patchProfileItems(readWholeFile(path), changes));
+    readProfile();
 }
 
 void MainForm::startWithNewProfile() {

@@ -1,34 +1,23 @@
 #pragma once
 // What the profile editor shows for each of p.CFG's 24 items and what it
 // accepts, apart from any widget: the values it starts from, the checks made
-// before anything is written, and a first profile's values.
-#include <array>
+// before anything is written, and a first profile's values. The items' names,
+// widths, ranges and meanings are PROFILE_REC_T::fields.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/platform.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
-
-enum class ProfileItemKind { Text, FontSize, LineCount, Spacing, Reserved };
-
-struct ProfileItemInfo {
-    const char* label;   // UTF-8: the particular's name, or the field's name for an adjustment
-    const char* meaning; // UTF-8, one line; empty for the particulars
-    ProfileItemKind kind;
-    int min = 0, max = 0; // the number kinds' range
-};
-// In record order, one per field of PROFILE_REC_T::fields.
-const std::array<ProfileItemInfo, 24>& profileItemInfo();
 
 // The record's fields without their padding blanks: what the editor shows.
 ProfileValues profileValues(const PROFILE_REC_T& rec);
 // A number item's stored text as the print reads it, kept within the editor's
 // range; the print comes out the same for every value it replaces.
-int editorNumber(const ProfileItemInfo& item, std::string_view stored);
+int editorNumber(const PROFILE_REC_T::Field& item, std::string_view stored);
 // A first profile: empty particulars and the sample adjustments.
 ProfileValues newProfileValues();
 

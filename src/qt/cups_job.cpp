@@ -1,4 +1,4 @@
-#include "qt/qt_cups.h"
+#include "qt/cups_job.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "common/codec.h"
 #include "common/sjis.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 #include "support/fake_platform.h"
 #include "support/named_rows.h"
 

@@ -1,4 +1,4 @@
-#include "shell/profile_writer.h"
+#include "profile/profile_writer.h"
 
 #include <cerrno>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
-#include "shell/profile.h"
+#include "profile/profile.h"
 
 namespace penko {
 
