@@ -15,6 +15,8 @@
 #include "../printing/ipagothic_ink.h"
 #include "common/codec.h"
 #include "common/sjis.h"
+#include "datafiles/entry_cutter.h"
+#include "printing/card_reach.h"
 #include "print_pdf_reader.h"
 #include "printing/card_geometry.h"
 #include "printing/test_sheet.h"
@@ -323,6 +325,50 @@ TEST_F(OffsetPrints, PreviewMissesAreTheInkOfTheRender) {
     }
     EXPECT_GE(missing, 2) << "the case shows misses, not only fits";
     EXPECT_LE(missing, 6);
+}
+
+// The samples, each notice filled into the form as 自動作成 fills it, lose
+// no line on a queue whose printable area keeps 4.23 mm (12 pt) margins.
+TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
+    QSettings("PENKO", "penko").clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Postcard));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
+    const PrintTarget target = printTargetFor(printer);
+    ASSERT_NEAR(target.left, 4.23, 0.01);
+
+    std::vector<std::string> notices = {example("kenshou.txt")};
+    const std::string full = example("zenjidou.txt");
+    for (EntryCut cut = cutFirstEntry(full, 1);; cut = stepEntry(full, cut.line)) {
+        notices.push_back(cut.text);
+        if (cut.end == 1 || notices.size() > 20)
+            break;
+    }
+    test::TempFolder folder;
+    test::FakePlatform platform;
+    MainForm form(platform, folder.path());
+    size_t items = 0;
+    form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+    for (const std::string& notice : notices) {
+        platform.get("MEDIT").setText(notice);
+        form.JIDOUSAKUSEI();
+        if (notice == notices[0]) {
+            // The plain notice marks nothing: its 応募先 lines go in by the labels, as a user puts them.
+            platform.get("YUBINEDIT").setText(sj("１５０－００９９"));
+            platform.get("JUSYOEDIT").setText(sj("東京都見本区例示町２－４－６"));
+            platform.get("J1EDIT").setText(sj("例示百貨店　販売促進部　「冬の福袋」係"));
+        }
+        SCOPED_TRACE(codec::toUtf8(platform.get("JUSYOEDIT").text() + "|" + platform.get("J1EDIT").text() + "|" +
+                                   platform.get("J2EDIT").text() + "|" + platform.get("J3EDIT").text()));
+        for (CardSide side : {CardSide::Address, CardSide::Message}) {
+            const auto lines = form.composeSide(side);
+            ASSERT_TRUE(lines);
+            for (const std::string& reason : linesBeyondReasons(*lines, target))
+                ADD_FAILURE() << codec::toUtf8(reason);
+        }
+    }
+    EXPECT_GE(notices.size(), 6u);
 }
 
 } // namespace
