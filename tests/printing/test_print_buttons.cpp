@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "ipagothic_ink.h"
 #include "print_fixture.h"
 #include "printing/history.h"
 #include "printing/print_question.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
-#include "ipagothic_ink.h"
 #include "support/named_rows.h"
 
 namespace penko {

@@ -2,11 +2,24 @@
 // print on that printer (and no other), a test sheet whose marks stay inside
 // the printable area and read back the offset a printer adds, and preview
 // misses that agree with the ink of the printed PDF.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,14 +29,16 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "datafiles/entry_cutter.h"
-#include "printing/card_reach.h"
 #include "print_pdf_reader.h"
 #include "printing/card_geometry.h"
+#include "printing/card_reach.h"
 #include "printing/test_sheet.h"
 #include "private_cups.h"
 #include "profile/profile_writer.h"
+#include "qt/modal.h"
 #include "qt/qt_card_guides.h"
 #include "qt/qt_card_preview.h"
+#include "qt/qt_platform.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_target.h"
@@ -166,12 +181,13 @@ TEST(TestSheet, EveryMarkLiesInsideThePrintableAreaOnTheRender) {
         for (const PointMm offset : {PointMm{0, 0}, PointMm{2, 1}, PointMm{-1.5, 0.5}}) {
             SCOPED_TRACE(testing::Message() << m.name << " offset " << offset.x << ", " << offset.y);
             const QString pdf = drawSheet(folder / "sheet.pdf", m.mm, offset);
-            const auto run = test::runTool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdf,
-                                                        QString::fromStdString((folder / "sheet").string())},
-                                           QProcessEnvironment::systemEnvironment());
+            const auto run = test::runTool(
+                "pdftoppm",
+                {"-r", "300", "-gray", "-png", "-singlefile", pdf, QString::fromStdString((folder / "sheet").string())},
+                QProcessEnvironment::systemEnvironment());
             ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-            const QImage image =
-                QImage(QString::fromStdString((folder / "sheet.png").string())).convertToFormat(QImage::Format_Grayscale8);
+            const QImage image = QImage(QString::fromStdString((folder / "sheet.png").string()))
+                                     .convertToFormat(QImage::Format_Grayscale8);
             ASSERT_FALSE(image.isNull());
             const double pxPerMm = image.width() / kCardWidthMm;
             double left = 1e9, top = 1e9, right = -1, bottom = -1;
@@ -228,11 +244,8 @@ TEST(TestSheet, TheScalesReadTheOffsetAPrinterAdds) {
         PointMm kept, real;
         int right, down;
     } cases[] = {
-        {{0, 0}, {0, 0}, 0, 0},
-        {{0, 0}, {2, 1}, 2, 1},
-        {{1, -0.5}, {3, 0.5}, 2, 1},
-        {{0, 0}, {-1, -3}, -1, -3},
-        {{2, 1}, {2, 1}, 0, 0},
+        {{0, 0}, {0, 0}, 0, 0},     {{0, 0}, {2, 1}, 2, 1}, {{1, -0.5}, {3, 0.5}, 2, 1},
+        {{0, 0}, {-1, -3}, -1, -3}, {{2, 1}, {2, 1}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kept " << c.kept.x << ", " << c.kept.y << " real " << c.real.x << ", "
@@ -291,10 +304,10 @@ TEST_F(OffsetPrints, PreviewMissesAreTheInkOfTheRender) {
     platform.next = QString::fromStdString((folder / "side.pdf").string());
     platform.printerAnswers = {true};
     form.runEvent("BUTTON8_ON");
-    const auto run =
-        test::runTool("pdftoppm", {"-r", "600", "-gray", "-png", "-singlefile", platform.next,
-                                   QString::fromStdString((folder / "side").string())},
-                      QProcessEnvironment::systemEnvironment());
+    const auto run = test::runTool("pdftoppm",
+                                   {"-r", "600", "-gray", "-png", "-singlefile", platform.next,
+                                    QString::fromStdString((folder / "side").string())},
+                                   QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QImage image(QString::fromStdString((folder / "side.png").string()));
     ASSERT_FALSE(image.isNull());
@@ -369,6 +382,177 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
         }
     }
     EXPECT_GE(notices.size(), 6u);
+}
+
+// プリンターのずれ: the whole offset in two fields, a sheet's reading added
+// to it on OK; the focus starts in 右へ, Return saves and Escape cancels.
+TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
+    QSettings("PENKO", "penko").clear();
+    setPrinterOffset(kFile, {1.0, -0.5});
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("プリンターのずれ"));
+        EXPECT_TRUE(d.findChild<QLabel*>("printerName")->text().contains(QString::fromUtf8("PDF ファイル")));
+        EXPECT_EQ(d.rightField()->value(), 1.0);
+        EXPECT_EQ(d.downField()->value(), -0.5);
+        EXPECT_EQ(d.readRightField()->value(), 0.0);
+        EXPECT_TRUE(d.rightField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(d.downField()->hasFocus());
+        EXPECT_EQ(d.rightField()->minimum(), -10.0);
+        EXPECT_EQ(d.rightField()->maximum(), 10.0);
+        EXPECT_EQ(d.rightField()->decimals(), 1);
+        d.readRightField()->setValue(0.5);
+        d.readDownField()->setValue(1.5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.rightField()->setValue(-4.0);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0}));
+    QSettings("PENKO", "penko").clear();
+}
+
+// On the real window: プリンターのずれ 2.0/1.0 from the card menu, then both
+// sides print moved; a new start still prints them moved; 0/0 puts them back.
+class OffsetWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("PENKO", "penko").clear();
+        folder.write("p.CFG", example("p.CFG"));
+        start();
+    }
+    void TearDown() override { QSettings("PENKO", "penko").clear(); }
+    void start() {
+        form.reset();
+        platform = std::make_unique<QtPlatform>();
+        form = std::make_unique<MainForm>(*platform, folder.path());
+        platform->bind(*form);
+        platform->window().show();
+        platform->runEvent("MAINFORM_START");
+        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"EDIT8", "ひまわり"}};
+        for (const auto& t : texts)
+            platform->window().control(t[0])->setText(sj(t[1]));
+    }
+    // The side through its button and the print dialog, to a file; its first word.
+    test::PdfWord print(const char* event, const std::string& name) {
+        const QString pdf = QString::fromStdString((folder / name).string());
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            d->findChild<QLineEdit*>("filename")->setText(pdf);
+            d->accept();
+        });
+        platform->runEvent(event);
+        const auto pages = test::readPdfWords(pdf);
+        EXPECT_EQ(pages.size(), 1u);
+        return pages.empty() || pages[0].words.empty() ? test::PdfWord{} : pages[0].words[0];
+    }
+    void setOffsetFromTheMenu(double right, double down) {
+        test::onModal<PrinterOffsetDialog>([&](PrinterOffsetDialog* d) {
+            d->rightField()->setValue(right);
+            d->downField()->setValue(down);
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* a : menu->actions())
+                if (a->text() == QString::fromUtf8("プリンターのずれ…")) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no プリンターのずれ…";
+            menu->close();
+        });
+        timer->start(10);
+        QWidget* button = platform->window().widget("BUTTON8");
+        const QPoint at = button->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &e);
+    }
+
+    test::TempFolder folder;
+    std::unique_ptr<QtPlatform> platform;
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(OffsetWindow, BothSidesPrintMovedUntilTheOffsetIsZeroAgain) {
+    // Print to File first, so that the menu's dialog is for the file.
+    const test::PdfWord address0 = print("BUTTON8_ON", "a0.pdf"), message0 = print("BUTTON9_ON", "m0.pdf");
+    setOffsetFromTheMenu(2.0, 1.0);
+    EXPECT_EQ(printerOffset(kFile), (PointMm{2.0, 1.0}));
+    const auto expectMoved = [](const test::PdfWord& moved, const test::PdfWord& plain, double mm, double downMm) {
+        EXPECT_EQ(moved.text, plain.text);
+        EXPECT_NEAR(moved.xMin, plain.xMin - mm * kPt, 0.05 * kPt);
+        EXPECT_NEAR(moved.yMin, plain.yMin - downMm * kPt, 0.05 * kPt);
+    };
+    expectMoved(print("BUTTON8_ON", "a1.pdf"), address0, 2.0, 1.0);
+    expectMoved(print("BUTTON9_ON", "m1.pdf"), message0, 2.0, 1.0);
+
+    // 終了 and a new start: the offset is the printer's, kept in the settings.
+    QSettings("PENKO", "penko").sync();
+    start();
+    expectMoved(print("BUTTON8_ON", "a2.pdf"), address0, 2.0, 1.0);
+    expectMoved(print("BUTTON9_ON", "m2.pdf"), message0, 2.0, 1.0);
+
+    setOffsetFromTheMenu(0, 0);
+    expectMoved(print("BUTTON8_ON", "a3.pdf"), address0, 0, 0);
+    expectMoved(print("BUTTON9_ON", "m3.pdf"), message0, 0, 0);
+}
+
+// The question before a print names a line the remembered page cannot hold;
+// No prints nothing and writes no history, Yes prints.
+TEST_F(OffsetWindow, ALineOffTheCardAsksOnTheRealWindow) {
+    print("BUTTON9_ON", "first.pdf"); // Print to File is remembered, with Qt's 3.53 mm margins
+    std::filesystem::remove(folder / "RIREKI");
+    platform->window().control("EDIT8")->setText(std::string(70, 'x'));
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool prints;
+    } answers[] = {{QMessageBox::No, false}, {QMessageBox::Yes, true}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.prints ? "Yes" : "No");
+        QString title, text;
+        bool printed = false;
+        test::onModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+            if (a.prints)
+                test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+                    printed = true;
+                    d->findChild<QLineEdit*>("filename")
+                        ->setText(QString::fromStdString((folder / "asked.pdf").string()));
+                    d->accept();
+                });
+            box->button(a.answer)->click();
+        });
+        platform->runEvent("BUTTON9_ON");
+        EXPECT_EQ(title, QString::fromUtf8("裏印字"));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("1 行目（答え：…）が はがきの印字できる範囲に入りません（右へ ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8("このまま印刷しますか？")));
+        EXPECT_EQ(printed, a.prints);
+        EXPECT_EQ(std::filesystem::exists(folder / "RIREKI"), a.prints);
+    }
 }
 
 } // namespace
