@@ -91,7 +91,8 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     if (problem) {
         const FieldRule& rule = kAdjustments[*firstBad];
         FUZZ_EXPECT(problem->stored == rec.*rule.member);
-        FUZZ_EXPECT(problem->isFontSize == (rule.kind == FieldRule::Font));
+        FUZZ_EXPECT((penko::PROFILE_REC_T::field(problem->field).kind == penko::ProfileItemKind::FontSize) ==
+                    (rule.kind == FieldRule::Font));
         // The refusal names the field and shows what is stored there.
         const penko::Refusal refusal = penko::refusalFor(*problem);
         std::string shown = problem->stored;
@@ -103,7 +104,7 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     const auto message = penko::checkMessageAdjustments(rec);
     FUZZ_EXPECT(message.has_value() == !inRange(kAdjustments[2], rec.FONT_ADDR));
     if (message)
-        FUZZ_EXPECT(message->field == "FONT_ADDR" && message->isFontSize);
+        FUZZ_EXPECT(message->field == penko::ProfileField::FONT_ADDR);
 }
 
 } // namespace

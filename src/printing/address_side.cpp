@@ -1,8 +1,8 @@
 // "表印字": the organiser's postal code into the seven boxes, then the
-// address lines and "  御中".
-#include "common/codec.h"
+// address lines and "  御中" (unless the last line is already addressed).
 #include "common/sjis.h"
 #include "postal/postal_text.h"
+#include "printing/honorific.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
@@ -45,21 +45,27 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
     steps.push_back(PrintStep::emptyLine());
 
     // J1EDIT is printed in every case, even when empty, so "  御中" may stand
-    // alone; a field of blanks counts as text.
-    static const std::string onchu = sj("  御中");
+    // alone; a field of blanks counts as text. The last line's ending is the
+    // honorific's to decide, as printed only: the fields keep what was typed.
+    auto last = [&indent](const std::string& text) {
+        std::vector<std::string> texts{indent};
+        for (std::string& t : lastAddresseeTexts(text))
+            texts.push_back(std::move(t));
+        return PrintStep::line(std::move(texts));
+    };
     if (form.J3EDIT.empty() && form.J2EDIT.empty()) {
-        steps.push_back(PrintStep::line({indent, form.J1EDIT, onchu}));
+        steps.push_back(last(form.J1EDIT));
     } else if (form.J3EDIT.empty()) {
         steps.push_back(PrintStep::line({indent, form.J1EDIT}));
         steps.push_back(PrintStep::emptyLine());
-        steps.push_back(PrintStep::line({indent, form.J2EDIT, onchu}));
+        steps.push_back(last(form.J2EDIT));
     } else {
-        // Line 3 keeps its place even when empty, so "  御中" stays on line 4.
+        // Line 3 keeps its place even when empty, so the ending stays on line 4.
         steps.push_back(PrintStep::line({indent, form.J1EDIT}));
         steps.push_back(PrintStep::emptyLine());
         steps.push_back(PrintStep::line({indent, form.J2EDIT}));
         steps.push_back(PrintStep::emptyLine());
-        steps.push_back(PrintStep::line({indent, form.J3EDIT, onchu}));
+        steps.push_back(last(form.J3EDIT));
     }
     return side;
 }
