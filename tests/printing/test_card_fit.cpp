@@ -144,9 +144,9 @@ double exhaustiveBest(const PROFILE_REC_T& rec, const PrintTarget& t, int fz, in
 int changedLines(const CardFit& fit) { return static_cast<int>(fit.changes.size()); }
 
 // The table of the note: every printer and offset. Run with
-// PENKO_PRINT_FIT_TABLE=1 to see it.
+// PENKO_PRINT_FIGURES=1 to see it.
 TEST(CardFit, OverPrintersAndOffsetsEveryDigitsInkLandsInItsBoxWithFewChanges) {
-    const bool show = std::getenv("PENKO_PRINT_FIT_TABLE") != nullptr;
+    const bool show = std::getenv("PENKO_PRINT_FIGURES") != nullptr;
     if (show)
         std::printf("| printer | offset | lines changed | worst miss | exhaustive best (same lines) | ink height "
                     "| second fit |\n|---|---|---|---|---|---|---|\n");

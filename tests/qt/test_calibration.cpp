@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -285,12 +287,6 @@ TEST(TestSheet, TheScalesReadTheOffsetAPrinterAdds) {
 // The preview's misses, judged by the ink, against the ink of the printed
 // PDF rendered at 600 dpi: within 0.1 mm for every digit and edge.
 TEST_F(OffsetPrints, PreviewMissesAreTheInkOfTheRender) {
-    // Digits pushed to cross their boxes' edges by different amounts.
-    form.PROFILE_REC.ZIP_INDENT = fixedWidth("22", form.PROFILE_REC.ZIP_INDENT.size());
-    form.PROFILE_REC.ZIP_GAP4 = fixedWidth("3", form.PROFILE_REC.ZIP_GAP4.size());
-    form.PROFILE_REC.ZIP_GAP6 = fixedWidth("3", form.PROFILE_REC.ZIP_GAP6.size());
-    form.PROFILE_REC.LINES_TOP = fixedWidth("0", form.PROFILE_REC.LINES_TOP.size());
-    form.PROFILE_REC.FONT_TOP = fixedWidth("22", form.PROFILE_REC.FONT_TOP.size());
     {
         // The next print goes to a file on a postcard, as the PDF surface prints.
         QPrinter printer(QPrinter::HighResolution);
@@ -299,45 +295,72 @@ TEST_F(OffsetPrints, PreviewMissesAreTheInkOfTheRender) {
         printer.setPageSize(QPageSize(QPageSize::Postcard));
         rememberPrintSetup(printer);
     }
-    const auto picture = composeCardPicture(form, CardSide::Address);
-    ASSERT_TRUE(picture);
-    platform.next = QString::fromStdString((folder / "side.pdf").string());
-    platform.printerAnswers = {true};
-    form.runEvent("BUTTON8_ON");
-    const auto run = test::runTool("pdftoppm",
-                                   {"-r", "600", "-gray", "-png", "-singlefile", platform.next,
-                                    QString::fromStdString((folder / "side").string())},
-                                   QProcessEnvironment::systemEnvironment());
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-    const QImage image(QString::fromStdString((folder / "side.png").string()));
-    ASSERT_FALSE(image.isNull());
+    // Digits pushed across their boxes' edges by different amounts: left and
+    // up, then right and down.
+    const struct {
+        const char *indent, *gap4, *gap6, *fontTop, *linesTop;
+    } layouts[] = {{"22", "3", "1", "14", "0"}, {"26", "3", "3", "16", "2"}};
     const double pxPerMm = 600 / 25.4;
     int missing = 0;
-    for (size_t k = 0; k < 7; ++k) {
-        SCOPED_TRACE(k + 1);
-        ASSERT_TRUE(picture->glyphs[k]);
-        // The ink within 1 mm around the digit's ink as the preview has it.
-        const RectMm& g = *picture->glyphs[k];
-        double left = 1e9, top = 1e9, right = -1, bottom = -1;
-        for (int y = static_cast<int>((g.top - 1) * pxPerMm); y < (g.bottom() + 1) * pxPerMm; ++y)
-            for (int x = static_cast<int>((g.left - 1) * pxPerMm); x < (g.right() + 1) * pxPerMm; ++x)
-                if (qGray(image.pixel(x, y)) < 128) {
-                    left = std::min(left, x / pxPerMm);
-                    right = std::max(right, (x + 1) / pxPerMm);
-                    top = std::min(top, y / pxPerMm);
-                    bottom = std::max(bottom, (y + 1) / pxPerMm);
-                }
-        ASSERT_GT(right, left);
-        const RectMm& b = kZipBoxes[k];
-        const ZipBoxCheck& c = picture->checks[k];
-        EXPECT_NEAR(c.right, std::max(0.0, right - b.right()), 0.1);
-        EXPECT_NEAR(c.left, std::max(0.0, b.left - left), 0.1);
-        EXPECT_NEAR(c.down, std::max(0.0, bottom - b.bottom()), 0.1);
-        EXPECT_NEAR(c.up, std::max(0.0, b.top - top), 0.1);
-        missing += !c.inside();
+    std::map<std::string, int> edges;
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.indent);
+        PROFILE_REC_T& rec = form.PROFILE_REC;
+        rec.ZIP_INDENT = fixedWidth(l.indent, rec.ZIP_INDENT.size());
+        rec.ZIP_GAP4 = fixedWidth(l.gap4, rec.ZIP_GAP4.size());
+        rec.ZIP_GAP6 = fixedWidth(l.gap6, rec.ZIP_GAP6.size());
+        rec.FONT_TOP = fixedWidth(l.fontTop, rec.FONT_TOP.size());
+        rec.LINES_TOP = fixedWidth(l.linesTop, rec.LINES_TOP.size());
+        const auto picture = composeCardPicture(form, CardSide::Address);
+        ASSERT_TRUE(picture);
+        platform.next = QString::fromStdString((folder / "side.pdf").string());
+        platform.printerAnswers = {true};
+        form.runEvent("BUTTON8_ON");
+        const auto run = test::runTool("pdftoppm",
+                                       {"-r", "600", "-gray", "-png", "-singlefile", platform.next,
+                                        QString::fromStdString((folder / "side").string())},
+                                       QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const QImage image =
+            QImage(QString::fromStdString((folder / "side.png").string())).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        for (size_t k = 0; k < 7; ++k) {
+            SCOPED_TRACE(k + 1);
+            ASSERT_TRUE(picture->glyphs[k]);
+            // The ink within 1 mm around the digit's ink as the preview has it.
+            const RectMm& g = *picture->glyphs[k];
+            double left = 1e9, top = 1e9, right = -1, bottom = -1;
+            for (int y = static_cast<int>((g.top - 1) * pxPerMm); y < (g.bottom() + 1) * pxPerMm; ++y)
+                for (int x = static_cast<int>((g.left - 1) * pxPerMm); x < (g.right() + 1) * pxPerMm; ++x)
+                    if (image.constScanLine(y)[x] < 128) {
+                        left = std::min(left, x / pxPerMm);
+                        right = std::max(right, (x + 1) / pxPerMm);
+                        top = std::min(top, y / pxPerMm);
+                        bottom = std::max(bottom, (y + 1) / pxPerMm);
+                    }
+            ASSERT_GT(right, left);
+            const RectMm& b = kZipBoxes[k];
+            const ZipBoxCheck& c = picture->checks[k];
+            const double r = std::max(0.0, right - b.right()), lf = std::max(0.0, b.left - left);
+            const double d = std::max(0.0, bottom - b.bottom()), u = std::max(0.0, b.top - top);
+            EXPECT_NEAR(c.right, r, 0.1);
+            EXPECT_NEAR(c.left, lf, 0.1);
+            EXPECT_NEAR(c.down, d, 0.1);
+            EXPECT_NEAR(c.up, u, 0.1);
+            missing += !c.inside();
+            for (const auto& [name, mm] :
+                 {std::pair{"right", c.right}, {"left", c.left}, {"down", c.down}, {"up", c.up}})
+                edges[name] += mm > 0;
+            if (std::getenv("PENKO_PRINT_FIGURES"))
+                std::printf(
+                    "digit %zu: preview R %.2f L %.2f D %.2f U %.2f | 600 dpi ink R %.2f L %.2f D %.2f U %.2f\n", k + 1,
+                    c.right, c.left, c.down, c.up, r, lf, d, u);
+        }
+        std::filesystem::remove(folder / "side.pdf");
     }
-    EXPECT_GE(missing, 2) << "the case shows misses, not only fits";
-    EXPECT_LE(missing, 6);
+    EXPECT_GE(missing, 4) << "the cases show misses, not only fits";
+    for (const char* edge : {"right", "left", "down", "up"})
+        EXPECT_GT(edges[edge], 0) << "no miss " << edge;
 }
 
 // The samples, each notice filled into the form as 自動作成 fills it, lose
