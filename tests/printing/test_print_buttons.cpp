@@ -248,8 +248,9 @@ TEST_F(PrintButtons, ALineThePrinterWouldLoseAsksFirst) {
             EXPECT_EQ(test::visible(shown.text), std::string(side.reason) + "\r\nこのまま印刷しますか？");
             EXPECT_EQ(shown.buttons, Buttons::YesNoDefaultNo);
             EXPECT_EQ(platform.surfacesCreated, surfaces + (answer == Answer::Yes ? 1 : 0));
-            if (answer == Answer::No)
+            if (answer == Answer::No) {
                 EXPECT_EQ(std::filesystem::exists(folder / "RIREKI"), logged) << "no history line";
+            }
             EXPECT_TRUE(platform.fakeDialogs().errors.empty());
         }
     }
