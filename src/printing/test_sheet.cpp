@@ -70,8 +70,10 @@ void rulers(Sheet& s) {
     for (int mm = static_cast<int>(std::ceil(a.top)); mm <= static_cast<int>(std::floor(a.bottom())); ++mm) {
         const double len = mm % 10 == 0 ? 2.0 : mm % 5 == 0 ? 1.4 : 0.8;
         s.line({a.left, static_cast<double>(mm)}, {a.left + len, static_cast<double>(mm)});
+        // Above its tick and clear of the shorter ones, where an address
+        // line's first characters seldom reach.
         if (mm % 10 == 0 && mm > 0)
-            s.text({a.left + 2.3, mm + 0.2}, kRulerText, std::to_string(mm));
+            s.text({a.left + 1.0, mm - kRulerText * 1.1 - 0.15}, kRulerText, std::to_string(mm));
     }
 }
 

@@ -81,6 +81,7 @@ void setPrinterOffset(const PrinterId& id, PointMm offset) {
 PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* parent)
     : QDialog(parent), m_printer(printer) {
     setWindowTitle(QStringLiteral("プリンターのずれ"));
+    setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
     auto* name = new QLabel(QStringLiteral("印刷先: %1").arg(printerCaption(printer)), this);
     name->setObjectName(QStringLiteral("printerName"));
