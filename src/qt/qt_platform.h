@@ -35,6 +35,7 @@ public:
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     std::optional<PrintTarget> printTarget() override;
     Date today() override;
+    int deliveryDays() override;
     void quit(int exitCode) override;
 
     QtMainWindow& window() { return m_window; }
