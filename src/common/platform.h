@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/print_target.h"
 
 namespace penko {
 
@@ -122,6 +123,9 @@ public:
     virtual Date today() = 0;
     // The days of delivery for a 必着 deadline, as the user set them.
     virtual int deliveryDays() { return kDefaultDeliveryDays; }
+    // The printer the next print is proposed on, as far as the platform
+    // knows it; nothing when it cannot tell (then no line is judged).
+    virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
     // One step of a wait that polls (a lock another program holds): the

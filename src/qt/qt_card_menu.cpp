@@ -7,6 +7,7 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_printer_offset.h"
 
 namespace penko {
 
@@ -28,28 +29,42 @@ CardMenu::CardMenu(QtPlatform& platform, MainForm& form)
         if (button == nullptr)
             continue;
         button->setContextMenuPolicy(Qt::CustomContextMenu);
-        button->setToolTip(QString::fromUtf8("右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、位置の自動調整"));
+        button->setToolTip(QString::fromUtf8(
+            "右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、プリンターのずれ、位置の自動調整"));
         const CardSide side = b.side;
         connect(button, &QWidget::customContextMenuRequested, this,
                 [this, button, side](const QPoint& pos) { open(side, button->mapToGlobal(pos)); });
     }
 }
 
+std::vector<CardMenu::Item> CardMenu::items(CardSide side) {
+    return {
+        {QString::fromUtf8("プレビュー…"), true, [this, side] { preview(side); }},
+        {QString::fromUtf8("位置合わせ用の試し印刷…"), true, [this, side] { testSheet(side); }},
+        {QString::fromUtf8("プリンターのずれ…"), true,
+         [this] { m_form.runAction("PRINTER_OFFSET", [this] { editPrinterOffset(&m_platform.window()); }); }},
+        {QString::fromUtf8("位置の自動調整…"), static_cast<bool>(m_fit),
+         [this, side] {
+             if (m_fit)
+                 m_fit(side);
+         }},
+    };
+}
+
 void CardMenu::open(CardSide side, const QPoint& globalPos) {
     QMenu menu(&m_platform.window());
     menu.setObjectName(QStringLiteral("cardMenuPopup"));
-    QAction* preview = menu.addAction(QString::fromUtf8("プレビュー…"));
-    QAction* sheet = menu.addAction(QString::fromUtf8("位置合わせ用の試し印刷…"));
-    QAction* fit = menu.addAction(QString::fromUtf8("位置の自動調整…"));
-    fit->setEnabled(static_cast<bool>(m_fit));
+    const std::vector<Item> list = items(side);
+    std::vector<QAction*> actions;
+    for (const Item& item : list) {
+        actions.push_back(menu.addAction(item.text));
+        actions.back()->setEnabled(item.enabled);
+    }
     // The chosen action runs after the menu has closed, outside its loop.
     QAction* chosen = menu.exec(globalPos);
-    if (chosen == preview)
-        this->preview(side);
-    else if (chosen == sheet)
-        testSheet(side);
-    else if (chosen == fit && m_fit)
-        m_fit(side);
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (chosen && chosen == actions[i] && list[i].enabled)
+            list[i].run();
 }
 
 void CardMenu::preview(CardSide side) {
@@ -61,8 +76,8 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) {
-        drawTestSheetGuides(p, l, zipBoxes);
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l, PointMm offset) {
+        drawTestSheetGuides(p, l, offset, zipBoxes);
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page.

@@ -7,9 +7,13 @@
 #include "common/sjis.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_desk.h"
+#include "qt/qt_history.h"
+#include "qt/qt_menu_bar.h"
 #include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
 #include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
@@ -49,10 +53,22 @@ void QtPlatform::setPointer(Pointer pointer) {
 
 std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
 
+std::optional<PrintTarget> QtPlatform::printTarget() {
+    // Without the print's face nothing can be measured; the print refuses then anyway.
+    try {
+        checkPrintFace(kPrintFace);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return rememberedPrintTarget();
+}
+
 Date QtPlatform::today() {
     const QDate d = QDate::currentDate();
     return {d.year(), d.month(), d.day()};
 }
+
+int QtPlatform::deliveryDays() { return storedDeliveryDays(); }
 
 void QtPlatform::quit(int exitCode) {
     if (!m_exitCode)
@@ -65,8 +81,11 @@ void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
     installCardFit(installCardMenu(*this, form), *this, form);
+    installDesk(*this, form);
+    installHistory(*this, form);
     installNoticeActions(*this, form);
     installPostalActions(*this, form);
+    installMenuBar(*this, form);
 }
 
 void QtPlatform::runEvent(const std::string& procedure) {

@@ -41,8 +41,6 @@
 namespace penko {
 
 struct CardFit;
-struct FontMeasures;
-struct PointMm;
 struct PrintSide;
 enum class CardSide { Address, Message };
 namespace postal {
@@ -140,13 +138,12 @@ public:
     // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
     // code. rec's adjustments must pass the print's check.
     PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
-    // The postal-code adjustments fitted to a printer whose printable area
-    // starts at printableOrigin on the card, for a print that came out offset
-    // (mm, right and down). Empty when an adjustment the fit does not set
-    // refuses the print: the refusal is then shown, as the button shows it.
-    // Throws Error when no font size fits a box.
-    std::optional<CardFit> fitCard(PointMm printableOrigin, PointMm offset,
-                                   const std::function<FontMeasures(int)>& measure);
+    // The postal-code adjustments fitted to the card as target puts it out,
+    // the form's address kept where that printer reaches. Empty when an
+    // adjustment the fit does not set refuses the print: the refusal is then
+    // shown, as the button shows it. Throws Error when no font size fits a
+    // box.                                          (printing/card_actions.cpp)
+    std::optional<CardFit> fitCard(const PrintTarget& target);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one
@@ -156,6 +153,13 @@ public:
     // Asks that one question, titled like the button, when there is a
     // reason; true to go on and print.             (printing/print_question.cpp)
     bool confirmPrint(CardSide side);
+
+    // The full-auto file 自動読込 last loaded, empty before one (the desk's
+    // list reads it and keeps what is typed beside it).
+    const std::filesystem::path& fullAutoFile() const { return m_fullAutoFile; }
+    // Shows an entry of EDIT11 as 次ﾃﾞｰﾀ reaches it: MEDIT, JIDOUSAKUSEI, and
+    // the stepping position after it (line, end and that line's offset).
+    void showEntry(const std::string& text, int16_t line, int16_t end, size_t offset); // (datafiles/full_auto.cpp)
 
 private:
     Control& bind(const char* name);
@@ -182,6 +186,9 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target);
     void appendHistory();
+    // A line of the side that the remembered printer would lose, one
+    // statement each.                              (printing/print_question.cpp)
+    std::vector<std::string> lineReasons(CardSide side) const;
     // Each side's lines from the form as it stands; the adjustments must
     // have passed their check. The print buttons and the card actions all
     // compose through these.
@@ -198,6 +205,7 @@ private:
     std::string m_lastFullAutoFile;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
+    std::filesystem::path m_fullAutoFile;
     std::shared_ptr<postal::Dictionary> m_postal;
 
 public:
