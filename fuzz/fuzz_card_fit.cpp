@@ -1,20 +1,23 @@
-// The fit of the postal-code adjustments over random printable origins,
-// measured offsets and profiles: the fit either refuses with a message, or
-// proposes values with which the print puts all seven digits' ink inside
-// their boxes, judged by laying the fitted profile's address side out again.
+// The fit of the postal-code adjustments over random printable areas,
+// printer offsets and profiles: the fit either refuses with a message, or
+// proposes values whose placement it reports truthfully: when it says every
+// digit is inside, laying the fitted profile's address side out again puts
+// each digit's own ink inside its box.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
-#include "../tests/printing/ipagothic_measures.h"
+#include "../tests/printing/ipagothic_ink.h"
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/sjis.h"
 #include "fuzz_support.h"
 #include "printing/card_fit.h"
+#include "printing/card_reach.h"
 #include "printing/print_adjustments.h"
+#include "printing/side_lines.h"
 #include "printing/zip_boxes.h"
 
 namespace {
@@ -30,7 +33,18 @@ penko::FontMeasures measures(int points) {
     const double k = points / 120.0;
     return {top.ascent * k, top.lineHeight * k, top.advance * k};
 }
-const penko::FontMeasureFn kMeasures = measures;
+
+std::optional<penko::InkBox> ink(const std::string& cp932, int points) {
+    if (points <= 120 || cp932 == " ")
+        return penko::test::ipaGothicInk(cp932, points);
+    // Past the table: the 120-point ink scaled, as the measures are.
+    auto box = penko::test::ipaGothicInk(cp932, 120);
+    if (box) {
+        const double k = points / 120.0;
+        *box = penko::InkBox{box->left * k, box->top * k, box->right * k, box->bottom * k};
+    }
+    return box;
+}
 
 // The address side's adjustments: a number now and then spoiled, so that
 // profiles the print refuses come too.
@@ -60,12 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rec.*field.member = penko::fixedWidth(adjustmentText(in), field.width);
     }
     // Home printers start printing 0 to about 6 mm in from the card's edges;
-    // the measured offset moves that by a few millimetres either way.
-    const penko::PointMm origin{mm(in, 0, 8), mm(in, 0, 8)};
-    const penko::PointMm offset{mm(in, -3, 3), mm(in, -3, 3)};
+    // a printer's offset moves everything by a few millimetres either way.
+    penko::PrintTarget target;
+    target.left = mm(in, 0, 8);
+    target.top = mm(in, 0, 8);
+    target.width = 100 - target.left - mm(in, 0, 8);
+    target.height = 148 - target.top - mm(in, 0, 8);
+    target.offsetRight = mm(in, -3, 3);
+    target.offsetDown = mm(in, -3, 3);
+    target.measure = measures;
+    target.ink = ink;
     penko::CardFit fit;
     try {
-        fit = penko::fitZipAdjustments(rec, origin, offset, kMeasures);
+        fit = penko::fitZipAdjustments(rec, target);
     } catch (const penko::Error& e) {
         FUZZ_EXPECT(!e.text().empty());
         return 0;
@@ -75,18 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(fit.after.printable == !otherBad);
     if (otherBad)
         return 0;
-    const penko::PointMm moved{origin.x + offset.x, origin.y + offset.y};
+    // The fitted profile laid out again: each digit's own ink in its box.
     const penko::PAD_TABLE pad;
     const penko::PrintSide side = penko::addressSide({penko::sj("１２３－４５６７"), "", "", "", ""},
                                                      penko::readPrintAdjustments(fit.fitted), pad);
-    const auto checks = penko::checkZipBoxes(penko::zipDigitBoxes(side, kMeasures, moved));
-    for (size_t k = 0; k < 7; ++k) {
-        if (!checks[k].inside()) {
-            std::fprintf(stderr, "origin %.3f,%.3f offset %.3f,%.3f: digit %zu passes its box by %.3f %.3f %.3f %.3f\n",
-                         origin.x, origin.y, offset.x, offset.y, k + 1, checks[k].right, checks[k].left, checks[k].down,
-                         checks[k].up);
-            FUZZ_EXPECT(!"every digit inside its box, or a refusal");
-        }
+    const auto checks = penko::checkZipBoxes(penko::zipDigitBoxes(side, measures, ink, penko::cellOrigin(target)));
+    // The fit's verdict is the layout's: inside exactly when every digit's
+    // own ink is (the fit judges by the widest digit, so inside is inside).
+    bool allInside = true;
+    for (size_t k = 0; k < 7; ++k)
+        allInside = allInside && checks[k].inside();
+    if (fit.after.inside() && !allInside) {
+        for (size_t k = 0; k < 7; ++k)
+            std::fprintf(stderr, "area %.3f,%.3f offset %.3f,%.3f: digit %zu passes its box by %.3f %.3f %.3f %.3f\n",
+                         target.left, target.top, target.offsetRight, target.offsetDown, k + 1, checks[k].right,
+                         checks[k].left, checks[k].down, checks[k].up);
+        FUZZ_EXPECT(!"a fit said to be inside puts every digit's ink inside its box");
     }
     // Only fields that read differently are changed, and each by its own text.
     for (const auto& [index, text] : fit.changes)
