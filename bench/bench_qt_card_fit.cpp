@@ -13,7 +13,7 @@ namespace {
 
 // As the dialog opens: a fresh measuring device, every size asked of Qt.
 void BM_CardFitFirst(benchmark::State& state) {
-    const PROFILE_REC_T rec = sampleProfile();
+    const PROFILE_REC_T rec = examplesProfile();
     for (auto _ : state) {
         const CardFit fit = fitZipAdjustments(rec, {3.53, 3.53}, {1.2, -0.8}, printFontMeasures());
         benchmark::DoNotOptimize(fit.after.worstMissMm);
@@ -23,7 +23,7 @@ BENCHMARK(BM_CardFitFirst)->Unit(benchmark::kMillisecond);
 
 // As an offset typed into the open dialog: the measures already known.
 void BM_CardFitAgain(benchmark::State& state) {
-    const PROFILE_REC_T rec = sampleProfile();
+    const PROFILE_REC_T rec = examplesProfile();
     const FontMeasureFn measure = printFontMeasures();
     fitZipAdjustments(rec, {3.53, 3.53}, {}, measure);
     double right = 0;

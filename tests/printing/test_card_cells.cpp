@@ -52,7 +52,8 @@ TEST(CellSurface, EachCharacterStandsAtItsByteOffsetAndCrLfContinuesOneLineLower
 }
 
 TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
-    const PROFILE_REC_T rec = test::sampleProfile(); // FONT_TOP 14, FONT_ZIP 10, LINES_TOP 1, indent 24, gaps 2..7
+    const PROFILE_REC_T rec =
+        test::taroWithDistinctGaps(); // FONT_TOP 14, FONT_ZIP 10, LINES_TOP 1, indent 24, gaps 2..7
     const PrintAdjustments adj = readPrintAdjustments(rec);
     const PAD_TABLE pad;
     const PointMm origin{3.0, 4.5};

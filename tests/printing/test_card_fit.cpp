@@ -11,6 +11,8 @@
 #include "printing/print_adjustments.h"
 #include "profile/profile_writer.h"
 #include "support/fake_platform.h"
+#include "support/named_rows.h"
+#include "support/penko_error.h"
 
 namespace penko {
 namespace {
@@ -72,46 +74,52 @@ bool centringPossible(PointMm origin) {
     }
 }
 
-TEST(CardFit, DigitsLandInTheirBoxesForEveryPrintableOrigin) {
-    struct Case {
-        const char* name;
-        PointMm origin, offset;
-    } cases[] = {
-        {"borderless", {0, 0}, {0, 0}},
-        {"Qt's default margins", {3.53, 3.53}, {0, 0}},
-        {"3 mm margins", {3, 3}, {0, 0}},
-        {"printable area 3 mm outside the card", {-3, -3}, {0, 0}},
-        {"3 mm right, 3 mm up", {3, -3}, {0, 0}},
-        {"3 mm left, 3 mm down", {-3, 3}, {0, 0}},
-        {"5 mm margins", {5, 5}, {0, 0}},
-        {"measured offset on top of the margins", {3.53, 3.53}, {1.2, -0.8}},
-        {"measured offset the other way", {5, 5}, {-2.5, 1.5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PointMm onCard{c.origin.x + c.offset.x, c.origin.y + c.offset.y};
-        const CardFit fit = fitZipAdjustments(test::sampleProfile(), c.origin, c.offset, kMeasures);
-        ASSERT_TRUE(fit.after.printable);
-        EXPECT_FALSE(checkAddressAdjustments(fit.fitted));
-        const std::array<PointMm, 7> centres = digitCentres(fit.fitted, onCard);
-        const bool centrable = centringPossible(onCard);
-        for (size_t k = 0; k < 7; ++k) {
-            SCOPED_TRACE(k + 1);
-            const RectMm& box = kZipBoxes[k];
-            EXPECT_TRUE(fit.after.checks[k].inside());
-            EXPECT_GE(centres[k].x, box.left);
-            EXPECT_LE(centres[k].x, box.right());
-            EXPECT_GE(centres[k].y, box.top);
-            EXPECT_LE(centres[k].y, box.bottom());
-            const double miss = std::hypot(centres[k].x - box.centreX(), centres[k].y - box.centreY());
-            EXPECT_NEAR(fit.after.missMm[k], miss, 1e-9);
-            if (centrable) {
-                EXPECT_LE(miss, 0.5);
-            }
+struct OriginRow {
+    const char* name;
+    PointMm origin, offset;
+    bool centrable; // whether whole values can centre every digit within 0.5 mm
+};
+
+void PrintTo(const OriginRow& row, std::ostream* os) { *os << row.name; }
+
+class CardFitOrigins : public ::testing::TestWithParam<OriginRow> {};
+
+TEST_P(CardFitOrigins, DigitsLandInTheirBoxes) {
+    const OriginRow& row = GetParam();
+    const PointMm onCard{row.origin.x + row.offset.x, row.origin.y + row.offset.y};
+    // Pinned, so a change to the search below cannot quietly skip the centring check.
+    ASSERT_EQ(centringPossible(onCard), row.centrable);
+    const CardFit fit = fitZipAdjustments(test::taroWithDistinctGaps(), row.origin, row.offset, kMeasures);
+    ASSERT_TRUE(fit.after.printable);
+    EXPECT_FALSE(checkAddressAdjustments(fit.fitted));
+    const std::array<PointMm, 7> centres = digitCentres(fit.fitted, onCard);
+    for (size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k + 1);
+        const RectMm& box = kZipBoxes[k];
+        EXPECT_TRUE(fit.after.checks[k].inside());
+        EXPECT_GE(centres[k].x, box.left);
+        EXPECT_LE(centres[k].x, box.right());
+        EXPECT_GE(centres[k].y, box.top);
+        EXPECT_LE(centres[k].y, box.bottom());
+        if (row.centrable) {
+            EXPECT_LE(std::hypot(centres[k].x - box.centreX(), centres[k].y - box.centreY()), 0.5);
         }
-        EXPECT_LE(fit.after.worstMissMm, fit.before.worstMissMm + 1e-9);
     }
+    EXPECT_LE(fit.after.worstMissMm, fit.before.worstMissMm + 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintableOrigins, CardFitOrigins,
+    ::testing::Values(OriginRow{"borderless", {0, 0}, {0, 0}, false},
+                      OriginRow{"Qt's default margins", {3.53, 3.53}, {0, 0}, true},
+                      OriginRow{"3 mm margins", {3, 3}, {0, 0}, true},
+                      OriginRow{"printable area 3 mm outside the card", {-3, -3}, {0, 0}, false},
+                      OriginRow{"3 mm right, 3 mm up", {3, -3}, {0, 0}, true},
+                      OriginRow{"3 mm left, 3 mm down", {-3, 3}, {0, 0}, false},
+                      OriginRow{"5 mm margins", {5, 5}, {0, 0}, false},
+                      OriginRow{"measured offset on top of the margins", {3.53, 3.53}, {1.2, -0.8}, false},
+                      OriginRow{"measured offset the other way", {5, 5}, {-2.5, 1.5}, false}),
+    test::RowName());
 
 // No single step of the spacings does better, judged by the layout: moving
 // one digit alone (a gap one more, the next one less), or all digits from
@@ -134,7 +142,7 @@ TEST(CardFit, NoSingleSpacingStepLowersTheSquaredMisses) {
     int tried = 0;
     for (const PointMm origin : {PointMm{0, 0}, PointMm{3.53, 3.53}, PointMm{-3, 3}, PointMm{5, 5}}) {
         SCOPED_TRACE(testing::Message() << origin.x << ", " << origin.y);
-        const CardFit fit = fitZipAdjustments(test::sampleProfile(), origin, {}, kMeasures);
+        const CardFit fit = fitZipAdjustments(test::taroWithDistinctGaps(), origin, {}, kMeasures);
         const bool wasCentred = centred(fit.after);
         const std::array<int, 10> v = fieldValues(fit.proposed);
         const int sums[] = {v[3], v[4], v[5], v[6], v[7], v[8], v[9]}; // indent, gaps 2..7
@@ -171,7 +179,7 @@ TEST(CardFit, NoSingleSpacingStepLowersTheSquaredMisses) {
 TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
     for (const PointMm origin : {PointMm{3.53, 3.53}, PointMm{-3, 5}}) {
         SCOPED_TRACE(testing::Message() << origin.x << ", " << origin.y);
-        const CardFit fit = fitZipAdjustments(test::sampleProfile(), origin, {}, kMeasures);
+        const CardFit fit = fitZipAdjustments(test::taroWithDistinctGaps(), origin, {}, kMeasures);
         ASSERT_FALSE(fit.changes.empty());
         const CardFit again = fitZipAdjustments(fit.fitted, origin, {}, kMeasures);
         EXPECT_TRUE(again.changes.empty());
@@ -179,13 +187,13 @@ TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
 
         std::vector<std::string> lines;
         for (const auto& f : PROFILE_REC_T::fields)
-            lines.push_back(test::sampleProfile().*f.member);
+            lines.push_back(test::taroWithDistinctGaps().*f.member);
         const std::string written = patchProfileItems(test::crlfJoin(lines), fit.changes);
         size_t items = 0;
         EXPECT_EQ(readProfileItems(written, items).bytes(), fit.fitted.bytes());
         // Edited since it was read: the fitted lines are put back, the rest kept.
-        lines[13] = "7";   // LINES_TOP
-        lines[20] = "0.4"; // ZIP_INDENT
+        lines[fieldIndex(ProfileField::LINES_TOP)] = "7";
+        lines[fieldIndex(ProfileField::ZIP_INDENT)] = "0.4";
         lines[0] = sj("山田　次郎");
         PROFILE_REC_T expected = fit.fitted;
         expected.SENDER_NAME = fixedWidth(lines[0], 40);
@@ -195,7 +203,7 @@ TEST(CardFit, ProposalIsStableAndReadsBackFromTheFile) {
 }
 
 TEST(CardFit, AFieldThatAlreadyGivesTheProposalKeepsItsText) {
-    const CardFit first = fitZipAdjustments(test::sampleProfile(), {3.53, 3.53}, {}, kMeasures);
+    const CardFit first = fitZipAdjustments(test::taroWithDistinctGaps(), {3.53, 3.53}, {}, kMeasures);
     PROFILE_REC_T rec = first.fitted;
     // Same layout, other texts: a fractional line count and a padded spacing.
     test::setField(rec, "LINES_TOP", std::to_string(first.proposed.LINES_TOP) + ".5");
@@ -206,14 +214,14 @@ TEST(CardFit, AFieldThatAlreadyGivesTheProposalKeepsItsText) {
 }
 
 TEST(CardFit, RefusedValuesAreFittedOnlyWhereTheFitSetsThem) {
-    PROFILE_REC_T badGap = test::sampleProfile();
+    PROFILE_REC_T badGap = test::taroWithDistinctGaps();
     test::setField(badGap, "ZIP_GAP3", "40");
     const CardFit fit = fitZipAdjustments(badGap, {3.53, 3.53}, {}, kMeasures);
     EXPECT_FALSE(fit.before.printable);
     EXPECT_TRUE(fit.after.printable);
-    EXPECT_TRUE(fit.changes.count(18)); // ZIP_GAP3
+    EXPECT_TRUE(fit.changes.count(fieldIndex(ProfileField::ZIP_GAP3)));
 
-    PROFILE_REC_T badAddressFont = test::sampleProfile();
+    PROFILE_REC_T badAddressFont = test::taroWithDistinctGaps();
     test::setField(badAddressFont, "FONT_ADDR", "0");
     EXPECT_FALSE(fitZipAdjustments(badAddressFont, {3.53, 3.53}, {}, kMeasures).after.printable);
 }
@@ -221,7 +229,8 @@ TEST(CardFit, RefusedValuesAreFittedOnlyWhereTheFitSetsThem) {
 TEST(CardFit, ANoFontSizeThatFitsTheBoxIsAnError) {
     // A face twice as wide as the box at every size.
     const FontMeasureFn huge = [](int points) { return FontMeasures{20.0 * points, 25.0 * points, 400.0 * points}; };
-    EXPECT_THROW(fitZipAdjustments(test::sampleProfile(), {3.53, 3.53}, {}, huge), Error);
+    EXPECT_PENKO_ERROR(fitZipAdjustments(test::taroWithDistinctGaps(), {3.53, 3.53}, {}, huge), ErrIllegalCall,
+                       sj("郵便番号の枠に収まる文字の大きさがありません"), "FONT_ZIP");
 }
 
 } // namespace

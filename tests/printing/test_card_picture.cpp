@@ -21,6 +21,8 @@ struct PostcardRow {
     bool postcard;
 };
 
+void PrintTo(const PostcardRow& row, std::ostream* os) { *os << row.name; }
+
 class Postcard : public ::testing::TestWithParam<PostcardRow> {};
 
 TEST_P(Postcard, IsOneHundredByOneFortyEightWithinHalfAMillimetrePortrait) {
@@ -59,6 +61,8 @@ struct BeyondRow {
     int beyond;
 };
 
+void PrintTo(const BeyondRow& row, std::ostream* os) { *os << row.name; }
+
 class LinesBeyondCard : public ::testing::TestWithParam<BeyondRow> {};
 
 TEST_P(LinesBeyondCard, CountsEachPrintedLineThatLeavesThePrintableCard) {
@@ -80,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(CardPicture, AMeasuredOffsetMovesThePageAndTheDigitsWithIt) {
-    const PrintSide side =
-        addressSide({sj("１２３－４５６７"), "", "", "", ""}, readPrintAdjustments(test::sampleProfile()), PAD_TABLE());
+    const PrintSide side = addressSide({sj("１２３－４５６７"), "", "", "", ""},
+                                       readPrintAdjustments(test::taroWithDistinctGaps()), PAD_TABLE());
     const PrintablePage page{{3.0, 4.5}, {3.0, 4.5, 94, 139}, {0, 0, kCardWidthMm, kCardHeightMm}};
     const PointMm offset{1.5, -0.5};
     const CardPicture still = cardPicture(CardSide::Address, side, roundMeasures, page);
