@@ -48,7 +48,7 @@ void CardMenu::open(CardSide side, const QPoint& globalPos) {
         this->preview(side);
     else if (chosen == sheet)
         testSheet(side);
-    else if (chosen == fit && m_fit)
+    else if (chosen == fit) // enabled only with a handler
         m_fit(side);
 }
 

@@ -14,12 +14,11 @@
 #include "qt/qt_card_guides.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_text.h"
 
 namespace penko {
 
 namespace {
-
-QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
 
 // Lays the side out as the print would, measuring on the very printer the
 // next print starts from; it draws nothing and submits nothing.
@@ -27,7 +26,7 @@ class PreviewSurface final : public CellSurface {
 public:
     PreviewSurface(std::shared_ptr<QPrinter> printer, FontMeasureFn measure)
         : CellSurface(std::move(measure)), m_printer(std::move(printer)) {}
-    void setUnitTwips() override { m_printer->setResolution(1440); }
+    void setUnitTwips() override { m_printer->setResolution(kTwipsPerInch); }
 
 private:
     std::shared_ptr<QPrinter> m_printer;
@@ -125,10 +124,10 @@ void CardView::paintEvent(QPaintEvent*) {
         if (c.points != points) {
             points = c.points;
             QFont f = printFont(kPrintFace, points);
-            f.setPixelSize(points * 20);
+            f.setPixelSize(points * kTwipsPerPoint);
             painter.setFont(f);
         }
-        painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
+        painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
     }
     painter.restore();
 
@@ -150,7 +149,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* 
     layout->addWidget(new CardView(picture, this), 1);
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
-            m_missLines.push_back(qs(line));
+            m_missLines.push_back(toQString(line));
     if (const int beyond = linesBeyondCard(*picture))
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")

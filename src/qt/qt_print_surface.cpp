@@ -15,15 +15,15 @@
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/sjis.h"
+#include "printing/card_geometry.h"
 #include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
+#include "qt/qt_text.h"
 
 namespace penko {
 
 namespace {
-
-QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
 
 // Qt's CUPS engine submits the job when its painter ends and ignores
 // cupsPrintFile's result. It runs on this thread in the same libcups, so
@@ -102,10 +102,10 @@ public:
         return true;
     }
 
-    void setUnitTwips() override { m_printer->setResolution(1440); }
+    void setUnitTwips() override { m_printer->setResolution(kTwipsPerInch); }
 
     void endDocument() override {
-        m_printer->setDocName(qs(documentName()));
+        m_printer->setDocName(toQString(documentName()));
         m_notice.clear();
         const CupsLibrary* cups =
             m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty() ? cupsLibrary()
@@ -131,7 +131,7 @@ public:
                 points = c.points;
                 painter.setFont(fontAt(points));
             }
-            painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
+            painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
         }
         while (page < pages()) {
             ++page;

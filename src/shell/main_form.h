@@ -155,6 +155,8 @@ private:
     void startWithNewProfile();
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
     void readProfile();
+    // The start of p.CFG, as far as a profile can reach.
+    std::string profileContent() const;
     // ITEM_SET to the set "1".."5" and TEXT5 to its label.
     void selectItemSet(std::string_view code);
     // Clears and shows the eight entry fields, in their order.

@@ -35,5 +35,5 @@ template <class Statement>
 
 } // namespace penko::test
 
-#define EXPECT_PENKO_ERROR(statement, ...) \
+#define EXPECT_PENKO_ERROR(statement, ...)                                                                             \
     EXPECT_TRUE(::penko::test::throwsPenkoError([&] { statement; }, __VA_ARGS__)) << #statement
