@@ -6,8 +6,8 @@
 
 namespace penko {
 
-// Error numbers follow the classic BASIC run-time numbers, which users of the
-// original program know from its error reports.
+// Error numbers follow the classic BASIC run-time numbers (53 file not found,
+// 70 permission denied, ...), which PENKO's error reports show beside the text.
 enum ErrorCode : int {
     ErrIllegalCall = 5,
     ErrOutOfMemory = 7,
