@@ -14,6 +14,8 @@
 #include "common/codec.h"
 #include "entry/settei.h"
 #include "fuzz_support.h"
+#include "postal/postal_text.h"
+#include "printing/honorific.h"
 #include "printing/print_adjustments.h"
 #include "reference_rules.h"
 #include "shell/main_form.h"
@@ -26,7 +28,6 @@ using namespace penko::fuzz::reference;
 
 struct Texts {
     std::string refused = sj("失敗！");
-    std::string onchu = sj("  御中");
     std::string answer = sj("    答え　："), prize = sj("    希望賞品："), zip = sj("    郵便番号：");
     std::string addr = sj("      住所　："), name = sj("      氏名　："), age = sj("      年齢　：");
     std::string years = sj("歳"), job = sj("      職業　："), sex = sj("      性別  ：");
@@ -84,7 +85,10 @@ std::vector<SurfaceOp> frame(int firstSize, const std::vector<SurfaceOp>& lines)
 
 std::vector<SurfaceOp> addressSide(const penko::MainForm& f) {
     const penko::PROFILE_REC_T& p = f.PROFILE_REC;
-    const std::string code = f.YUBINEDIT.text();
+    // Seven digits in any form print as their full-width form would; the postal
+    // tests check which texts those are. Every other text is cut by byte.
+    const auto seven = penko::postal::sevenDigits(f.YUBINEDIT.text());
+    const std::string code = seven ? penko::postal::fullWidthCode(*seven) : f.YUBINEDIT.text();
     auto digit = [&](size_t firstByte) { return firstByte <= code.size() ? code.substr(firstByte - 1, 2) : ""; };
     std::vector<SurfaceOp> ops;
     margin(ops, referenceNumber(p.LINES_TOP));
@@ -98,19 +102,26 @@ std::vector<SurfaceOp> addressSide(const penko::MainForm& f) {
     ops.push_back(line({indent, f.JUSYOEDIT.text()}));
     ops.push_back(empty());
     const std::string j1 = f.J1EDIT.text(), j2 = f.J2EDIT.text(), j3 = f.J3EDIT.text();
+    // The honorific has its own table of cases; here it only has to end the right line.
+    auto last = [&indent](const std::string& j) {
+        std::vector<std::string> t{indent};
+        for (const std::string& s : penko::lastAddresseeTexts(j))
+            t.push_back(s);
+        return line(t);
+    };
     if (j2.empty() && j3.empty()) {
-        ops.push_back(line({indent, j1, texts().onchu}));
+        ops.push_back(last(j1));
     } else if (j3.empty()) {
         ops.push_back(line({indent, j1}));
         ops.push_back(empty());
-        ops.push_back(line({indent, j2, texts().onchu}));
+        ops.push_back(last(j2));
     } else {
         // Line 3 empty and line 4 filled: line 3 keeps its place, as when filled.
         ops.push_back(line({indent, j1}));
         ops.push_back(empty());
         ops.push_back(line({indent, j2}));
         ops.push_back(empty());
-        ops.push_back(line({indent, j3, texts().onchu}));
+        ops.push_back(last(j3));
     }
     return frame(fontSize(p.FONT_TOP), ops);
 }

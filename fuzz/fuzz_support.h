@@ -65,6 +65,10 @@ public:
         return std::string(ESC);
     }
     std::string openFile(const std::string&, const std::string&, const std::string&) override { return fileAnswer; }
+    std::optional<size_t> chooseItem(const std::string&, const std::string&, const std::vector<std::string>&,
+                                     const std::string&, bool&) override {
+        return std::nullopt;
+    }
     void reportError(const Error& error) override { errors.push_back(error.text() + " @ " + error.where()); }
 
     std::string fileAnswer = std::string(ESC);

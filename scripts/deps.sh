@@ -10,8 +10,11 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libcups2-dev
   fonts-ipafont-gothic
   qt6-translations-l10n
+  zlib1g-dev skkdic-extra
 )
+package_packages=(dpkg-dev file)
 test_packages=(
+  "${package_packages[@]}" lintian
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
@@ -19,8 +22,9 @@ test_packages=(
 )
 case "$what" in
   run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

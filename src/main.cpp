@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "common/file_io.h"
+#include "postal/postal_dictionary.h"
+#include "qt/qt_command_line.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_translations.h"
@@ -14,6 +17,24 @@
 
 int main(int argc, char** argv) {
     penko::ignoreFileSizeSignal();
+    // The options first: --help and --version must answer without a display,
+    // which QApplication would insist on.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (const penko::CommandLine cl = penko::readCommandLine(arguments); cl.action) {
+    case penko::CommandLine::Help:
+        std::fputs(penko::usageText().constData(), stdout);
+        return 0;
+    case penko::CommandLine::Version:
+        std::fputs(penko::versionText(PENKO_VERSION).constData(), stdout);
+        return 0;
+    case penko::CommandLine::Usage:
+        std::fprintf(stderr, "penko: %s\n\n%s", cl.error.toUtf8().constData(), penko::usageText().constData());
+        return 2;
+    case penko::CommandLine::Run:
+        break;
+    }
     QApplication app(argc, argv);
     // Qt's raster engine hands every fill of 96 rows or more to the global
     // thread pool and waits for it. The window's fills are small, so starting
@@ -32,6 +53,8 @@ int main(int argc, char** argv) {
         platform.dialogs().reportError(e);
         return 1;
     }
+    // Found now, read on its first use: a check before 表印字, a fill, its dialog.
+    form->setPostalDictionary(penko::postal::Dictionary::system());
     platform.bind(*form);
     platform.setQuitHandler([](int code) { QCoreApplication::exit(code); });
 

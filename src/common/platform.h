@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 
@@ -27,6 +28,9 @@ public:
     }
     // A text box's text ends at its first NUL byte, whatever is set.
     void setText(std::string_view text);
+    // The same as the user's own edit would do it: one step that ctrl+z in
+    // the field takes back. The fills use it.
+    void editText(std::string_view text);
     virtual void show() = 0;
     virtual bool isVisible() const = 0;
     // The edit's standard copy: its selection onto the clipboard; nothing
@@ -39,6 +43,7 @@ public:
 protected:
     virtual std::string doText() const = 0;
     virtual void doSetText(const std::string& text) = 0;
+    virtual void doEditText(const std::string& text) { doSetText(text); }
 
 private:
     mutable std::string m_viewCache;
@@ -76,6 +81,12 @@ public:
     // saved, nothing on Cancel, Escape or close.
     using ProfileSave = std::function<bool(const ProfileValues&)>;
     virtual std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) = 0;
+    // A short list to choose one line from, with a tick box under it when
+    // tickCaption is not empty (ticked is its state, in and out). The index
+    // chosen, or nothing on Cancel, Escape or close.
+    virtual std::optional<size_t> chooseItem(const std::string& title, const std::string& prompt,
+                                             const std::vector<std::string>& items, const std::string& tickCaption,
+                                             bool& ticked) = 0;
     // The stop-icon report of an error: its number, text and where.
     virtual void reportError(const Error& error) = 0;
 };

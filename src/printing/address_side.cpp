@@ -1,13 +1,24 @@
 // "表印字": the organiser's postal code into the seven boxes, then the
-// address lines and "  御中".
-#include "common/codec.h"
+// address lines and "  御中" (unless the last line is already addressed).
 #include "common/sjis.h"
+#include "postal/postal_text.h"
+#include "printing/honorific.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
 namespace penko {
 
 std::vector<std::string> zipDigits(const std::string& code) {
+    // Seven digits in any form ("〒１０５－００１１", "105-0011",
+    // "１０５００１１") print as "１０５－００１１" would, one in each box;
+    // cut by byte position, a "〒" or a half-width digit would shift them.
+    if (const auto seven = postal::sevenDigits(code)) {
+        const std::string full = postal::fullWidthCode(*seven);
+        std::vector<std::string> digits;
+        for (size_t s : {0, 2, 4, 8, 10, 12, 14})
+            digits.push_back(full.substr(s, 2));
+        return digits;
+    }
     static constexpr size_t starts[] = {1, 3, 5, 9, 11, 13, 15};
     std::vector<std::string> digits;
     for (size_t s : starts)
@@ -34,21 +45,27 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
     steps.push_back(PrintStep::emptyLine());
 
     // J1EDIT is printed in every case, even when empty, so "  御中" may stand
-    // alone; a field of blanks counts as text.
-    static const std::string onchu = sj("  御中");
+    // alone; a field of blanks counts as text. The last line's ending is the
+    // honorific's to decide, as printed only: the fields keep what was typed.
+    auto last = [&indent](const std::string& text) {
+        std::vector<std::string> texts{indent};
+        for (std::string& t : lastAddresseeTexts(text))
+            texts.push_back(std::move(t));
+        return PrintStep::line(std::move(texts));
+    };
     if (form.J3EDIT.empty() && form.J2EDIT.empty()) {
-        steps.push_back(PrintStep::line({indent, form.J1EDIT, onchu}));
+        steps.push_back(last(form.J1EDIT));
     } else if (form.J3EDIT.empty()) {
         steps.push_back(PrintStep::line({indent, form.J1EDIT}));
         steps.push_back(PrintStep::emptyLine());
-        steps.push_back(PrintStep::line({indent, form.J2EDIT, onchu}));
+        steps.push_back(last(form.J2EDIT));
     } else {
-        // Line 3 keeps its place even when empty, so "  御中" stays on line 4.
+        // Line 3 keeps its place even when empty, so the ending stays on line 4.
         steps.push_back(PrintStep::line({indent, form.J1EDIT}));
         steps.push_back(PrintStep::emptyLine());
         steps.push_back(PrintStep::line({indent, form.J2EDIT}));
         steps.push_back(PrintStep::emptyLine());
-        steps.push_back(PrintStep::line({indent, form.J3EDIT, onchu}));
+        steps.push_back(last(form.J3EDIT));
     }
     return side;
 }

@@ -6,6 +6,8 @@
 #include "common/platform.h"
 #include "entry/deadline.h"
 #include "entry/settei.h"
+#include "postal/postal_dictionary.h"
+#include "postal/postal_form.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -57,7 +59,22 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
             reasons.push_back(*reason);
     if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
         reasons.push_back(*reason);
+    if (side == CardSide::Address)
+        for (std::string& reason : postalCodeReasons())
+            reasons.push_back(std::move(reason));
     return reasons;
+}
+
+std::vector<std::string> MainForm::postalCodeReasons() {
+    // An empty field prints empty boxes, as it always did: nothing to ask,
+    // and no reason to build the index for it.
+    if (YUBINEDIT.textView().empty())
+        return {};
+    const auto index = postalIndex();
+    if (!index)
+        return {};
+    return postal::postalReasons(index.get(), m_postal->date(),
+                                 {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()});
 }
 
 bool MainForm::confirmPrint(CardSide side) {

@@ -96,6 +96,24 @@ void QtEditControl::doSetText(const std::string& text) {
     m_bytes = text;
 }
 
+void QtEditControl::doEditText(const std::string& text) {
+    // Selecting all and inserting is one step of the edit's own undo, which
+    // setText would clear.
+    m_setting = true;
+    if (m_line) {
+        m_line->selectAll();
+        m_line->insert(toQString(text));
+        m_line->setCursorPosition(0);
+        m_lineSelection.reset();
+    } else {
+        QTextCursor cursor = m_multi->textCursor();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(toQString(text));
+    }
+    m_setting = false;
+    m_bytes = text;
+}
+
 void QtEditControl::copySelection() {
     if (m_line)
         m_line->copy();

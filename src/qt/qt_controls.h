@@ -44,6 +44,7 @@ public:
 protected:
     std::string doText() const override;
     void doSetText(const std::string& text) override;
+    void doEditText(const std::string& text) override;
 
 private:
     void userEdited();

@@ -40,6 +40,10 @@ public:
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
     std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) override;
+    // The choice list "postalChoice" (in qt/qt_postal.cpp).
+    std::optional<size_t> chooseItem(const std::string& title, const std::string& prompt,
+                                     const std::vector<std::string>& items, const std::string& tickCaption,
+                                     bool& ticked) override;
     void reportError(const Error& error) override;
 
     // The text of the error report (UTF-8 in a QString).

@@ -48,6 +48,10 @@ struct FontMeasures;
 struct PointMm;
 struct PrintSide;
 enum class CardSide { Address, Message };
+namespace postal {
+class Dictionary;
+class Index;
+} // namespace postal
 
 class MainForm {
 public:
@@ -111,6 +115,18 @@ public:
     // through the profile writer and then read again.
     //                                              (shell/main_form_profile.cpp)
     void editProfile();
+
+    // The postal dictionary, shared (with the batch's copy of the form, the
+    // notice reader) and built on its first use; without one the postal
+    // checks are off and the fills say where a dictionary comes from.
+    void setPostalDictionary(std::shared_ptr<postal::Dictionary> dictionary) { m_postal = std::move(dictionary); }
+    const std::shared_ptr<postal::Dictionary>& postalDictionary() const { return m_postal; }
+    // 郵便番号から住所を入れる: the code's area (or business address) into
+    // JUSYOEDIT, a choice list when there are several.   (entry/postal_fill.cpp)
+    void addressFromCode();
+    // 住所から郵便番号を入れる: the code of the area that begins the address
+    // into YUBINEDIT, as "５３０－０００１".               (entry/postal_fill.cpp)
+    void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
 
@@ -192,6 +208,15 @@ private:
     std::filesystem::path m_folder;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
+    std::shared_ptr<postal::Dictionary> m_postal;
+
+public:
+    // The dictionary's index, built now on its first use; null without one.
+    // Tells once of what a source held that could not be read.
+    // (entry/postal_fill.cpp)
+    std::shared_ptr<const postal::Index> postalIndex();
+    // The postal code's reasons of printReasons.        (printing/print_question.cpp)
+    std::vector<std::string> postalCodeReasons();
 
 public:
     // Control handles, bound by name at start-up. They come after m_platform

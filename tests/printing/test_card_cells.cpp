@@ -74,10 +74,10 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
         cells += 2;
     }
 
-    // Half-width: byte pairs "12", "3-", "45" are digits 1 to 3; a pair of two
-    // characters covers both cells; nothing is left for digits 4 to 7.
-    const ZipGlyphBoxes half =
-        zipDigitBoxes(addressSide({"123-4567", "", "", "", ""}, adj, pad), roundMeasures, origin);
+    // Half-width text that is no seven-digit code: byte pairs "12", "3-",
+    // "45" are digits 1 to 3; a pair of two characters covers both cells;
+    // nothing is left for digits 4 to 7.
+    const ZipGlyphBoxes half = zipDigitBoxes(addressSide({"123-45", "", "", "", ""}, adj, pad), roundMeasures, origin);
     ASSERT_TRUE(half[2]);
     EXPECT_NEAR(half[2]->left, origin.x + (24 + 2 + 2 + 2 + 3) * w, 1e-9);
     EXPECT_NEAR(half[2]->width, 2 * w, 1e-9);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
+#include "printing/honorific.h"
 #include "support/named_rows.h"
 
 namespace penko {
@@ -116,19 +117,27 @@ struct ZipRow {
 };
 class PostalCode : public ::testing::TestWithParam<ZipRow> {};
 
-TEST_P(PostalCode, IsCutIntoSevenBytePairs) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+TEST_P(PostalCode, GoesIntoTheSevenBoxes) { EXPECT_EQ(zipDigits(GetParam().code), GetParam().digits); }
+
+const std::vector<std::string> kDigits1050011 = {sj("１"), sj("０"), sj("５"), sj("０"), sj("０"), sj("１"), sj("１")};
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, PostalCode,
     ::testing::ValuesIn(std::vector<ZipRow>{
         {sj("１２３－４５６７"), {sj("１"), sj("２"), sj("３"), sj("４"), sj("５"), sj("６"), sj("７")}},
-        // seven full-width digits without separator: the fourth is lost, box 7 empty
-        {sj("１２３４５６７"), {sj("１"), sj("２"), sj("３"), sj("５"), sj("６"), sj("７"), ""}},
-        // half-width: byte pairs of digits and hyphen; nothing from byte 9 on
-        {"123-4567", {"12", "3-", "45", "", "", "", ""}},
+        // Seven digits in any other form print as "１０５－００１１" would.
+        {sj("〒１０５－００１１"), kDigits1050011},
+        {"105-0011", kDigits1050011},
+        {sj("１０５００１１"), kDigits1050011},
+        {sj("〒 105 0011"), kDigits1050011},
+        {sj("１０５ー００１１"), kDigits1050011},
+        // Anything else is cut by byte position, as ever: byte pairs of
+        // half-width text, nothing from byte 9 on.
+        {"123-456", {"12", "3-", "45", "", "", "", ""}},
         {"1234567890123456", {"12", "34", "56", "90", "12", "34", "56"}},
         {"12345", {"12", "34", "5", "", "", "", ""}}, // a piece on the last byte is that byte
         {"", {"", "", "", "", "", "", ""}},
+        {sj("１２"), {sj("１"), sj("２"), "", "", "", "", ""}},
         {sj("１２３＊＊４５６７"), {sj("１"), sj("２"), sj("３"), sj("＊"), sj("４"), sj("５"), sj("６")}},
     }),
     test::SpelledBy<&ZipRow::code>());
@@ -191,6 +200,58 @@ INSTANTIATE_TEST_SUITE_P(
         {"line 3 empty keeps its place", "A", "", "C", {{"", "A"}, {}, {"", ""}, {}, {"", "C", kOnchu}}},
         {"blanks count as text", "A", " ", "", {{"", "A"}, {}, {"", " ", kOnchu}}},
         {"blank line 4 alone", "", "", " ", {{"", ""}, {}, {"", ""}, {}, {"", " ", kOnchu}}},
+        {"the last line's ending decides", sj("係宛"), sj("係宛"), "", {{"", sj("係宛")}, {}, {"", sj("係"), kOnchu}}},
+        {"line 4 after an empty line 3",
+         sj("係宛"),
+         "",
+         sj("山田様"),
+         {{"", sj("係宛")}, {}, {"", ""}, {}, {"", sj("山田様")}}},
+    }),
+    test::RowName());
+
+// The ending of the last addressee line, as the card prints it. "" in
+// printed: the line is printed without "  御中".
+struct HonorificRow {
+    const char* name;
+    std::string line;
+    std::string printed;
+    bool onchu;
+};
+class Honorific : public ::testing::TestWithParam<HonorificRow> {};
+
+TEST_P(Honorific, LastLineEndsOnce) {
+    const HonorificRow& c = GetParam();
+    std::vector<std::string> want{c.printed};
+    if (c.onchu)
+        want.push_back(kOnchu);
+    EXPECT_EQ(lastAddresseeTexts(c.line), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Honorific,
+    ::testing::ValuesIn(std::vector<HonorificRow>{
+        {"kakari ate", sj("「春」係宛"), sj("「春」係"), true},
+        {"blank before ate goes with it", sj("「春」係　宛"), sj("「春」係"), true},
+        {"half-width blank before yuki", sj("ペンコ出版 ゆき"), sj("ペンコ出版"), true},
+        {"kakari iki", sj("「春」係行"), sj("「春」係"), true},
+        {"kakari iki okurigana", sj("「春」係行き"), sj("「春」係"), true},
+        {"bu atete", sj("広報部宛て"), sj("広報部"), true},
+        {"jimukyoku yuki", sj("キャンペーン事務局ゆき"), sj("キャンペーン事務局"), true},
+        {"center and madoguchi", sj("お客様センター宛"), sj("お客様センター"), true},
+        {"madoguchi", sj("受付窓口行"), sj("受付窓口"), true},
+        {"ka shitsu kyoku", sj("企画課行"), sj("企画課"), true},
+        {"trailing blanks stay after the struck ending", sj("「春」係宛　 "), sj("「春」係　 "), true},
+        {"already onchu", sj("キャンペーン事務局 御中"), sj("キャンペーン事務局 御中"), false},
+        {"onchu then blanks", sj("広報室御中　"), sj("広報室御中　"), false},
+        {"sama", sj("広報部　山田太郎様"), sj("広報部　山田太郎様"), false},
+        {"dono", sj("係長殿"), sj("係長殿"), false},
+        {"ate inside a word", sj("宛名係"), sj("宛名係"), true},
+        {"bank ends in the kanji iki", sj("見本銀行"), sj("見本銀行"), true},
+        {"ate after no desk", sj("山田宛"), sj("山田宛"), true},
+        {"ending alone after a blank", sj("　宛"), sj("　宛"), true},
+        {"trail byte and kana are no ate", sj("ヵ蝿ｶ"), sj("ヵ蝿ｶ"), true}, // bytes 95 94 | 88 B6 read as 部宛
+        {"empty", "", "", true},
+        {"blanks only", " ", " ", true},
     }),
     test::RowName());
 

@@ -149,6 +149,56 @@ TEST_F(PrintSurfacePdf, AddressSideTextsStandWhereTheFormulasPutThem) {
                           });
 }
 
+// The last addressee line as the card prints it, read back from the PDF: the
+// notice's own ending decides whether "  御中" follows.
+struct LastLineRow {
+    const char* text;
+    int field; // 1 to 3: J1EDIT to J3EDIT holds it, the fields after it empty (J2EDIT empty for 3)
+    const char* printed;
+};
+
+TEST_F(PrintSurfacePdf, LastAddresseeLineEndsAsAddressed) {
+    const LastLineRow rows[] = {
+        {"「春」係宛", 2, "「春」係  御中"},
+        {"「春」係　宛", 2, "「春」係  御中"},
+        {"「春」係行", 2, "「春」係  御中"},
+        {"キャンペーン事務局 御中", 2, "キャンペーン事務局 御中"},
+        {"広報部　山田太郎様", 2, "広報部　山田太郎様"},
+        {"係長殿", 2, "係長殿"},
+        {"宛名係", 2, "宛名係  御中"},
+        {"見本銀行", 2, "見本銀行  御中"},
+        {"「春」係行き", 2, "「春」係  御中"},
+        {"", 1, "  御中"},
+        {"「春」係宛", 3, "「春」係  御中"}, // line 3 empty: line 4 keeps its place
+        {"「春」係宛", 1, "「春」係  御中"},
+    };
+    const PrintAdjustments a = readPrintAdjustments(form.PROFILE_REC);
+    const Cell top = cellAt(a.FONT_TOP), zip = cellAt(a.FONT_ZIP), addr = cellAt(a.FONT_ADDR);
+    const double line1 = emptyLineCount(a.LINES_TOP) * top.h + zip.h + emptyLineCount(a.LINES_GAP) * addr.h;
+    const QString indent(a.ADDR_INDENT, ' ');
+    platform.get("YUBINEDIT").setText("");
+    int n = 0;
+    for (const LastLineRow& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " in field " + std::to_string(row.field));
+        const std::string text = sj(row.text), j1 = sj("ペンコ出版株式会社");
+        platform.get("J1EDIT").setText(row.field == 1 ? text : j1);
+        platform.get("J2EDIT").setText(row.field == 2 ? text : "");
+        platform.get("J3EDIT").setText(row.field == 3 ? text : "");
+        platform.next = pdf(("last" + std::to_string(++n) + ".pdf").c_str());
+        form.runEvent("BUTTON8_ON");
+        ASSERT_TRUE(platform.fakeDialogs().errors.empty()) << platform.fakeDialogs().errors[0].text;
+        const auto pages = test::readPdfWords(platform.next);
+        ASSERT_EQ(pages.size(), 1u);
+        std::vector<Expected> lines{{indent + QString::fromUtf8("東京都千代田区飯田橋９－９－９"), line1, addr.w}};
+        if (row.field > 1)
+            lines.push_back({indent + QString::fromUtf8("ペンコ出版株式会社"), line1 + 2 * addr.h, addr.w});
+        lines.push_back({indent + QString::fromUtf8(row.printed), line1 + 2 * row.field * addr.h, addr.w});
+        expectLines(pages[0], lines);
+        // The form keeps what was typed.
+        EXPECT_EQ(platform.get(row.field == 1 ? "J1EDIT" : row.field == 2 ? "J2EDIT" : "J3EDIT").text(), text);
+    }
+}
+
 TEST_F(PrintSurfacePdf, MessageSideTextsStandWhereTheFormulasPutThem) {
     platform.next = pdf("message.pdf");
     form.ITEM_SET = "3";

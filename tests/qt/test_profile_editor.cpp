@@ -227,18 +227,21 @@ protected:
 };
 
 const char* kItem = "プロファイル (p.CFG) の編集…";
+// The window menu's items, in their one order.
+const QStringList kWindowItems = {u(kItem), u("郵便番号から住所を入れる"), u("住所から郵便番号を入れる"),
+                                  u("郵便番号辞書…")};
 
 TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
     QWidget* label = platform.window().widget("TEXT8");
-    EXPECT_EQ(menuAt(label, {3, 3}), QStringList{u(kItem)});
-    EXPECT_EQ(menuAt(&platform.window(), {2, platform.window().height() - 2}), QStringList{u(kItem)});
+    EXPECT_EQ(menuAt(label, {3, 3}), kWindowItems);
+    EXPECT_EQ(menuAt(&platform.window(), {2, platform.window().height() - 2}), kWindowItems);
     const QStringList editMenu = menuAt(platform.window().widget("JUSYOEDIT"), {3, 3});
     EXPECT_FALSE(editMenu.isEmpty()) << "the edit's standard menu";
     EXPECT_FALSE(editMenu.contains(u(kItem)));
     // A plain button has no menu for the mouse; the Menu key on it reaches the window's.
     QWidget* fileButton = platform.window().widget("BUTTON1");
     EXPECT_EQ(menuAt(fileButton, {3, 3}), QStringList{});
-    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), QStringList{u(kItem)});
+    EXPECT_EQ(menuAt(fileButton, {3, 3}, {}, QContextMenuEvent::Keyboard), kWindowItems);
 }
 
 TEST_F(WindowMenu, SavingFromTheMenuWritesTheFileAndReadsItAgain) {

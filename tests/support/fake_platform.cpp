@@ -63,6 +63,20 @@ std::string FakeDialogs::openFile(const std::string& title, const std::string& f
     return a;
 }
 
+std::optional<size_t> FakeDialogs::chooseItem(const std::string& title, const std::string& prompt,
+                                              const std::vector<std::string>& items, const std::string& tickCaption,
+                                              bool& ticked) {
+    choices.push_back({title, prompt, items, tickCaption});
+    if (choiceAnswers.empty()) {
+        ADD_FAILURE() << "unscripted choice list";
+        return std::nullopt;
+    }
+    const ChoiceAnswer a = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    ticked = a.ticked;
+    return a.item;
+}
+
 std::optional<ProfileValues> FakeDialogs::editProfile(const ProfileValues& values, const ProfileSave& save) {
     profileEdits.push_back(values);
     for (;;) {

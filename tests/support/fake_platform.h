@@ -60,12 +60,20 @@ public:
     size_t caret() const { return m_caret; }
     void hide() { m_visible = false; }
     const std::string& name() const { return m_name; }
+    // The texts an undoable edit replaced, the latest last (what ctrl+z
+    // would bring back).
+    const std::vector<std::string>& undoTexts() const { return m_undo; }
 
 protected:
     std::string doText() const override { return m_text; }
     void doSetText(const std::string& text) override {
         m_text = text;
         setCaret(0);
+    }
+    void doEditText(const std::string& text) override {
+        m_undo.push_back(m_text);
+        m_text = text;
+        setCaret(text.size());
     }
 
 private:
@@ -75,6 +83,7 @@ private:
     FakeClipboard& m_clipboard;
     std::string m_text;
     size_t m_caret = 0, m_selStart = 0, m_selLength = 0;
+    std::vector<std::string> m_undo;
 };
 
 struct MessageRecord {
@@ -89,6 +98,9 @@ public:
     std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::string openFile(const std::string& title, const std::string& filterText, const std::string& proposed) override;
     std::optional<ProfileValues> editProfile(const ProfileValues& values, const ProfileSave& save) override;
+    std::optional<size_t> chooseItem(const std::string& title, const std::string& prompt,
+                                     const std::vector<std::string>& items, const std::string& tickCaption,
+                                     bool& ticked) override;
     void reportError(const Error& error) override;
 
     // Scripts: answers given in order; a question with none left fails the test.
@@ -99,6 +111,12 @@ public:
     // for Cancel. A 保存 that fails leaves the same editor for the next one.
     std::deque<std::optional<ProfileValues>> profileAnswers;
     std::function<void()> beforeProfileAnswer; // when set, runs before each press
+    // Each is one choice list's answer: the line (nullopt for Cancel) and the tick box.
+    struct ChoiceAnswer {
+        std::optional<size_t> item;
+        bool ticked = false;
+    };
+    std::deque<ChoiceAnswer> choiceAnswers;
 
     // What was asked.
     std::vector<MessageRecord> messages;
@@ -111,7 +129,13 @@ public:
     };
     std::vector<FileRecord> files;
     std::vector<ProfileValues> profileEdits; // what each editor was pre-filled with
-    std::vector<bool> profileSaves;          // each 保存's outcome, in order
+    struct ChoiceRecord {
+        std::string title, prompt;
+        std::vector<std::string> items;
+        std::string tickCaption;
+    };
+    std::vector<ChoiceRecord> choices;
+    std::vector<bool> profileSaves; // each 保存's outcome, in order
     struct ErrorRecord {
         ErrorCode code;
         std::string text, where;

@@ -1,0 +1,72 @@
+#include "postal/postal_form.h"
+
+#include "common/codec.h"
+#include "postal/postal_dictionary.h"
+#include "postal/postal_text.h"
+
+namespace penko::postal {
+
+AddressText organiserAddress(const OrganiserFields& f) {
+    return prepareAddress(
+        {codec::toUtf8(f.JUSYOEDIT), codec::toUtf8(f.J1EDIT), codec::toUtf8(f.J2EDIT), codec::toUtf8(f.J3EDIT)});
+}
+
+std::string notSevenDigitsText(const std::string& field) {
+    return sj("郵便番号が 7 桁ではありません（「") + field + sj("」）。");
+}
+
+std::string unknownCodeText(uint32_t code, YearMonth date) {
+    return sj("郵便番号 " + codeText(code) + " は郵便番号辞書（" + dateText(date) + "）にありません。");
+}
+
+namespace {
+
+// "「北菱電興　株式会社（石川県金沢市古府３丁目１２）」"
+std::string quotedPlace(const Place& p) {
+    return "「" + (p.business ? p.name + "（" + p.address + "）" : p.address) + "」";
+}
+
+} // namespace
+
+std::vector<std::string> postalReasons(const Index* index, YearMonth date, const OrganiserFields& f) {
+    if (!index || f.YUBINEDIT.empty())
+        return {};
+    const auto code = sevenDigits(f.YUBINEDIT);
+    if (!code)
+        return {notSevenDigitsText(f.YUBINEDIT)};
+    const std::vector<Place> places = index->places(*code);
+    if (places.empty())
+        return {unknownCodeText(*code, date)};
+    if (index->fits(*code, organiserAddress(f)))
+        return {};
+    std::string list;
+    for (size_t i = 0; i < places.size(); ++i)
+        list += (i ? "、" : "") + quotedPlace(places[i]);
+    return {
+        sj("郵便番号 " + codeText(*code) + " は" + list + "の番号です（郵便番号辞書 " + dateText(date) + "）。住所「") +
+        f.JUSYOEDIT + sj("」と合いません。")};
+}
+
+std::vector<AddressChoice> addressChoices(const Index& index, uint32_t code) {
+    std::vector<AddressChoice> out;
+    for (const Place& p : index.places(code)) {
+        AddressChoice c;
+        c.business = p.business;
+        c.address = codec::fromUtf8(p.address);
+        c.name = codec::fromUtf8(p.name);
+        c.label = p.business ? c.name + sj("（") + c.address + sj("）") : c.address;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<CodeChoice> codeChoices(const Index& index, const OrganiserFields& f) {
+    const std::string address =
+        codec::toUtf8(f.JUSYOEDIT) + codec::toUtf8(f.J1EDIT) + codec::toUtf8(f.J2EDIT) + codec::toUtf8(f.J3EDIT);
+    std::vector<CodeChoice> out;
+    for (const Place& p : index.areasForAddress(address))
+        out.push_back({codec::fromUtf8(codeText(p.code) + " " + p.address), p.code});
+    return out;
+}
+
+} // namespace penko::postal

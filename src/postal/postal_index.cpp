@@ -1,0 +1,473 @@
+#include "postal/postal_index.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "postal/postal_text.h"
+
+namespace penko::postal {
+
+namespace {
+
+constexpr std::string_view kShi = "市", kKu = "区", kCho = "町", kSon = "村", kGun = "郡";
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isMunicipality(std::string_view s) {
+    return endsWith(s, kShi) || endsWith(s, kKu) || endsWith(s, kCho) || endsWith(s, kSon);
+}
+
+// The byte length of each prefix that ends on a character, shortest first.
+template <typename F>
+void forEachPrefix(std::string_view s, size_t maxBytes, F&& f) {
+    for (size_t pos = 0; pos < s.size();) {
+        nextCodePoint(s, pos);
+        if (pos > maxBytes)
+            return;
+        if (f(pos))
+            return;
+    }
+}
+
+// Where the town of a Kyoto address may start: after each street part
+// ("寺町通二条下る", "烏丸通三条上ル西入").
+std::vector<size_t> kyotoTownStarts(std::string_view rest) {
+    static const std::string_view marks[] = {"通",     "上る",   "上ル",   "下る", "下ル", "西入る",
+                                             "西入ル", "東入る", "東入ル", "西入", "東入"};
+    std::vector<size_t> starts;
+    for (std::string_view m : marks)
+        for (size_t p = rest.find(m); p != std::string_view::npos; p = rest.find(m, p + 1))
+            starts.push_back(p + m.size());
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+} // namespace
+
+AddressText prepareAddress(const std::vector<std::string>& utf8Lines) {
+    AddressText a;
+    for (const std::string& l : utf8Lines) {
+        a.lines.push_back(normaliseAddress(l));
+        a.joined += a.lines.back();
+    }
+    return a;
+}
+
+Index::Index() {
+    for (int i = 0; i < 47; ++i)
+        m_prefNorm.push_back(normaliseAddress(prefectureName(i)));
+}
+
+Index::Str Index::put(std::string_view s) {
+    Str r{static_cast<uint32_t>(m_pool.size()), static_cast<uint32_t>(s.size())};
+    m_pool.append(s);
+    return r;
+}
+
+void Index::addArea(const AreaRow& row) {
+    const int pref = prefectureAt(row.pref);
+    if (pref < 0)
+        return;
+    if (m_pool.empty())
+        m_pool.reserve(12u << 20);
+    Pending p{row.code, pref, {}, {}};
+    if (!row.city.empty())
+        p.city = put(row.city);
+    p.town = put(row.town);
+    m_pending.push_back(p);
+}
+
+void Index::addBusiness(const BusinessRow& row) {
+    Business b;
+    b.code = row.code;
+    b.name = put(row.name);
+    b.normName = put(normaliseName(row.name));
+    b.address = put(row.address);
+    m_businesses.push_back(b);
+}
+
+uint32_t Index::cityOf(int pref, std::string_view raw) {
+    std::string key = std::to_string(pref) + ':';
+    key += raw;
+    const auto [it, added] = m_cityIds.try_emplace(key, static_cast<uint32_t>(m_cities.size()));
+    if (added) {
+        City c;
+        c.pref = pref;
+        c.raw = put(raw);
+        const std::string norm = normaliseAddress(raw);
+        c.norm = put(norm);
+        // "桑名郡木曽岬町": the town or village may stand without its 郡.
+        const size_t gun = norm.find(kGun);
+        if (gun != std::string::npos && gun > 0 && !endsWith(norm, kShi) && gun + kGun.size() < norm.size())
+            c.noGun = put(std::string_view(norm).substr(gun + kGun.size()));
+        // "札幌市北区": the ward alone, when the code says which city.
+        const size_t shi = norm.find(kShi);
+        if (endsWith(norm, kKu) && shi != std::string::npos && shi + kShi.size() < norm.size())
+            c.ward = put(std::string_view(norm).substr(shi + kShi.size()));
+        c.kyoto = prefectureName(pref) == "京都府" && raw.substr(0, 9) == "京都市";
+        m_cities.push_back(c);
+    }
+    return it->second;
+}
+
+void Index::finish() {
+    // The SKK file does not part city from town. Its city-only lines (the
+    // codes of a whole city or town) name the cities: each area's city is the
+    // shortest of them that begins it.
+    std::unordered_set<std::string> wholeCities;
+    for (const Pending& p : m_pending)
+        if (p.city.len == 0 && isMunicipality(get(p.town))) {
+            std::string key = std::to_string(p.pref) + ':';
+            key += get(p.town);
+            wholeCities.insert(std::move(key));
+        }
+    std::vector<Area> areas;
+    areas.reserve(m_pending.size());
+    // Rows of one city mostly follow each other: the last row's city, when
+    // it begins this row too, is this row's city (a shorter one would have
+    // been the last row's).
+    int lastPref = -1;
+    std::string_view lastCity;
+    uint32_t lastCityId = 0;
+    std::string key;
+    for (const Pending& p : m_pending) {
+        Area a;
+        a.code = p.code;
+        std::string_view city, town;
+        if (p.city.len) {
+            city = get(p.city);
+            town = get(p.town);
+            a.rawTown = p.town;
+        } else {
+            const std::string_view rest = get(p.town);
+            size_t cut = 0;
+            if (p.pref == lastPref && !lastCity.empty() && startsWith(rest, lastCity)) {
+                cut = lastCity.size();
+            } else {
+                key = std::to_string(p.pref) + ':';
+                const size_t keyBase = key.size();
+                forEachPrefix(rest, rest.size(), [&](size_t len) {
+                    const std::string_view head = rest.substr(0, len);
+                    if (!isMunicipality(head))
+                        return false;
+                    key.resize(keyBase);
+                    key += head;
+                    if (wholeCities.count(key)) {
+                        cut = len;
+                        return true;
+                    }
+                    return false;
+                });
+            }
+            if (cut == 0) {
+                // No such line: the first 市, 区, 町 or 村 after any 郡 ends it.
+                size_t from = 0;
+                const size_t gun = rest.find(kGun);
+                if (gun != std::string_view::npos && gun > 0)
+                    from = gun + kGun.size();
+                size_t best = std::string_view::npos;
+                for (std::string_view m : {kShi, kKu, kCho, kSon}) {
+                    const size_t q = rest.find(m, from);
+                    if (q != std::string_view::npos && q > 0)
+                        best = std::min(best, q + m.size());
+                }
+                cut = best == std::string_view::npos ? rest.size() : best;
+            }
+            city = rest.substr(0, cut);
+            town = rest.substr(cut);
+            a.rawTown = Str{p.town.off + static_cast<uint32_t>(cut), p.town.len - static_cast<uint32_t>(cut)};
+        }
+        if (p.pref == lastPref && city == lastCity) {
+            a.city = lastCityId;
+        } else {
+            a.city = cityOf(p.pref, city);
+            lastPref = p.pref;
+            lastCity = city;
+            lastCityId = a.city;
+        }
+        std::string normTown = normaliseAddress(town);
+        if (m_cities[a.city].kyoto) {
+            // Kyoto's towns carry the street that leads to them
+            // ("小川通夷川下る下丸屋町"); the town is what follows it.
+            const std::vector<size_t> starts = kyotoTownStarts(normTown);
+            if (!starts.empty() && starts.back() < normTown.size())
+                normTown.erase(0, starts.back());
+        }
+        a.normTown = put(normTown);
+        areas.push_back(a);
+    }
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_cityIds.clear();
+
+    std::stable_sort(areas.begin(), areas.end(), [](const Area& x, const Area& y) { return x.code < y.code; });
+    m_areas = std::move(areas);
+    m_areaCodes.resize(m_areas.size());
+    for (size_t i = 0; i < m_areas.size(); ++i)
+        m_areaCodes[i] = m_areas[i].code;
+    std::stable_sort(m_businesses.begin(), m_businesses.end(),
+                     [](const Business& x, const Business& y) { return x.code < y.code; });
+    m_businessCodes.resize(m_businesses.size());
+    for (size_t i = 0; i < m_businesses.size(); ++i)
+        m_businessCodes[i] = m_businesses[i].code;
+
+    // The pool stays where it is from here on: the city keys point into it.
+    m_pool.shrink_to_fit();
+    // Each city's towns, sorted for the search.
+    // Grouped by city first (a counting sort), then each city's towns sorted.
+    std::vector<uint32_t> start(m_cities.size() + 1, 0);
+    for (const Area& a : m_areas)
+        ++start[a.city + 1];
+    for (size_t c = 0; c < m_cities.size(); ++c)
+        start[c + 1] += start[c];
+    m_towns.resize(m_areas.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < m_areas.size(); ++i)
+            m_towns[fill[m_areas[i].city]++] = static_cast<uint32_t>(i);
+    }
+    for (uint32_t id = 0; id < m_cities.size(); ++id) {
+        City& c = m_cities[id];
+        c.townsBegin = start[id];
+        c.townsEnd = start[id + 1];
+        std::stable_sort(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd,
+                         [&](uint32_t x, uint32_t y) { return get(m_areas[x].normTown) < get(m_areas[y].normTown); });
+        for (uint32_t k = c.townsBegin; k < c.townsEnd; ++k)
+            c.maxTown = std::max(c.maxTown, m_areas[m_towns[k]].normTown.len);
+    }
+    for (uint32_t id = 0; id < m_cities.size(); ++id) {
+        const City& c = m_cities[id];
+        for (Str key : {c.norm, c.noGun}) {
+            if (key.len == 0)
+                continue;
+            m_cityKeys[get(key)].push_back(id);
+            m_maxCityKey = std::max<size_t>(m_maxCityKey, key.len);
+        }
+    }
+
+    std::vector<uint32_t> all;
+    all.reserve(m_areaCodes.size() + m_businessCodes.size());
+    std::merge(m_areaCodes.begin(), m_areaCodes.end(), m_businessCodes.begin(), m_businessCodes.end(),
+               std::back_inserter(all));
+    m_codeCount = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+}
+
+size_t Index::bytes() const {
+    return m_pool.capacity() + m_cities.capacity() * sizeof(City) + m_areas.capacity() * sizeof(Area) +
+           m_areaCodes.capacity() * 4 + m_businesses.capacity() * sizeof(Business) + m_businessCodes.capacity() * 4 +
+           m_towns.capacity() * 4 + m_cityKeys.size() * 64;
+}
+
+std::pair<size_t, size_t> Index::areaRange(uint32_t code) const {
+    const auto r = std::equal_range(m_areaCodes.begin(), m_areaCodes.end(), code);
+    return {static_cast<size_t>(r.first - m_areaCodes.begin()), static_cast<size_t>(r.second - m_areaCodes.begin())};
+}
+
+std::pair<size_t, size_t> Index::businessRange(uint32_t code) const {
+    const auto r = std::equal_range(m_businessCodes.begin(), m_businessCodes.end(), code);
+    return {static_cast<size_t>(r.first - m_businessCodes.begin()),
+            static_cast<size_t>(r.second - m_businessCodes.begin())};
+}
+
+bool Index::hasCode(uint32_t code) const {
+    return std::binary_search(m_areaCodes.begin(), m_areaCodes.end(), code) ||
+           std::binary_search(m_businessCodes.begin(), m_businessCodes.end(), code);
+}
+
+std::vector<Place> Index::places(uint32_t code) const {
+    std::vector<Place> out;
+    const auto [a0, a1] = areaRange(code);
+    for (size_t i = a0; i < a1; ++i) {
+        const Area& a = m_areas[i];
+        const City& c = m_cities[a.city];
+        std::string address(prefectureName(c.pref));
+        address += get(c.raw);
+        address += get(a.rawTown);
+        out.push_back({code, false, {}, std::move(address)});
+    }
+    const auto [b0, b1] = businessRange(code);
+    for (size_t i = b0; i < b1; ++i)
+        out.push_back({code, true, std::string(get(m_businesses[i].name)), std::string(get(m_businesses[i].address))});
+    return out;
+}
+
+int Index::prefAt(std::string_view s, size_t& length) const {
+    for (int i = 0; i < 47; ++i)
+        if (startsWith(s, m_prefNorm[static_cast<size_t>(i)])) {
+            length = m_prefNorm[static_cast<size_t>(i)].size();
+            return i;
+        }
+    length = 0;
+    return -1;
+}
+
+bool Index::cityAt(std::string_view& rest, const City& c, bool wardToo) const {
+    for (Str key : {c.norm, c.noGun, wardToo ? c.ward : Str{}}) {
+        if (key.len && startsWith(rest, get(key))) {
+            rest.remove_prefix(key.len);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Index::townAt(std::string_view rest, const City& c, std::string_view town) const {
+    if (startsWith(rest, town))
+        return true;
+    if (c.kyoto)
+        for (size_t p : kyotoTownStarts(rest))
+            if (startsWith(rest.substr(p), town))
+                return true;
+    return false;
+}
+
+bool Index::fitsPlace(uint32_t cityId, std::string_view town, const AddressText& address, bool singleCity) const {
+    const City& c = m_cities[cityId];
+    std::string_view rest = address.joined;
+    size_t prefLen = 0;
+    const int pref = prefAt(rest, prefLen);
+    if (pref >= 0 && pref != c.pref)
+        return false;
+    rest.remove_prefix(prefLen);
+    if (!cityAt(rest, c, singleCity) && (!singleCity || town.empty()))
+        return false;
+    return town.empty() || townAt(rest, c, town);
+}
+
+bool Index::fitsArea(const Area& a, const AddressText& address, bool singleCity) const {
+    return fitsPlace(a.city, get(a.normTown), address, singleCity);
+}
+
+bool Index::fits(uint32_t code, const AddressText& address) const {
+    const auto [a0, a1] = areaRange(code);
+    bool singleCity = true;
+    for (size_t i = a0 + 1; i < a1; ++i)
+        singleCity &= m_areas[i].city == m_areas[a0].city;
+    for (size_t i = a0; i < a1; ++i)
+        if (fitsArea(m_areas[i], address, singleCity))
+            return true;
+    const auto [b0, b1] = businessRange(code);
+    for (size_t i = b0; i < b1; ++i) {
+        const Business& b = m_businesses[i];
+        const std::string_view name = get(b.normName);
+        if (!name.empty())
+            for (const std::string& line : address.lines)
+                if (line.find(name) != std::string::npos)
+                    return true;
+        // Its address down to the town: the longest area that begins it.
+        const std::string normAddress = normaliseAddress(get(b.address));
+        const Match m = search(normAddress);
+        if (!m.areas.empty()) {
+            const Area& a = m_areas[m.areas.front()];
+            if (fitsPlace(a.city, get(a.normTown), address, true))
+                return true;
+        } else {
+            // No area begins it: compare up to its first digit.
+            const size_t digit = normAddress.find_first_of("0123456789");
+            const std::string_view head = std::string_view(normAddress).substr(0, digit);
+            if (!head.empty() && startsWith(address.joined, head))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Index::isBusinessOf(uint32_t code, std::string_view utf8Name) const {
+    const std::string name = normaliseName(utf8Name);
+    const auto [b0, b1] = businessRange(code);
+    for (size_t i = b0; i < b1; ++i) {
+        const std::string_view own = get(m_businesses[i].normName);
+        if (!own.empty() && (name.find(own) != std::string::npos || (!name.empty() && own == name)))
+            return true;
+    }
+    return false;
+}
+
+Index::Match Index::search(std::string_view n) const {
+    Match best;
+    size_t prefLen = 0;
+    const int pref = prefAt(n, prefLen);
+    const std::string_view rest = n.substr(prefLen);
+    forEachPrefix(rest, m_maxCityKey, [&](size_t len) {
+        const auto it = m_cityKeys.find(rest.substr(0, len));
+        if (it == m_cityKeys.end())
+            return false;
+        for (uint32_t id : it->second) {
+            const City& c = m_cities[id];
+            if (pref >= 0 && c.pref != pref)
+                continue;
+            const std::string_view after = rest.substr(len);
+            std::vector<size_t> starts{0};
+            if (c.kyoto)
+                for (size_t s : kyotoTownStarts(after))
+                    starts.push_back(s);
+            auto consider = [&](size_t length, uint32_t lo, uint32_t hi) {
+                if (length < best.length && !best.areas.empty())
+                    return;
+                if (length > best.length || best.areas.empty()) {
+                    best.length = length;
+                    best.areas.clear();
+                }
+                for (uint32_t k = lo; k < hi; ++k)
+                    best.areas.push_back(m_towns[k]);
+            };
+            bool found = false;
+            for (size_t s : starts) {
+                const std::string_view tail = after.substr(s);
+                // The longest town that begins the tail.
+                std::vector<size_t> lengths;
+                forEachPrefix(tail, c.maxTown, [&](size_t l) {
+                    lengths.push_back(l);
+                    return false;
+                });
+                for (auto l = lengths.rbegin(); l != lengths.rend(); ++l) {
+                    const std::string_view key = tail.substr(0, *l);
+                    const auto lo =
+                        std::lower_bound(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, key,
+                                         [&](uint32_t i, std::string_view k) { return get(m_areas[i].normTown) < k; });
+                    auto hi = lo;
+                    while (hi != m_towns.begin() + c.townsEnd && get(m_areas[*hi].normTown) == key)
+                        ++hi;
+                    if (lo != hi) {
+                        consider(len + s + *l, static_cast<uint32_t>(lo - m_towns.begin()),
+                                 static_cast<uint32_t>(hi - m_towns.begin()));
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) {
+                // The city's own codes (no town) come first in its sorted towns.
+                uint32_t hi = c.townsBegin;
+                while (hi < c.townsEnd && m_areas[m_towns[hi]].normTown.len == 0)
+                    ++hi;
+                if (hi > c.townsBegin)
+                    consider(len, c.townsBegin, hi);
+            }
+        }
+        return false;
+    });
+    return best;
+}
+
+std::vector<Place> Index::areasForAddress(std::string_view utf8Address) const {
+    Match m = search(normaliseAddress(utf8Address));
+    std::sort(m.areas.begin(), m.areas.end());
+    std::vector<Place> out;
+    for (uint32_t i : m.areas) {
+        const Area& a = m_areas[i];
+        if (!out.empty() && out.back().code == a.code)
+            continue;
+        const City& c = m_cities[a.city];
+        std::string address(prefectureName(c.pref));
+        address += get(c.raw);
+        address += get(a.rawTown);
+        out.push_back({a.code, false, {}, std::move(address)});
+    }
+    return out;
+}
+
+} // namespace penko::postal

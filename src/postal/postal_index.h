@@ -1,0 +1,120 @@
+#pragma once
+// The dictionary in memory: the codes in sorted arrays (code to its areas and
+// businesses), every text in one pool, and per city its towns sorted for the
+// search from an address to its codes. Texts are UTF-8.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "postal/postal_readers.h"
+
+namespace penko::postal {
+
+// One thing a code stands for: an area (address only) or a business (its
+// name and its address).
+struct Place {
+    uint32_t code = 0;
+    bool business = false;
+    std::string name;
+    std::string address;
+    bool operator==(const Place&) const = default;
+};
+
+// An address from the form, normalised once for every comparison: the lines
+// joined (an address may go on below its first line) and each line alone.
+struct AddressText {
+    std::string joined;
+    std::vector<std::string> lines;
+};
+AddressText prepareAddress(const std::vector<std::string>& utf8Lines);
+
+class Index {
+public:
+    Index();
+    // Rows in any order; then finish() once, before any question.
+    void addArea(const AreaRow& row);
+    void addBusiness(const BusinessRow& row);
+    void finish();
+
+    size_t codeCount() const { return m_codeCount; }
+    size_t areaCount() const { return m_areas.size(); }
+    size_t businessCount() const { return m_businesses.size(); }
+    bool empty() const { return m_areas.empty() && m_businesses.empty(); }
+    // Bytes the index holds, for the memory figure.
+    size_t bytes() const;
+
+    bool hasCode(uint32_t code) const;
+    // Areas first, then businesses, each in the order of their files.
+    std::vector<Place> places(uint32_t code) const;
+    // Whether one of the code's areas or businesses fits the address: it
+    // begins with the area's prefecture (which may be left out), city (its
+    // 郡 may be left out, and the whole city where the code names one city
+    // alone) and town; or, for a business, with its address down to the
+    // town, or one line holds the business's name. False for an unknown code.
+    bool fits(uint32_t code, const AddressText& address) const;
+    // Whether the business's name (normalised) is one of the code's.
+    bool isBusinessOf(uint32_t code, std::string_view utf8Name) const;
+    // The codes of the areas that begin the address: the longest match
+    // wins, and every code that matches that far is given, in code order.
+    std::vector<Place> areasForAddress(std::string_view utf8Address) const;
+
+private:
+    struct Str {
+        uint32_t off = 0, len = 0;
+    };
+    struct City {
+        int pref = 0;
+        Str raw, norm, noGun, ward;
+        uint32_t townsBegin = 0, townsEnd = 0;
+        uint32_t maxTown = 0;
+        bool kyoto = false;
+    };
+    struct Area {
+        uint32_t code = 0;
+        uint32_t city = 0;
+        Str rawTown, normTown;
+    };
+    struct Business {
+        uint32_t code = 0;
+        Str name, normName, address;
+    };
+    struct Pending {
+        uint32_t code;
+        int pref;
+        Str city, town; // city.len == 0: town holds both
+    };
+    struct Match {
+        size_t length = 0;
+        std::vector<uint32_t> areas;
+    };
+
+    Str put(std::string_view s);
+    std::string_view get(Str s) const { return std::string_view(m_pool).substr(s.off, s.len); }
+    uint32_t cityOf(int pref, std::string_view raw);
+    bool cityAt(std::string_view& rest, const City& c, bool wardToo) const;
+    bool townAt(std::string_view rest, const City& c, std::string_view town) const;
+    bool fitsArea(const Area& a, const AddressText& address, bool singleCity) const;
+    bool fitsPlace(uint32_t city, std::string_view town, const AddressText& address, bool singleCity) const;
+    Match search(std::string_view normalised) const;
+    std::pair<size_t, size_t> areaRange(uint32_t code) const;
+    std::pair<size_t, size_t> businessRange(uint32_t code) const;
+    int prefAt(std::string_view normalised, size_t& length) const;
+
+    std::string m_pool;
+    std::vector<Pending> m_pending;
+    std::vector<City> m_cities;
+    std::unordered_map<std::string, uint32_t> m_cityIds; // pref + raw name while building
+    std::vector<Area> m_areas;
+    std::vector<uint32_t> m_areaCodes;
+    std::vector<Business> m_businesses;
+    std::vector<uint32_t> m_businessCodes;
+    std::vector<uint32_t> m_towns;
+    std::unordered_map<std::string_view, std::vector<uint32_t>> m_cityKeys;
+    size_t m_maxCityKey = 0;
+    std::vector<std::string> m_prefNorm;
+    size_t m_codeCount = 0;
+};
+
+} // namespace penko::postal

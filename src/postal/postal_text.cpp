@@ -1,0 +1,265 @@
+#include "postal/postal_text.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/codec.h"
+
+namespace penko::postal {
+
+char32_t nextCodePoint(std::string_view s, size_t& pos) {
+    const auto b = static_cast<unsigned char>(s[pos]);
+    const int n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (n == 0) {
+        ++pos;
+        return b;
+    }
+    if (n < 0 || pos + static_cast<size_t>(n) > s.size() - 1) {
+        ++pos;
+        return 0xFFFD;
+    }
+    char32_t c = b & (0x3F >> n);
+    for (int i = 1; i <= n; ++i) {
+        const auto t = static_cast<unsigned char>(s[pos + i]);
+        if ((t & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (t & 0x3F);
+    }
+    pos += static_cast<size_t>(n) + 1;
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+namespace {
+
+int kanjiDigit(char32_t c) {
+    switch (c) {
+    case U'〇':
+        return 0;
+    case U'一':
+        return 1;
+    case U'二':
+        return 2;
+    case U'三':
+        return 3;
+    case U'四':
+        return 4;
+    case U'五':
+        return 5;
+    case U'六':
+        return 6;
+    case U'七':
+        return 7;
+    case U'八':
+        return 8;
+    case U'九':
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+int kanjiUnit(char32_t c) { return c == U'十' ? 10 : c == U'百' ? 100 : c == U'千' ? 1000 : 0; }
+
+bool isDash(char32_t c) {
+    switch (c) {
+    case U'-':
+    case U'\u2010': // ‐
+    case U'\u2011':
+    case U'\u2012':
+    case U'\u2013':
+    case U'\u2014':
+    case U'\u2015': // ―
+    case U'\u2212': // −
+    case U'\uFF0D': // －
+    case U'\uFE63':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLong(char32_t c) { return c == U'ー' || c == U'\uFF70'; }
+
+// Half-width katakana to full width; the sound marks join the kana before them.
+char32_t fullKana(char32_t c) {
+    static const char16_t table[] =
+        u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+        u"マミムメモヤユヨラリルレロワン゛゜";
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        return table[c - 0xFF61];
+    return c;
+}
+
+char32_t voiced(char32_t c, bool semi) {
+    const bool hahifuheho = c >= U'ハ' && c <= U'ホ' && (c - U'ハ') % 3 == 0;
+    if (semi)
+        return hahifuheho ? c + 2 : 0;
+    if (hahifuheho || (c >= U'カ' && c <= U'チ' && (c - U'カ') % 2 == 0) || c == U'ツ' || c == U'テ' || c == U'ト')
+        return c + 1;
+    return c == U'ウ' ? U'ヴ' : 0;
+}
+
+// Into a buffer kept per thread, as the index normalises every town.
+const std::vector<char32_t>& codePoints(std::string_view utf8) {
+    thread_local std::vector<char32_t> cps;
+    cps.clear();
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t c = fullKana(nextCodePoint(utf8, pos));
+        if ((c == U'゛' || c == U'゜') && !cps.empty()) {
+            if (char32_t v = voiced(cps.back(), c == U'゜')) {
+                cps.back() = v;
+                continue;
+            }
+        }
+        if (c >= 0xFF01 && c <= 0xFF5E && c != 0xFF0D)
+            c = c - 0xFF01 + 0x21;
+        cps.push_back(c);
+    }
+    return cps;
+}
+
+bool isDigitLike(char32_t c) { return (c >= U'0' && c <= U'9') || kanjiDigit(c) >= 0 || kanjiUnit(c) > 0; }
+
+} // namespace
+
+std::string normaliseAddress(std::string_view utf8) {
+    const std::vector<char32_t>& cps = codePoints(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    const size_t n = cps.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = cps[i];
+        if (c == U' ' || c == U'\u3000' || c == U'\t')
+            continue;
+        if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0) {
+            size_t j = i;
+            bool positional = false;
+            while (j < n && (kanjiDigit(cps[j]) >= 0 || kanjiUnit(cps[j]) > 0)) {
+                positional |= kanjiUnit(cps[j]) > 0;
+                ++j;
+            }
+            if (!positional) {
+                for (size_t k = i; k < j; ++k)
+                    out += static_cast<char>('0' + kanjiDigit(cps[k]));
+            } else {
+                long total = 0, current = 0;
+                for (size_t k = i; k < j; ++k) {
+                    if (int d = kanjiDigit(cps[k]); d >= 0) {
+                        current = current * 10 + d;
+                    } else {
+                        total += (current == 0 ? 1 : current) * kanjiUnit(cps[k]);
+                        current = 0;
+                    }
+                }
+                out += std::to_string(total + current);
+            }
+            i = j - 1;
+            continue;
+        }
+        if (isDash(c)) {
+            out += '-';
+            continue;
+        }
+        if (isLong(c) && !out.empty() && out.back() >= '0' && out.back() <= '9' && i + 1 < n &&
+            isDigitLike(cps[i + 1])) {
+            out += '-';
+            continue;
+        }
+        if (c == U'ヶ' || c == U'が' || c == U'ガ' || c == U'ケ') {
+            appendUtf8(out, U'ケ');
+            continue;
+        }
+        if (c == U'大' && i + 1 < n && cps[i + 1] == U'字') {
+            ++i;
+            continue;
+        }
+        if (c == U'字')
+            continue;
+        if (c >= U'a' && c <= U'z') {
+            out += static_cast<char>(c - U'a' + U'A');
+            continue;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string normaliseName(std::string_view utf8) {
+    std::string n = normaliseAddress(utf8);
+    const struct {
+        const char* from;
+        const char* to;
+    } folds[] = {{"㈱", "株式会社"}, {"(株)", "株式会社"}, {"㈲", "有限会社"}, {"(有)", "有限会社"}};
+    for (const auto& f : folds) {
+        const std::string from = f.from;
+        for (size_t p = n.find(from); p != std::string::npos; p = n.find(from, p))
+            n.replace(p, from.size(), f.to);
+    }
+    return n;
+}
+
+std::optional<uint32_t> sevenDigits(std::string_view cp932) {
+    const std::string utf8 = codec::toUtf8(cp932);
+    uint32_t code = 0;
+    int digits = 0;
+    bool mark = false;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, pos);
+        int d = c >= U'0' && c <= U'9' ? int(c - U'0') : c >= U'０' && c <= U'９' ? int(c - U'０') : -1;
+        if (d >= 0) {
+            if (++digits > 7)
+                return std::nullopt;
+            code = code * 10 + static_cast<uint32_t>(d);
+        } else if (c == U'〒' && digits == 0 && !mark) {
+            mark = true;
+        } else if (c == U' ' || c == U'\u3000' || c == U'\t') {
+            continue;
+        } else if ((isDash(c) || isLong(c)) && digits > 0 && digits < 7) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits != 7)
+        return std::nullopt;
+    return code;
+}
+
+std::string codeText(uint32_t code) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03u-%04u", code / 10000, code % 10000);
+    return buf;
+}
+
+std::string fullWidthCode(uint32_t code) {
+    std::string utf8;
+    for (char c : codeText(code)) {
+        if (c == '-')
+            appendUtf8(utf8, U'－');
+        else
+            appendUtf8(utf8, U'０' + (c - '0'));
+    }
+    return codec::fromUtf8(utf8);
+}
+
+} // namespace penko::postal
