@@ -12,6 +12,28 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
     return true;
 }
 
+void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
+    surface.setUnitTwips();
+    surface.setFontSize(side.initialFontSize);
+    surface.startDocument("PENKO");
+    surface.startPage();
+    for (const PrintStep& step : side.steps) {
+        switch (step.kind) {
+        case PrintStep::FontSize:
+            surface.setFontSize(step.size);
+            break;
+        case PrintStep::Line:
+            surface.printLine(step.texts);
+            break;
+        case PrintStep::EmptyLine:
+            surface.printEmptyLine();
+            break;
+        }
+    }
+    surface.endPage();
+    surface.endDocument();
+}
+
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
     return runPrintAction(platform, platform.createPrintSurface(), compose);
 }
