@@ -91,7 +91,6 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     if (problem) {
         const FieldRule& rule = kAdjustments[*firstBad];
         FUZZ_EXPECT(problem->stored == rec.*rule.member);
-        FUZZ_EXPECT(problem->isFontSize == (rule.kind == FieldRule::Font));
         // The refusal names the field and shows what is stored there.
         const penko::Refusal refusal = penko::refusalFor(*problem);
         std::string shown = problem->stored;
@@ -99,11 +98,15 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
         FUZZ_EXPECT(refusal.caption == penko::sj("失敗！"));
         const std::string named = penko::sj(" ") + rule.name + penko::sj(" の値「") + shown + penko::sj("」");
         FUZZ_EXPECT(refusal.text.find(named) != std::string::npos);
+        // And the range that field must keep.
+        const std::string range = rule.kind == FieldRule::Font ? penko::sj("文字の大きさは 1 から 420 まで")
+                                                               : penko::sj("空白の数は 0 から 30 まで");
+        FUZZ_EXPECT(refusal.text.find(range) != std::string::npos);
     }
     const auto message = penko::checkMessageAdjustments(rec);
     FUZZ_EXPECT(message.has_value() == !inRange(kAdjustments[2], rec.FONT_ADDR));
     if (message)
-        FUZZ_EXPECT(message->field == "FONT_ADDR" && message->isFontSize);
+        FUZZ_EXPECT(message->field == penko::ProfileField::FONT_ADDR);
 }
 
 } // namespace
