@@ -91,6 +91,8 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
     if (problem) {
         const FieldRule& rule = kAdjustments[*firstBad];
         FUZZ_EXPECT(problem->stored == rec.*rule.member);
+        FUZZ_EXPECT((penko::PROFILE_REC_T::field(problem->field).kind == penko::ProfileItemKind::FontSize) ==
+                    (rule.kind == FieldRule::Font));
         // The refusal names the field and shows what is stored there.
         const penko::Refusal refusal = penko::refusalFor(*problem);
         std::string shown = problem->stored;

@@ -24,6 +24,7 @@ void MainForm::BUTTON10_ON() {
         return;
     }
     m_platform.setPointer(Pointer::Arrow);
+    m_lastFullAutoFile = FILE_NAME;
     EDIT11.setText(lfToCrlf(untilNul(content)));
     DATA_END = 0;
     AUTO_MODE = kAutoModeFullAuto;

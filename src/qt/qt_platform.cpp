@@ -7,6 +7,7 @@
 #include "common/sjis.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_text.h"
@@ -61,6 +62,7 @@ void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
     installCardFit(installCardMenu(*this, form), *this, form);
+    installNoticeActions(*this, form);
     installPostalActions(*this, form);
 }
 

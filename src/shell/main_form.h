@@ -129,6 +129,8 @@ public:
     void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
+    // The full-auto file 自動読込 last read (file-system bytes), empty before.
+    const std::string& lastFullAutoFile() const { return m_lastFullAutoFile; }
 
     // The side as its print button would print it at this moment, read from
     // the form and PROFILE_REC; changes nothing. After the dialog, the print
@@ -206,6 +208,7 @@ private:
 
     Platform& m_platform;
     std::filesystem::path m_folder;
+    std::string m_lastFullAutoFile;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
     std::shared_ptr<postal::Dictionary> m_postal;

@@ -1,0 +1,840 @@
+#include "entry/notice_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "common/codec.h"
+#include "common/sjis.h"
+
+namespace penko {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+Words words(std::initializer_list<const char*> utf8) {
+    Words out;
+    for (const char* w : utf8)
+        out.push_back(sj(w));
+    return out;
+}
+
+// The reader's vocabulary, converted once.
+struct Vocabulary {
+    std::string fullBlank = sj("　"), postalMark = sj("〒"), fullStop = sj("。"), fullColon = sj("："), star = sj("☆"),
+                rice = sj("※"), number = sj("番号");
+    std::string destMarker = sj("【応募先】"), answerMarker = sj("【答え】"), codeMarker = sj("【全】");
+    std::string neutralOpen = sj("「"), neutralClose = sj("」"), neutralBullet = sj("◆");
+    // The analysis's block openers and family characters.
+    std::array<std::string, 4> openers{sj("【"), sj("［"), sj("●"), sj("■")};
+    std::array<std::string, 3> families{sj("答"), sj("応"), sj("全")};
+    // Bracket pairs a notice writes its headings in, and bullets before them.
+    std::vector<std::pair<std::string, std::string>> brackets{
+        {sj("【"), sj("】")}, {sj("［"), sj("］")}, {"[", "]"},           {sj("《"), sj("》")}, {sj("〈"), sj("〉")},
+        {sj("『"), sj("』")}, {sj("「"), sj("」")}, {sj("＜"), sj("＞")}, {sj("〔"), sj("〕")}, {"<", ">"}};
+    Words bullets = words({"●", "■", "◆", "◇", "○", "◎", "□", "★", "☆", "▼", "▽", "▲", "△", "・", "♪", "＊", "*"});
+    Words separators = words({"：", ":", "　", " ", "\t"});
+    Words dashes = words({"－", "‐", "ー", "―", "-"});
+
+    Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
+    Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "受付時間", "フリーダイヤル", "お客様相談"});
+    // A telephone's words mark a contact only beside a number: "電話番号"
+    // in the list of what to write is no inquiry.
+    Words phone = words({"電話", "TEL", "ＴＥＬ", "Tel", "FAX", "ＦＡＸ"});
+    // Words that make a line a contact's, never a destination's.
+    Words contact = words({"問い合わせ", "問合せ", "問合わせ", "電話", "受付時間", "TEL", "ＴＥＬ", "Tel",
+                           "フリーダイヤル", "FAX", "ＦＡＸ"});
+    Words sendVerbs = words({"応募", "お送り", "送って", "郵送", "ご送付", "はがきで", "ハガキで", "葉書で"});
+    Words answerHeads = words({"答え", "答", "こたえ", "クイズの答え", "正解", "解答", "クイズの解答", "クイズの正解"});
+    Words answerLetters = words({"A", "Ａ"});
+    Words answerLetterStops = words({".", "．", ":", "："});
+    Words codeHeads = words({"全"});
+
+    Words prefectures =
+        words({"北海道", "青森県", "岩手県", "宮城県",   "秋田県", "山形県",   "福島県", "茨城県", "栃木県", "群馬県",
+               "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",   "石川県", "福井県", "山梨県", "長野県",
+               "岐阜県", "静岡県", "愛知県", "三重県",   "滋賀県", "京都府",   "大阪府", "兵庫県", "奈良県", "和歌山県",
+               "鳥取県", "島根県", "岡山県", "広島県",   "山口県", "徳島県",   "香川県", "愛媛県", "高知県", "福岡県",
+               "佐賀県", "長崎県", "熊本県", "大分県",   "宮崎県", "鹿児島県", "沖縄県"});
+    Words municipal = words({"市", "区", "郡", "町", "村"});
+    Words addressMarks = words({"丁目", "番地", "番", "号", "ビル", "階", "Ｆ", "館", "タワー", "棟", "号室"});
+    Words buildings = words({"ビル", "階", "Ｆ", "号館", "タワー", "棟", "号室", "マンション", "ハイツ", "プラザ"});
+    Words organisers =
+        words({"株式会社", "（株）", "㈱",     "有限会社", "会社",   "協会",   "組合",     "財団", "法人", "事務局",
+               "事務所",   "委員会", "編集部", "本部",     "支社",   "支店",   "センター", "部",   "課",   "室",
+               "局",       "社",     "店",     "館",       "係",     "宛",     "御中",     "房",   "放送", "新聞",
+               "出版",     "大学",   "役場",   "役所",     "協議会", "研究所", "工場",     "商会", "商店"});
+    Words terminals = words({"係", "宛", "宛て", "行", "御中", "事務局"});
+    Words dates = words({"年", "月", "日"});
+    Words noAddress = words({"http", "www", "@", "＠", "：", "締切", "締め切り", "〆切", "期間", "消印", "必着"});
+
+    // The requirements code.
+    Words work = words({"作品", "川柳", "俳句", "短歌", "標語", "エッセイ", "イラスト", "感想文", "作文", "似顔絵"});
+    Words question = words({"問題", "クイズ", "Q.", "Ｑ．", "Q．", "Ｑ.", "Q:", "Ｑ：", "Q：", "Ｑ:", "質問"});
+    Words prize = words({"希望賞品", "希望商品", "希望の賞品", "希望する賞品", "希望コース", "コース名", "賞品名",
+                         "賞品番号", "コース番号", "希望番号", "の番号", "ご希望の"});
+    Words prizeNot = words({"ご希望の方", "電話の番号", "郵便の番号"});
+    Words comments = words({"感想", "意見", "メッセージ", "コメント", "ひとこと", "一言"});
+    Words commentsNot = words({"感想文"});
+    Words asking = words({"書", "記入", "明記", "記載", "添え", "必須"});
+    // Particulars, each with its spellings; the last ones no item set holds.
+    struct Particular {
+        Words spellings;
+        bool held;
+    };
+    std::vector<Particular> particulars{
+        {words({"住所"}), true},
+        {words({"氏名", "名前"}), true},
+        {words({"年齢", "年令"}), true},
+        {words({"職業", "職種"}), true},
+        {words({"電話", "TEL", "ＴＥＬ", "Tel"}), true},
+        {words({"性別"}), true},
+        {words({"国籍"}), true},
+        {words({"メールアドレス", "Eメール", "Ｅメール", "E-mail", "e-mail", "Ｅ-mail"}), false},
+        {words({"ペンネーム"}), false},
+        {words({"ニックネーム"}), false},
+        {words({"生年月日"}), false},
+        {words({"学年"}), false},
+        {words({"学校名"}), false},
+        {words({"会員番号"}), false},
+    };
+
+    // The check's notes.
+    std::string noDestination = sj("宛先は見つかりませんでした。");
+    std::string ambiguous = sj("宛先の候補がいくつもあり、どれとも決められませんでした。");
+    std::string rejectedA = sj("〒"), rejectedB = sj(" の宛先は郵便番号辞書と合わないため、印を付けませんでした。");
+    std::string noAnswer = sj("答えは見つかりませんでした。");
+    std::string unheldA = sj("「"), unheldB = sj("」は記入事項の組にありません。葉書に手で書き添えてください。");
+    std::string alreadyMarked = sj("この文章にはすでに印が付いています。");
+};
+
+const Vocabulary& vocab() {
+    static const Vocabulary v;
+    return v;
+}
+
+// Character boundaries: a byte offset reached by walking from the start.
+bool atBoundary(std::string_view s, size_t pos) {
+    size_t i = 0;
+    while (i < pos)
+        i += charLength(s, i);
+    return i == pos;
+}
+
+// Finds needle at a character boundary, so a trail byte and the next lead
+// byte are never read as a character.
+size_t findText(std::string_view s, std::string_view needle, size_t from = 0) {
+    size_t boundary = 0; // walks forward only, so a long line costs one pass
+    for (size_t p = s.find(needle, from); p != std::string_view::npos; p = s.find(needle, boundary)) {
+        while (boundary < p)
+            boundary += charLength(s, boundary);
+        if (boundary == p)
+            return p;
+    }
+    return std::string_view::npos;
+}
+bool contains(std::string_view s, std::string_view needle) { return findText(s, needle) != std::string_view::npos; }
+bool containsAny(std::string_view s, const Words& list) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& w) { return contains(s, w); });
+}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix &&
+           atBoundary(s, s.size() - suffix.size());
+}
+const std::string* startsWithAny(std::string_view s, const Words& list) {
+    for (const std::string& w : list)
+        if (startsWith(s, w))
+            return &w;
+    return nullptr;
+}
+bool equalsAny(std::string_view s, const Words& list) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& w) { return s == w; });
+}
+
+// A blank: half-width space, tab or full-width space; its length at i, or 0.
+size_t blankAt(std::string_view s, size_t i) {
+    if (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        return 1;
+    if (i + 1 < s.size() && s[i] == '\x81' && s[i + 1] == '\x40')
+        return 2;
+    return 0;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    size_t b = 0;
+    while (size_t n = blankAt(s, b))
+        b += n;
+    s.remove_prefix(b);
+    for (;;) {
+        if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        else if (endsWith(s, vocab().fullBlank))
+            s.remove_suffix(2);
+        else
+            return s;
+    }
+}
+
+// A digit in either width at i: its value and length, or -1.
+int digitAt(std::string_view s, size_t i, size_t& len) {
+    if (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        len = 1;
+        return s[i] - '0';
+    }
+    if (i + 1 < s.size() && s[i] == '\x82' && static_cast<unsigned char>(s[i + 1]) >= 0x4F &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x58) {
+        len = 2;
+        return static_cast<unsigned char>(s[i + 1]) - 0x4F;
+    }
+    len = 0;
+    return -1;
+}
+bool hasDigit(std::string_view s) {
+    for (size_t i = 0; i < s.size(); i += charLength(s, i)) {
+        size_t len;
+        if (digitAt(s, i, len) >= 0)
+            return true;
+    }
+    return false;
+}
+size_t dashAt(std::string_view s, size_t i) {
+    for (const std::string& d : vocab().dashes)
+        if (s.substr(i, d.size()) == d)
+            return d.size();
+    return 0;
+}
+
+bool isOpenerLine(std::string_view line) {
+    return startsWithAny(line, Words(vocab().openers.begin(), vocab().openers.end()));
+}
+
+// The family of a marker line as the analysis sees it: 0 answer, 1
+// destination, 2 requirements, -1 none.
+int markerFamily(std::string_view line) {
+    const Vocabulary& v = vocab();
+    if (line.size() < 4)
+        return -1;
+    bool opener = false;
+    for (const std::string& o : v.openers)
+        opener = opener || startsWith(line, o);
+    if (!opener)
+        return -1;
+    for (int f = 0; f < 3; ++f)
+        if (line.substr(2, 2) == v.families[static_cast<size_t>(f)])
+            return f;
+    return -1;
+}
+
+// A postal code in a line: 〒 or not, either width, with or without a dash.
+struct CodeHit {
+    size_t start = 0, end = 0; // the bytes of the code, its 〒 included
+    std::string digits;        // seven single-byte digits
+};
+
+std::optional<CodeHit> findPostalCode(std::string_view line) {
+    const Vocabulary& v = vocab();
+    size_t back = std::string_view::npos; // where the character before i starts
+    for (size_t i = 0; i < line.size(); back = i, i += charLength(line, i)) {
+        size_t p = i;
+        bool mark = false;
+        if (line.substr(p, v.postalMark.size()) == v.postalMark) {
+            mark = true;
+            p += v.postalMark.size();
+            while (size_t n = blankAt(line, p))
+                p += n;
+        }
+        // Not the tail of a longer number (a telephone number's middle).
+        if (!mark && back != std::string_view::npos) {
+            size_t len;
+            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 ||
+                std::isalpha(static_cast<unsigned char>(line[back])))
+                continue;
+        }
+        std::string digits;
+        bool dashed = false;
+        size_t q = p;
+        for (int k = 0; k < 7; ++k) {
+            if (k == 3)
+                if (size_t n = dashAt(line, q)) {
+                    dashed = true;
+                    q += n;
+                }
+            size_t len;
+            const int d = digitAt(line, q, len);
+            if (d < 0)
+                break;
+            digits += static_cast<char>('0' + d);
+            q += len;
+        }
+        if (digits.size() != 7)
+            continue;
+        size_t len;
+        if (digitAt(line, q, len) >= 0 || dashAt(line, q) > 0)
+            continue;
+        // Seven bare digits are a code only when they stand alone.
+        if (!mark && !dashed && !(trimBlanks(line.substr(0, i)).empty() && trimBlanks(line.substr(q)).empty()))
+            continue;
+        return CodeHit{i, q, digits};
+    }
+    return std::nullopt;
+}
+
+// A notice's heading: a word in brackets or after a bullet, then its value.
+struct Heading {
+    std::string_view word; // the heading's word, without brackets or bullet
+    std::string_view rest; // what follows it on the line, blanks and colon dropped
+    bool marked = false;   // in brackets or after a bullet
+};
+
+Heading readHeading(std::string_view line) {
+    const Vocabulary& v = vocab();
+    std::string_view s = trimBlanks(line);
+    Heading h;
+    for (const auto& [open, close] : v.brackets) {
+        if (!startsWith(s, open))
+            continue;
+        const size_t c = findText(s, close, open.size());
+        if (c == std::string_view::npos)
+            break;
+        h.word = trimBlanks(s.substr(open.size(), c - open.size()));
+        h.rest = s.substr(c + close.size());
+        h.marked = true;
+        break;
+    }
+    if (!h.marked) {
+        if (const std::string* b = startsWithAny(s, v.bullets)) {
+            s.remove_prefix(b->size());
+            h.marked = true;
+        }
+        s = trimBlanks(s);
+        size_t cut = s.size();
+        for (size_t i = 0; i < s.size(); i += charLength(s, i))
+            if (blankAt(s, i) || s.substr(i, v.fullColon.size()) == v.fullColon || s[i] == ':') {
+                cut = i;
+                break;
+            }
+        h.word = s.substr(0, cut);
+        h.rest = s.substr(cut);
+    }
+    h.rest = trimBlanks(h.rest);
+    if (startsWith(h.rest, v.fullColon))
+        h.rest.remove_prefix(v.fullColon.size());
+    else if (startsWith(h.rest, ":"))
+        h.rest.remove_prefix(1);
+    h.rest = trimBlanks(h.rest);
+    return h;
+}
+
+bool isDestinationHeading(const Heading& h) {
+    return h.word.size() <= 24 && containsAny(h.word, vocab().destHeads) && !containsAny(h.word, vocab().inquiry);
+}
+
+// An answer heading: 答え, 正解, ... alone or before "：", or "A." and the
+// answer. The answer is on the line (value) or, when empty, on the next one.
+std::optional<std::string_view> answerHeading(std::string_view line) {
+    const Vocabulary& v = vocab();
+    const Heading h = readHeading(line);
+    if (equalsAny(h.word, v.answerHeads)) {
+        // The word must end there: "正解者の中から" reads no heading.
+        return h.rest;
+    }
+    std::string_view s = trimBlanks(line);
+    if (const std::string* b = startsWithAny(s, v.bullets))
+        s = trimBlanks(s.substr(b->size()));
+    if (const std::string* a = startsWithAny(s, v.answerLetters)) {
+        std::string_view after = s.substr(a->size());
+        if (const std::string* stop = startsWithAny(after, v.answerLetterStops))
+            return trimBlanks(after.substr(stop->size()));
+    }
+    return std::nullopt;
+}
+
+// A telephone or fax number: its word, then the number ("電話 03-…",
+// "TEL：0120-…"), unlike "電話番号" in a list of what to write.
+bool hasPhoneNumber(std::string_view s) {
+    const Vocabulary& v = vocab();
+    const std::string& number = v.number;
+    for (const std::string& w : v.phone)
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + 1)) {
+            size_t q = p + w.size();
+            if (s.substr(q, number.size()) == number)
+                q += number.size();
+            for (;;) {
+                if (size_t b = blankAt(s, q))
+                    q += b;
+                else if (s.substr(q, v.fullColon.size()) == v.fullColon)
+                    q += v.fullColon.size();
+                else if (q < s.size() && (s[q] == ':' || s[q] == '.'))
+                    ++q;
+                else
+                    break;
+            }
+            size_t len;
+            if (digitAt(s, q, len) >= 0)
+                return true;
+        }
+    return false;
+}
+
+bool isAddressStart(std::string_view s) {
+    const Vocabulary& v = vocab();
+    if (startsWithAny(s, v.prefectures))
+        return true;
+    // A city or ward early in the line, and a number after it.
+    std::string_view head = leftChars(s, 8);
+    return containsAny(head, v.municipal) && (hasDigit(s) || containsAny(s, v.addressMarks));
+}
+
+bool isDateLine(std::string_view s) {
+    return hasDigit(s) && std::all_of(vocab().dates.begin(), vocab().dates.end(),
+                                      [&](const std::string& w) { return contains(s, w); });
+}
+
+// A line that may stand in a destination after its address: a building, a
+// company, a department, an organiser's 係.
+bool isDestinationLine(std::string_view s) {
+    const Vocabulary& v = vocab();
+    if (s.empty() || s.size() > 64 || contains(s, v.fullStop) || isOpenerLine(s) || startsWith(s, v.rice))
+        return false;
+    if (findPostalCode(s) || isDateLine(s) || containsAny(s, v.noAddress) || containsAny(s, v.contact))
+        return false;
+    if (answerHeading(s) || isDestinationHeading(readHeading(s)))
+        return false;
+    return containsAny(s, v.organisers) || containsAny(s, v.buildings);
+}
+
+bool isTerminal(std::string_view s) {
+    return std::any_of(vocab().terminals.begin(), vocab().terminals.end(),
+                       [&](const std::string& t) { return endsWith(s, t); });
+}
+
+// Splits a one-line destination at the blank where the address ends: the
+// address's pieces carry numbers or building words, the organiser's follow.
+std::pair<std::string_view, std::string_view> splitAddress(std::string_view s) {
+    const Vocabulary& v = vocab();
+    size_t i = 0;
+    bool first = true;
+    while (i < s.size()) {
+        size_t blank = i;
+        while (blank < s.size() && !blankAt(s, blank))
+            blank += charLength(s, blank);
+        const std::string_view piece = s.substr(i, blank - i);
+        if (!first && (isTerminal(piece) || !(hasDigit(piece) || containsAny(piece, v.buildings) ||
+                                              containsAny(leftChars(piece, 4), v.addressMarks))))
+            return {trimBlanks(s.substr(0, i)), trimBlanks(s.substr(i))};
+        first = false;
+        i = blank;
+        while (size_t n = blankAt(s, i))
+            i += n;
+    }
+    return {trimBlanks(s), {}};
+}
+
+struct Line {
+    std::string_view text;
+    bool blank;
+};
+
+std::vector<Line> splitLines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        std::string_view l = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        lines.push_back({l, trimBlanks(l).empty()});
+        if (lf == std::string_view::npos)
+            break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+struct Candidate {
+    size_t first = 0, last = 0; // the lines it occupies, code line to organiser line
+    size_t headLine = SIZE_MAX; // a pure destination heading just above, consumed with it
+    std::string_view before;    // what precedes the code on its line
+    std::string code;
+    std::vector<std::string> lines;
+    int score = 0;
+};
+
+// The lines from the one with the code: the address, then buildings and
+// organisers, up to and including the first organiser's 係 (at most four).
+std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at, const CodeHit& hit) {
+    const Vocabulary& v = vocab();
+    Candidate c;
+    c.first = at;
+    c.code = hit.digits;
+    c.before = trimBlanks(lines[at].text.substr(0, hit.start));
+    std::string_view rest = trimBlanks(lines[at].text.substr(hit.end));
+    size_t next = at + 1;
+    if (rest.empty()) {
+        if (next >= lines.size())
+            return std::nullopt;
+        rest = trimBlanks(lines[next].text);
+        ++next;
+    }
+    if (!isAddressStart(rest) || isOpenerLine(rest) || contains(rest, v.fullStop))
+        return std::nullopt;
+    const auto [address, organiser] = splitAddress(rest);
+    c.lines.emplace_back(address);
+    bool ended = false;
+    // An organiser that starts like a mark would end the block and open another.
+    if (!organiser.empty() && !isOpenerLine(organiser)) {
+        c.lines.emplace_back(organiser);
+        ended = isTerminal(organiser);
+    }
+    c.last = next - 1;
+    while (!ended && c.lines.size() < 4 && next < lines.size()) {
+        const std::string_view l = trimBlanks(lines[next].text);
+        if (!isDestinationLine(l))
+            break;
+        c.lines.emplace_back(l);
+        c.last = next++;
+        ended = isTerminal(l);
+    }
+    return c;
+}
+
+// Entry address beats inquiry address: the heading above it, the words
+// before the code, and the line just after it decide.
+void scoreCandidate(Candidate& c, const std::vector<Line>& lines) {
+    const Vocabulary& v = vocab();
+    auto judge = [&](std::string_view s, bool heading) {
+        if (containsAny(s, v.inquiry) || hasPhoneNumber(s))
+            c.score -= 2;
+        else if (containsAny(s, v.destHeads))
+            c.score += 2;
+        else if (heading && containsAny(s, v.sendVerbs))
+            c.score += 1;
+    };
+    judge(c.before, true);
+    for (size_t k = 1; k <= 3 && c.first >= k; ++k) {
+        const Line& l = lines[c.first - k];
+        if (l.blank)
+            break;
+        judge(l.text, true);
+        if (k == 1 && c.before.empty() && isDestinationHeading(readHeading(l.text)) && readHeading(l.text).rest.empty())
+            c.headLine = c.first - 1;
+    }
+    // A telephone or opening hours right below: the inquiry's contact. A new
+    // heading there ("■お問い合わせ") starts a section of its own.
+    if (c.last + 1 < lines.size() && hasPhoneNumber(lines[c.last + 1].text) &&
+        !readHeading(lines[c.last + 1].text).marked)
+        c.score -= 2;
+}
+
+// One of the words stands in s other than as part of one of the longer
+// words that mean something else ("ご希望の" in "ご希望の方", "感想" in "感想文").
+bool containsWordBut(std::string_view s, const Words& list, const Words& unlike) {
+    for (const std::string& w : list)
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + 1)) {
+            const bool inside = std::any_of(unlike.begin(), unlike.end(), [&](const std::string& u) {
+                for (size_t q = findText(s, u); q != std::string_view::npos; q = findText(s, u, q + 1))
+                    if (q <= p && p + w.size() <= q + u.size())
+                        return true;
+                return false;
+            });
+            if (!inside)
+                return true;
+        }
+    return false;
+}
+
+// The requirements code from the notice's prose.
+struct CodeReading {
+    char kind = '0', prize = '0', items = '0', comments = '0';
+    std::vector<std::string> unheld;
+};
+
+CodeReading readCode(const std::vector<Line>& lines, bool answerFound) {
+    const Vocabulary& v = vocab();
+    CodeReading r;
+    bool work = false, quiz = answerFound;
+    std::array<bool, 7> held{};
+    for (const Line& line : lines) {
+        const std::string_view s = line.text;
+        if (line.blank)
+            continue;
+        work = work || containsAny(s, v.work);
+        quiz = quiz || containsAny(s, v.question);
+        if (containsWordBut(s, v.prize, v.prizeNot))
+            r.prize = '2';
+        if (containsWordBut(s, v.comments, v.commentsNot))
+            r.comments = '2';
+        // Particulars count where the notice asks for them: a list of two or
+        // more, or one with a word of writing.
+        std::vector<size_t> named;
+        for (size_t p = 0; p < v.particulars.size(); ++p)
+            if (containsAny(s, v.particulars[p].spellings))
+                named.push_back(p);
+        if (named.size() >= 2 || (named.size() == 1 && containsAny(s, v.asking))) {
+            for (size_t p : named) {
+                if (v.particulars[p].held) {
+                    held[p] = true;
+                    continue;
+                }
+                for (const std::string& w : v.particulars[p].spellings)
+                    if (contains(s, w) && std::find(r.unheld.begin(), r.unheld.end(), w) == r.unheld.end()) {
+                        r.unheld.push_back(w);
+                        break;
+                    }
+            }
+        }
+    }
+    r.kind = work ? '2' : quiz ? '1' : '0';
+    // The smallest set holding every particular asked for: 5 holds address,
+    // name and telephone; 4 adds age; 1 occupation; 2 sex; 3 nationality.
+    const bool any = std::any_of(held.begin(), held.end(), [](bool b) { return b; });
+    if (any)
+        r.items = held[6] ? '3' : held[5] ? '2' : held[3] ? '1' : held[2] ? '4' : '5';
+    return r;
+}
+
+// A heading that begins like a mark but means something else, made plain.
+std::string neutralise(std::string_view line) {
+    const Vocabulary& v = vocab();
+    for (const auto& [open, close] : v.brackets) {
+        if (!startsWith(line, open))
+            continue;
+        std::string out = v.neutralOpen;
+        const size_t c = findText(line, close, open.size());
+        if (c == std::string_view::npos) {
+            out.append(line.substr(open.size()));
+        } else {
+            out.append(line.substr(open.size(), c - open.size()));
+            out += v.neutralClose;
+            out.append(line.substr(c + close.size()));
+        }
+        return out;
+    }
+    // After a bullet: a short heading goes into the plain brackets, a
+    // sentence keeps a bullet that is no mark.
+    const Heading h = readHeading(line);
+    if (h.word.size() <= 16 && h.word.data() == line.data() + 2)
+        return v.neutralOpen + std::string(h.word) + v.neutralClose + std::string(line.substr(2 + h.word.size()));
+    return v.neutralBullet + std::string(line.substr(2));
+}
+
+// The longest answer line taken: longer lines are sentences.
+constexpr size_t kMaxAnswerBytes = 64;
+
+bool isCodeLine(std::string_view s) {
+    if (s.size() < 4 || s.size() > 8)
+        return false;
+    return std::all_of(s.begin(), s.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isPostalLine(std::string_view s) {
+    const auto hit = findPostalCode(s);
+    return hit && trimBlanks(s.substr(0, hit->start)).empty() && trimBlanks(s.substr(hit->end)).empty();
+}
+
+} // namespace
+
+bool PostalCheck::fitsLines(std::string_view code7, const std::vector<std::string>& lines) const {
+    std::string joined;
+    for (const std::string& l : lines)
+        joined += l;
+    if (addressFits(code7, joined))
+        return true;
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return namesBusiness(code7, l); });
+}
+
+bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines) {
+    return !postal || (postal->knowsCode(code7) && postal->fitsLines(code7, lines));
+}
+
+const std::string& alreadyMarkedMessage() { return vocab().alreadyMarked; }
+
+bool hasWorkingMarks(std::string_view text) {
+    const std::vector<Line> lines = splitLines(text);
+    const Vocabulary& v = vocab();
+    auto at = [&](size_t i) { return i < lines.size() ? lines[i].text : std::string_view(); };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int family = markerFamily(lines[i].text);
+        if (family < 0)
+            continue;
+        const std::string_view next = at(i + 1);
+        if (family == 1) {
+            const std::string_view address = at(i + 2);
+            if (isPostalLine(next) && !trimBlanks(address).empty() && !isOpenerLine(address))
+                return true;
+        } else if (family == 0) {
+            // A heading and a short value, not "■答え方" and a sentence.
+            if (lines[i].text.size() <= 16 && !contains(lines[i].text, v.fullStop) && !trimBlanks(next).empty() &&
+                !isOpenerLine(next) && next.size() <= kMaxAnswerBytes && !contains(next, v.fullStop))
+                return true;
+        } else if (isCodeLine(next)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
+    const Vocabulary& v = vocab();
+    NoticeProposal out;
+    if (hasWorkingMarks(text)) {
+        out.alreadyMarked = true;
+        out.text = std::string(text);
+        out.notes.push_back(v.alreadyMarked);
+        return out;
+    }
+    const std::vector<Line> lines = splitLines(text);
+    const size_t n = lines.size();
+
+    // The destination: every code that starts an address, then the one the
+    // dictionary accepts and the headings favour.
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < n; ++i) {
+        if (lines[i].blank)
+            continue;
+        const auto hit = findPostalCode(lines[i].text);
+        if (!hit)
+            continue;
+        if (auto c = readCandidate(lines, i, *hit)) {
+            scoreCandidate(*c, lines);
+            if (!postalConfirms(postal, c->code, c->lines)) {
+                out.notes.push_back(v.rejectedA + c->code.substr(0, 3) + "-" + c->code.substr(3) + v.rejectedB);
+                continue;
+            }
+            candidates.push_back(std::move(*c));
+            i = candidates.back().last;
+        }
+    }
+    const Candidate* dest = nullptr;
+    {
+        int best = -1;
+        bool tie = false;
+        for (const Candidate& c : candidates) {
+            if (c.score > best) {
+                best = c.score;
+                dest = &c;
+                tie = false;
+            } else if (c.score == best) {
+                tie = true;
+            }
+        }
+        if (best < 0) {
+            dest = nullptr;
+            out.notes.push_back(v.noDestination);
+        } else if (tie && best == 0) {
+            dest = nullptr;
+            out.notes.push_back(v.ambiguous);
+        }
+    }
+
+    // The answer: only from a heading line.
+    constexpr size_t kNone = SIZE_MAX;
+    size_t answerAt = kNone, answerValueLine = kNone;
+    std::string answer;
+    for (size_t i = 0; i < n && answerAt == kNone; ++i) {
+        if (dest && i >= dest->first && i <= dest->last)
+            continue;
+        const auto value = answerHeading(lines[i].text);
+        if (!value)
+            continue;
+        if (!value->empty()) {
+            answer = std::string(*value);
+            answerAt = i;
+        } else if (i + 1 < n && !lines[i + 1].blank) {
+            answer = std::string(trimBlanks(lines[i + 1].text));
+            answerAt = i;
+            answerValueLine = i + 1;
+        }
+        // An answer is a word or a short phrase: a sentence is prose, and a
+        // value the analysis would skip as a marker cannot be proposed.
+        if (answerAt != kNone &&
+            (answer.size() > kMaxAnswerBytes || isOpenerLine(answer) || contains(answer, v.fullStop)))
+            answerAt = answerValueLine = kNone;
+    }
+    if (answerAt == kNone)
+        out.notes.push_back(v.noAnswer);
+
+    // The requirements code: a 全 heading with its code kept as it is,
+    // otherwise read from the prose.
+    size_t codeAt = kNone;
+    std::string code;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Heading h = readHeading(lines[i].text);
+        if (equalsAny(h.word, v.codeHeads) && h.rest.empty() && isCodeLine(trimBlanks(lines[i + 1].text))) {
+            codeAt = i;
+            code = std::string(trimBlanks(lines[i + 1].text));
+            break;
+        }
+    }
+    const CodeReading reading = readCode(lines, answerAt != kNone);
+    if (codeAt == kNone)
+        code = {reading.kind, reading.prize, reading.items, reading.comments};
+    for (const std::string& w : reading.unheld)
+        out.notes.push_back(v.unheldA + w + v.unheldB);
+    out.unheldParticulars = reading.unheld;
+    const bool codeSays = code.find_first_not_of('0') != std::string::npos;
+
+    // The marked text: the notice's lines in order, the found pieces turned
+    // into blocks where they stood, the code right after the destination so
+    // that its marker also ends the destination's lines.
+    std::vector<std::string> outLines;
+    auto emit = [&](std::string line, std::optional<NoticeField> field) {
+        if (field)
+            out.marked.push_back({outLines.size(), *field});
+        outLines.push_back(std::move(line));
+    };
+    auto emitCode = [&] {
+        emit(v.codeMarker, NoticeField::Requirements);
+        emit(code, NoticeField::Requirements);
+        out.code = code;
+    };
+    const bool codeAfterDest = dest != nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view l = lines[i].text;
+        if (dest && i == dest->headLine)
+            continue;
+        if (dest && i == dest->first) {
+            if (!dest->before.empty() &&
+                !(isDestinationHeading(readHeading(dest->before)) && readHeading(dest->before).rest.empty()))
+                emit(markerFamily(dest->before) >= 0 ? neutralise(dest->before) : std::string(dest->before), {});
+            emit(v.destMarker, NoticeField::Destination);
+            emit(dest->code.substr(0, 3) + "-" + dest->code.substr(3), NoticeField::Destination);
+            for (const std::string& d : dest->lines)
+                emit(d, NoticeField::Destination);
+            out.postalCode = dest->code;
+            out.destination = dest->lines;
+            if (codeAfterDest)
+                emitCode();
+            i = dest->last;
+            continue;
+        }
+        if (i == answerAt) {
+            emit(v.answerMarker, NoticeField::Answer);
+            emit(answer, NoticeField::Answer);
+            out.answer = answer;
+            if (answerValueLine != kNone)
+                i = answerValueLine;
+            continue;
+        }
+        if (i == codeAt) {
+            if (!codeAfterDest)
+                emitCode();
+            ++i;
+            continue;
+        }
+        emit(markerFamily(l) >= 0 ? neutralise(l) : std::string(l), {});
+    }
+    if (!codeAfterDest && codeAt == kNone && codeSays)
+        emitCode();
+
+    for (size_t i = 0; i < outLines.size(); ++i) {
+        if (i)
+            out.text += CRLF;
+        out.text += outLines[i];
+    }
+    return out;
+}
+
+} // namespace penko
