@@ -24,6 +24,9 @@ void MainForm::BUTTON10_ON() {
         return;
     }
     m_platform.setPointer(Pointer::Arrow);
+    m_fullAutoFile = std::filesystem::path(FILE_NAME);
+    if (m_fullAutoFile.is_relative())
+        m_fullAutoFile = m_folder / m_fullAutoFile;
     m_lastFullAutoFile = FILE_NAME;
     EDIT11.setText(lfToCrlf(untilNul(content)));
     DATA_END = 0;
@@ -53,6 +56,15 @@ void MainForm::BUTTON15_ON() {
     ENTRY_LINE = cut.line;
     rememberEntryStart(cut.line, cut.offset);
     MEDIT.setText(cut.text);
+    JIDOUSAKUSEI();
+}
+
+void MainForm::showEntry(const std::string& text, int16_t line, int16_t end, size_t offset) {
+    AUTO_MODE = kAutoModeFullAuto;
+    DATA_END = end;
+    ENTRY_LINE = line;
+    rememberEntryStart(line, offset);
+    MEDIT.setText(text);
     JIDOUSAKUSEI();
 }
 

@@ -35,21 +35,32 @@ CardMenu::CardMenu(QtPlatform& platform, MainForm& form)
     }
 }
 
+std::vector<CardMenu::Item> CardMenu::items(CardSide side) {
+    return {
+        {QString::fromUtf8("プレビュー…"), true, [this, side] { preview(side); }},
+        {QString::fromUtf8("位置合わせ用の試し印刷…"), true, [this, side] { testSheet(side); }},
+        {QString::fromUtf8("位置の自動調整…"), static_cast<bool>(m_fit),
+         [this, side] {
+             if (m_fit)
+                 m_fit(side);
+         }},
+    };
+}
+
 void CardMenu::open(CardSide side, const QPoint& globalPos) {
     QMenu menu(&m_platform.window());
     menu.setObjectName(QStringLiteral("cardMenuPopup"));
-    QAction* preview = menu.addAction(QString::fromUtf8("プレビュー…"));
-    QAction* sheet = menu.addAction(QString::fromUtf8("位置合わせ用の試し印刷…"));
-    QAction* fit = menu.addAction(QString::fromUtf8("位置の自動調整…"));
-    fit->setEnabled(static_cast<bool>(m_fit));
+    const std::vector<Item> list = items(side);
+    std::vector<QAction*> actions;
+    for (const Item& item : list) {
+        actions.push_back(menu.addAction(item.text));
+        actions.back()->setEnabled(item.enabled);
+    }
     // The chosen action runs after the menu has closed, outside its loop.
     QAction* chosen = menu.exec(globalPos);
-    if (chosen == preview)
-        this->preview(side);
-    else if (chosen == sheet)
-        testSheet(side);
-    else if (chosen == fit) // enabled only with a handler
-        m_fit(side);
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (chosen && chosen == actions[i] && list[i].enabled)
+            list[i].run();
 }
 
 void CardMenu::preview(CardSide side) {

@@ -3,7 +3,9 @@
 // "プレビュー…", "位置合わせ用の試し印刷…", "位置の自動調整…". Left clicks
 // are the buttons' own and unchanged.
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <vector>
 
 #include "shell/main_form.h"
 
@@ -23,7 +25,15 @@ public:
     // What "位置の自動調整…" opens; until one is set the item is disabled.
     void setFitHandler(std::function<void(CardSide)> handler) { m_fit = std::move(handler); }
 
-    // The menu's actions for one side, built afresh each time it opens.
+    // The menu's items for one side, each with what it does. The card menu
+    // and the menu bar's 印刷 both show them, built afresh each time.
+    struct Item {
+        QString text;
+        bool enabled = true;
+        std::function<void()> run;
+    };
+    std::vector<Item> items(CardSide side);
+    // The menu for one side at a point; the chosen item runs once it has closed.
     void open(CardSide side, const QPoint& globalPos);
     void preview(CardSide side);
     void testSheet(CardSide side);

@@ -161,6 +161,17 @@ QWidget* QtMainWindow::buildEdit(const ControlLayout& row) {
     return w;
 }
 
+void QtMainWindow::placeMenuBar(QWidget* bar) {
+    const int height = bar->sizeHint().height();
+    bar->setParent(this);
+    bar->setGeometry(0, 0, width(), height);
+    for (const ControlLayout& row : CONTROL_LAYOUT)
+        m_widgets.at(row.name)->move(row.px.left, row.px.top + height);
+    setFixedSize(width(), this->height() - m_formTop + height);
+    m_formTop = height;
+    bar->show();
+}
+
 void QtMainWindow::fire(const std::string& procedure) {
     if (m_sink)
         m_sink(procedure);

@@ -28,6 +28,12 @@ public:
 
     Control* control(std::string_view name) const;
     QWidget* widget(std::string_view name) const;
+    // Puts bar above the form: the window grows by its height and every
+    // control moves down by it, so the form keeps its client area and each
+    // control its place in it.
+    void placeMenuBar(QWidget* bar);
+    // Where the form starts: the menu bar's height, 0 without one.
+    int formTop() const { return m_formTop; }
     // Called with "<NAME>_ON" for a button press, "<NAME>_CLICK" for a label press.
     void setEventSink(std::function<void(const std::string&)> sink) { m_sink = std::move(sink); }
 
@@ -43,6 +49,7 @@ private:
     std::map<std::string, std::unique_ptr<Control>, std::less<>> m_controls;
     std::map<std::string, QWidget*, std::less<>> m_widgets;
     std::function<void(const std::string&)> m_sink;
+    int m_formTop = 0;
 };
 
 } // namespace penko

@@ -7,6 +7,9 @@
 #include "common/sjis.h"
 #include "qt/qt_card_fit.h"
 #include "qt/qt_card_menu.h"
+#include "qt/qt_desk.h"
+#include "qt/qt_history.h"
+#include "qt/qt_menu_bar.h"
 #include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
@@ -53,6 +56,8 @@ Date QtPlatform::today() {
     return {d.year(), d.month(), d.day()};
 }
 
+int QtPlatform::deliveryDays() { return storedDeliveryDays(); }
+
 void QtPlatform::quit(int exitCode) {
     if (!m_exitCode)
         m_exitCode = exitCode;
@@ -62,8 +67,11 @@ void QtPlatform::bind(MainForm& form) {
     m_form = &form;
     m_window.setEventSink([this](const std::string& procedure) { runEvent(procedure); });
     installCardFit(installCardMenu(*this, form), *this, form);
+    installDesk(*this, form);
+    installHistory(*this, form);
     installNoticeActions(*this, form);
     installPostalActions(*this, form);
+    installMenuBar(*this, form);
 }
 
 void QtPlatform::runEvent(const std::string& procedure) {

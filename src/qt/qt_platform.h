@@ -34,6 +34,7 @@ public:
     void setPointer(Pointer pointer) override;
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     Date today() override;
+    int deliveryDays() override;
     void quit(int exitCode) override;
 
     QtMainWindow& window() { return m_window; }

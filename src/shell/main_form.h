@@ -165,6 +165,13 @@ public:
     // reason; true to go on and print.             (printing/print_question.cpp)
     bool confirmPrint(CardSide side);
 
+    // The full-auto file 自動読込 last loaded, empty before one (the desk's
+    // list reads it and keeps what is typed beside it).
+    const std::filesystem::path& fullAutoFile() const { return m_fullAutoFile; }
+    // Shows an entry of EDIT11 as 次ﾃﾞｰﾀ reaches it: MEDIT, JIDOUSAKUSEI, and
+    // the stepping position after it (line, end and that line's offset).
+    void showEntry(const std::string& text, int16_t line, int16_t end, size_t offset); // (datafiles/full_auto.cpp)
+
 private:
     Control& bind(const char* name); // (shell/main_form.cpp)
     // The profile editor's steps, up to startWithNewProfile: shell/main_form_profile.cpp.
@@ -211,6 +218,7 @@ private:
     std::string m_lastFullAutoFile;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
+    std::filesystem::path m_fullAutoFile;
     std::shared_ptr<postal::Dictionary> m_postal;
 
 public:

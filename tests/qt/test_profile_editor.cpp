@@ -228,8 +228,14 @@ protected:
 
 const char* kItem = "プロファイル (p.CFG) の編集…";
 // The window menu's items, in their one order.
-const QStringList kWindowItems = {u(kItem),           u("郵便番号から住所を入れる"), u("住所から郵便番号を入れる"),
-                                  u("郵便番号辞書…"), u("印を付けて読み込む…"),      u("全自動ファイルに追加…")};
+const QStringList kWindowItems = {u(kItem),
+                                  u("応募予定とまとめて印刷…"),
+                                  u("応募履歴…"),
+                                  u("郵便番号から住所を入れる"),
+                                  u("住所から郵便番号を入れる"),
+                                  u("郵便番号辞書…"),
+                                  u("印を付けて読み込む…"),
+                                  u("全自動ファイルに追加…")};
 
 TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
     QWidget* label = platform.window().widget("TEXT8");

@@ -1,0 +1,48 @@
+#pragma once
+// Printing in one go: the ticked entries' cards of one side as one job
+// "PENKO", one page per card, each composed on a copy of the form by the
+// functions the print buttons use; then, for the message side, one history
+// record per card.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/form_copy.h"
+#include "printing/side_lines.h"
+
+namespace penko {
+
+struct BatchCard {
+    std::string entryText; // as 次ﾃﾞｰﾀ puts it into MEDIT
+    EntryFill fill;
+};
+
+// The cards in the order they print: reversed when asked, from card `from`
+// (1-based, of that order) on.
+std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, int from);
+
+// Each card's side, composed on copy.
+PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side);
+// The record 裏印字 would write for the card's form.
+std::string cardRecord(FormCopy& copy, const BatchCard& card, const Date& today);
+
+// The sides as one document: unit, then a page per side.
+void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides);
+
+// Called after each card is composed with how many are done; false cancels.
+using BatchProgress = std::function<bool(int done, int total)>;
+
+enum class BatchOutcome { Printed, Refused, Cancelled };
+
+// The whole batch on the window's form: the adjustments' refusal as the
+// button shows it, the print dialog once, the cards composed and printed as
+// one job, the notice, then the records (message side only) appended to
+// RIREKI in order once the job was handed over; a record already in RIREKI
+// (a card printed again the same day) is not appended a second time. A
+// cancelled dialog or progress prints nothing and writes nothing; a failed
+// job throws Error before any record is written.
+BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const std::vector<BatchCard>& cards,
+                      std::unique_ptr<PRINT_SURFACE> surface, const BatchProgress& progress = {});
+
+} // namespace penko

@@ -1,0 +1,143 @@
+#include "qt/qt_menu_bar.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "postal/postal_dictionary.h"
+#include "qt/qt_card_menu.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_window_menu.h"
+#include "shell/main_form.h"
+
+namespace penko {
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void addWindowActions(QMenu* menu, QWidget& window, std::initializer_list<WindowAction> actions) {
+    for (WindowAction a : actions)
+        if (QAction* action = windowAction(window, a))
+            menu->addAction(action);
+}
+
+// A card menu's items for one side, made afresh each time it opens; the
+// chosen one runs after the menu bar's popup has closed.
+void fillCardItems(QMenu* menu, QtPlatform& platform, CardSide side) {
+    menu->clear();
+    CardMenu* cards = findCardMenu(platform.window());
+    if (!cards)
+        return;
+    for (CardMenu::Item& item : cards->items(side)) {
+        QAction* a = menu->addAction(item.text);
+        a->setEnabled(item.enabled);
+        QObject::connect(a, &QAction::triggered, &platform.window(),
+                         [run = item.run, &platform] { QTimer::singleShot(0, &platform.window(), run); });
+    }
+}
+
+} // namespace
+
+void installMenuBar(QtPlatform& platform, MainForm& form) {
+    QtMainWindow& window = platform.window();
+    auto* bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    // In the window, whatever the desktop's global menu, so the form's
+    // place below it is the same everywhere.
+    bar->setNativeMenuBar(false);
+    // The form's own face: already loaded, and it has every Japanese glyph.
+    bar->setFont(window.font());
+
+    QMenu* file = bar->addMenu(u("ファイル(&F)"));
+    addWindowActions(file, window, {WindowAction::Desk, WindowAction::History, WindowAction::AppendToFullAuto});
+    file->addSeparator();
+    QAction* quit = file->addAction(u("終了"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    QObject::connect(quit, &QAction::triggered, &window, [&platform] {
+        QTimer::singleShot(0, &platform.window(), [&platform] { platform.runEvent("BUTTON2_ON"); });
+    });
+
+    QMenu* print = bar->addMenu(u("印刷(&P)"));
+    QMenu* front = print->addMenu(u("表面（表印字）"));
+    QMenu* back = print->addMenu(u("裏面（裏印字）"));
+    QObject::connect(front, &QMenu::aboutToShow, front,
+                     [front, &platform] { fillCardItems(front, platform, CardSide::Address); });
+    QObject::connect(back, &QMenu::aboutToShow, back,
+                     [back, &platform] { fillCardItems(back, platform, CardSide::Message); });
+
+    QMenu* tools = bar->addMenu(u("ツール(&T)"));
+    addWindowActions(tools, window,
+                     {WindowAction::EditProfile, WindowAction::AddressFromCode, WindowAction::CodeFromAddress,
+                      WindowAction::PostalDictionary, WindowAction::MarkNotice});
+
+    QMenu* help = bar->addMenu(u("ヘルプ(&H)"));
+    QAction* manual = help->addAction(u("使い方"));
+    QObject::connect(manual, &QAction::triggered, &window, [&window] { showManual(&window); });
+    QAction* about = help->addAction(u("バージョン情報"));
+    QObject::connect(about, &QAction::triggered, &window,
+                     [&window, &form] { QMessageBox::about(&window, u("バージョン情報"), aboutText(form)); });
+
+    window.placeMenuBar(bar);
+}
+
+QString manualPath() {
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../" PENKO_DOC_DIR "/README.md"));
+    for (const QString& path : {installed, QStringLiteral(PENKO_SOURCE_README)})
+        if (QFile::exists(path))
+            return QDir::cleanPath(path);
+    return {};
+}
+
+void showManual(QWidget* owner) {
+    auto* dialog = owner->findChild<QDialog*>(QStringLiteral("manualWindow"));
+    if (!dialog) {
+        dialog = new QDialog(owner, Qt::Window);
+        dialog->setObjectName(QStringLiteral("manualWindow"));
+        dialog->setWindowTitle(u("使い方"));
+        dialog->resize(760, 640);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* text = new QTextBrowser(dialog);
+        text->setObjectName(QStringLiteral("manualText"));
+        text->setOpenExternalLinks(true);
+        const QString path = manualPath();
+        QFile f(path);
+        if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
+            text->document()->setMarkdown(QString::fromUtf8(f.readAll()));
+        else
+            text->setPlainText(u("使い方の説明 (README.md) が見つかりません。"));
+        layout->addWidget(text);
+        auto* close = new QPushButton(u("閉じる"), dialog);
+        QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+        layout->addWidget(close, 0, Qt::AlignRight);
+    }
+    dialog->show();
+    dialog->raise();
+}
+
+QString aboutText(MainForm& form) {
+    QString dictionary = u("ありません");
+    if (const auto& d = form.postalDictionary()) {
+        const postal::DictionaryInfo info = d->info();
+        QStringList sources;
+        for (const postal::SourceInfo& s : info.sources)
+            sources
+                << u("%1（%2）").arg(QString::fromStdString(s.what), QString::fromStdString(postal::dateText(s.date)));
+        if (!sources.isEmpty())
+            dictionary = sources.join(u("、"));
+    }
+    return u("PENKO %1\n懸賞応募葉書自動印刷\n\nQt %2（実行中 %3）\n郵便番号辞書: %4")
+        .arg(QStringLiteral(PENKO_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
+             dictionary);
+}
+
+} // namespace penko

@@ -1,0 +1,501 @@
+// The desk on the real window: 応募予定 and its batch, through a private
+// CUPS spooler too; 応募履歴; the deadline question on the print buttons; and
+// the menu bar above the form.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "common/codec.h"
+#include "common/file_io.h"
+#include "desk/batch.h"
+#include "print_pdf_reader.h"
+#include "private_cups.h"
+#include "qt/modal.h"
+#include "qt/qt_card_preview.h"
+#include "qt/qt_desk.h"
+#include "qt/qt_history.h"
+#include "qt/qt_menu_bar.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_window_menu.h"
+#include "shell/layout.h"
+#include "shell/main_form.h"
+
+namespace penko {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string example(const char* name) {
+    return readWholeFile(std::filesystem::path(PENKO_SOURCE_DIR) / "examples" / name);
+}
+
+// Three entries that lack nothing: each is ticked by default.
+std::string threeEntries() {
+    std::string text;
+    const char* names[] = {"一の", "二の", "三の"};
+    for (int i = 0; i < 3; ++i)
+        text += sj(std::string("☆") + names[i] + "クイズ\r\n【答】\r\nペンコ" + names[i] +
+                   "答え\r\n【応募先】\r\n100-000" + std::to_string(i + 1) + "\r\n東京都千代田区" + names[i] +
+                   "町１\r\n株式会社" + names[i] + "見本\r\n" + names[i] + "クイズ係\r\n【全】\r\n1111\r\n");
+    return text;
+}
+
+void chooseFile(QFileDialog* d, const QString& name) {
+    auto* view = d->findChild<QListView*>("listView");
+    const bool listed = QTest::qWaitFor([&] {
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            if (view->model()->index(r, 0, view->rootIndex()).data().toString() == name)
+                return true;
+        return false;
+    });
+    EXPECT_TRUE(listed) << name.toStdString() << " listed";
+    if (!listed) {
+        d->reject();
+        return;
+    }
+    d->activateWindow();
+    (void)QTest::qWaitForWindowActive(d);
+    auto* nameEdit = d->findChild<QLineEdit*>("fileNameEdit");
+    nameEdit->setFocus();
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, name);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+}
+
+// Everything of the window's form the desk must leave alone.
+std::vector<std::string> formState(QtPlatform& platform, const MainForm& form) {
+    std::vector<std::string> s = {form.ITEM_SET,
+                                  form.ANSWER_KIND,
+                                  form.AUTO_MODE,
+                                  form.FILE_NAME,
+                                  std::to_string(form.DATA_END),
+                                  std::to_string(form.ENTRY_LINE)};
+    for (const auto& c : CONTROL_LAYOUT)
+        if (Control* ctl = platform.window().control(c.name))
+            s.push_back(std::string(c.name) + "=" + ctl->text());
+    return s;
+}
+
+// The real window, bound and started in a folder holding the sample profile.
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("PENKO", "penko").clear();
+        folder.write("p.CFG", example("p.CFG"));
+        platform.bind(form);
+        platform.window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
+        platform.runEvent("MAINFORM_START");
+        ASSERT_FALSE(platform.exitCode());
+    }
+    void TearDown() override { QSettings("PENKO", "penko").clear(); }
+    // 応募予定 from the window menu's item; with no full-auto file loaded it
+    // first asks for one in 自動読込's dialog.
+    DeskWindow* openDeskOn(const char* file) {
+        test::onModal<QFileDialog>([file](QFileDialog* d) { chooseFile(d, QString::fromUtf8(file)); });
+        windowAction(platform.window(), WindowAction::Desk)->trigger();
+        return findDeskWindow(platform.window());
+    }
+    std::string page(const PrintSide& side) {
+        std::string all;
+        for (const PrintStep& s : side.steps)
+            for (const std::string& t : s.texts)
+                all += t;
+        QString text = QString::fromStdString(codec::toUtf8(all));
+        text.remove(QRegularExpression(u("[\\s　]")));
+        return test::normalisedText(text).toStdString();
+    }
+
+    test::TempFolder folder;
+    QtPlatform platform;
+    MainForm form{platform, folder.path()};
+};
+
+TEST_F(Desk, TheListOfTheSampleWithItsDeadlinesLacksAndTypedFills) {
+    folder.write("zenjidou.txt", example("zenjidou.txt"));
+    folder.write("RIREKI", "26/01/05," + sj("見本製菓株式会社春のおやつクイズ係") + ",x,y\r\n");
+    test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); }); // 自動読込's own 記入事項 message
+    DeskWindow* desk = openDeskOn("zenjidou.txt");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->windowTitle(), u("応募予定"));
+    QTableWidget* t = desk->table();
+    ASSERT_EQ(t->rowCount(), 6);
+    EXPECT_EQ(t->item(0, DeskWindow::Head)->text(), u("☆見本製菓「春のおやつクイズ」キャンペーン"));
+    EXPECT_EQ(t->item(0, DeskWindow::Printed)->text(), u("1 件（最終 26/01/05）"));
+    EXPECT_TRUE(t->item(0, DeskWindow::Printed)->toolTip().contains(u("取り消しても記録を書く")));
+    EXPECT_TRUE(t->item(0, DeskWindow::Lacks)->text().contains(u("希望賞品")));
+    EXPECT_TRUE(t->item(4, DeskWindow::LastDay)->toolTip().contains(u("祝日は数えていません")));
+    // Every sample deadline is in 2026; red once its last day is past.
+    const QDate today = QDate::currentDate();
+    const bool past = today > QDate(2026, 3, 31);
+    EXPECT_EQ(t->item(0, DeskWindow::Deadline)->foreground().color() == QColor(200, 0, 0), past);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(t->item(r, DeskWindow::Tick)->checkState(), Qt::Unchecked) << "each lacks something";
+
+    // A prize and a comment typed into the first row: kept beside the file,
+    // the card gets them, and the full-auto file is never written.
+    const std::string fileBefore = folder.read("zenjidou.txt");
+    t->item(0, DeskWindow::Prize)->setText(u("Ａ賞"));
+    t->item(0, DeskWindow::Comment)->setText(u("大好きです"));
+    EXPECT_FALSE(t->item(0, DeskWindow::Lacks)->text().contains(u("まだ記入されていない")));
+    EXPECT_EQ(folder.read("zenjidou.txt"), fileBefore);
+    const EntryFills kept = loadFills(folder / "zenjidou.txt");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.begin()->second, (EntryFill{sj("Ａ賞"), sj("大好きです"), ""}));
+    EXPECT_NE(folder.read("zenjidou.txt.penko").find("大好きです"), std::string::npos) << "UTF-8";
+    desk->reload();
+    EXPECT_EQ(t->item(0, DeskWindow::Prize)->text(), u("Ａ賞")) << "what was typed survives";
+
+    // A double click shows the entry as 次ﾃﾞｰﾀ would; the next 次ﾃﾞｰﾀ goes on.
+    test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
+    desk->showInWindow(2);
+    EXPECT_TRUE(platform.window().control("MEDIT")->text().find(sj("試作文具")) != std::string::npos);
+    test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
+    platform.runEvent("BUTTON15_ON");
+    EXPECT_TRUE(platform.window().control("MEDIT")->text().find(sj("模擬観光協会")) != std::string::npos);
+    desk->close();
+}
+
+TEST_F(Desk, PreviewPagesThroughTheBatchAndALongBatchShowsItsProgress) {
+    std::string many;
+    for (int i = 0; i < 8; ++i)
+        many += threeEntries();
+    folder.write("many.txt", many);
+    DeskWindow* desk = openDeskOn("many.txt");
+    ASSERT_NE(desk, nullptr);
+    ASSERT_EQ(desk->batch().size(), 24u);
+    const auto before = formState(platform, form);
+    int pages = 0;
+    test::onModal<QDialog>([&](QDialog* d) {
+        auto* p = dynamic_cast<BatchPreview*>(d);
+        ASSERT_NE(p, nullptr) << d->objectName().toStdString();
+        pages = p->count();
+        EXPECT_EQ(p->findChild<QLabel*>("batchPage")->text().left(7), u("1 / 24 "));
+        QTest::mouseClick(p->findChild<QPushButton*>("next"), Qt::LeftButton);
+        EXPECT_EQ(p->current(), 1);
+        int views = 0;
+        for (QWidget* w : p->findChildren<QWidget*>())
+            views += dynamic_cast<CardView*>(w) != nullptr;
+        EXPECT_EQ(views, 2) << "both sides of the card";
+        p->reject();
+    });
+    desk->previewBatch();
+    EXPECT_EQ(pages, 24);
+    // Over 20 cards: the progress with キャンセル; cancelling prints nothing.
+    QString cancelText;
+    test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+        test::onModal<QProgressDialog>([&](QProgressDialog* p) {
+            for (QPushButton* b : p->findChildren<QPushButton*>())
+                cancelText = b->text();
+            p->cancel();
+        });
+        d->accept();
+    });
+    desk->printBatch(CardSide::Message);
+    EXPECT_EQ(cancelText, u("キャンセル"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+    EXPECT_EQ(formState(platform, form), before);
+    desk->close();
+}
+
+TEST_F(Desk, TheHistoryReadBackNewestFirstSearchedAndExported) {
+    const std::string rireki = "memo\r\n26/04/01," + sj("甲社係") + ",A," + sj("一行目") + "\r\n" + sj("二行目") +
+                               "\r\n26/04/02," + sj("乙社係") + ",B,x\r\n26/04/03," + sj("甲社係") + ",C,y\r\n\x1a";
+    folder.write("RIREKI", rireki);
+    windowAction(platform.window(), WindowAction::History)->trigger();
+    HistoryWindow* h = findHistoryWindow(platform.window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->windowTitle(), u("応募履歴"));
+    HistoryModel& m = h->model();
+    ASSERT_EQ(m.rowCount(), 4);
+    EXPECT_EQ(m.index(0, HistoryModel::Date).data().toString(), "26/04/03");
+    EXPECT_EQ(m.index(2, HistoryModel::Answer).data().toString(), u("一行目"));
+    EXPECT_EQ(m.index(2, HistoryModel::Answer).data(Qt::ToolTipRole).toString(), u("一行目\n二行目"));
+    EXPECT_EQ(m.index(3, HistoryModel::Organiser).data().toString(), "memo") << "a stray line stays";
+    EXPECT_EQ(h->counts()->item(0, 0)->text(), "2");
+    EXPECT_EQ(h->counts()->item(0, 1)->text(), u("甲社係"));
+    h->search()->setText(u("乙社"));
+    ASSERT_EQ(m.rowCount(), 1);
+    h->search()->setText("C");
+    EXPECT_EQ(m.rowCount(), 1) << "every column is searched";
+    h->search()->clear();
+    h->exportCsv(folder / "out.csv");
+    const std::string csv = folder.read("out.csv");
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(csv.find("26/04/01,甲社係,A,\"一行目\r\n二行目\"\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(folder.read("RIREKI"), rireki) << "never written";
+    h->close();
+}
+
+TEST_F(Desk, ALargeHistoryIsReadOnAThreadWhileTheWindowStaysResponsive) {
+    std::string big;
+    const std::string record = "26/04/01," + sj("甲社係") + ",A," + std::string(100, 'x') + "\r\n";
+    while (big.size() < (5u << 20))
+        big += record;
+    folder.write("RIREKI", big);
+    windowAction(platform.window(), WindowAction::History)->trigger();
+    HistoryWindow* h = findHistoryWindow(platform.window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->findChild<QLabel*>("historyStatus")->text(), u("読み込み中…"));
+    const size_t records = big.size() / record.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h->model().rowCount() == static_cast<int>(records); }, 20000));
+    EXPECT_EQ(h->counts()->item(0, 0)->text(), QString::number(records));
+    h->close();
+}
+
+// The window's platform reads the real date, so the notices are dated from today.
+TEST_F(Desk, APassedDeadlineAsksOnTheRealWindowAndNoPrintsNothing) {
+    const QDate today = QDate::currentDate();
+    auto notice = [](const QDate& d, const char* kind) {
+        return sj("【締切】") + d.toString("yyyy/M/d").toStdString() + sj(kind);
+    };
+    struct Row {
+        std::string text;
+        bool asks;
+    };
+    // By arrival tomorrow with two days of delivery is always too late.
+    const Row rows[] = {{notice(today.addDays(-1), "当日消印有効"), true},
+                        {notice(today, "当日消印有効"), false},
+                        {notice(today.addDays(1), "必着"), true}};
+    for (const Row& row : rows) {
+        for (const char* button : {"BUTTON8", "BUTTON9"}) {
+            SCOPED_TRACE(codec::toUtf8(row.text) + " " + button);
+            platform.window().control("MEDIT")->setText(row.text);
+            QString text;
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+            bool dialog = false;
+            if (row.asks)
+                test::onModal<QMessageBox>([&](QMessageBox* b) {
+                    text = b->text();
+                    defaultButton = b->standardButton(b->defaultButton());
+                    QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton);
+                });
+            else
+                test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+                    dialog = true;
+                    d->reject();
+                });
+            QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
+            if (row.asks) {
+                EXPECT_TRUE(text.startsWith(u("締切（"))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(u("このまま印刷しますか？")));
+                EXPECT_EQ(defaultButton, QMessageBox::No);
+                EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "No writes no record";
+            } else {
+                EXPECT_TRUE(dialog) << "nothing to ask: straight to the print dialog";
+            }
+            std::filesystem::remove(folder / "RIREKI");
+        }
+    }
+}
+
+TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
+    QtMainWindow& w = platform.window();
+    auto* bar = w.findChild<QMenuBar*>("menuBar");
+    ASSERT_NE(bar, nullptr);
+    const int top = w.formTop();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 600, top));
+    EXPECT_EQ(w.size(), QSize(600, 497 + top)) << "the form keeps its 600 x 497 below the bar";
+    for (const ControlLayout& row : CONTROL_LAYOUT)
+        EXPECT_EQ(w.widget(row.name)->geometry(), QRect(row.px.left, row.px.top + top, row.px.width, row.px.height))
+            << row.name;
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{u("ファイル(&F)"), u("印刷(&P)"), u("ツール(&T)"), u("ヘルプ(&H)")}));
+    QMenu* file = bar->actions()[0]->menu();
+    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::Desk)));
+    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::History)));
+    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::AppendToFullAuto)));
+    QMenu* tools = bar->actions()[2]->menu();
+    EXPECT_EQ(tools->actions().value(0), windowAction(w, WindowAction::EditProfile));
+
+    // 印刷: the card menu's items of each side, which run as the card menu runs them.
+    QMenu* front = bar->actions()[1]->menu()->actions()[0]->menu();
+    emit front->aboutToShow();
+    QStringList items;
+    for (QAction* a : front->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{u("プレビュー…"), u("位置合わせ用の試し印刷…"), u("位置の自動調整…")}));
+    QString title;
+    test::onModal<QDialog>([&](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    front->actions()[0]->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }));
+    EXPECT_EQ(title, u("プレビュー - 表面"));
+
+    // 終了 asks as the button does.
+    QString asked;
+    test::onModal<QMessageBox>([&](QMessageBox* b) {
+        asked = b->text();
+        QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton);
+    });
+    file->findChild<QAction*>("quitAction") ? file->findChild<QAction*>("quitAction")->trigger()
+                                            : file->actions().last()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, u("終了しますか？"));
+    EXPECT_FALSE(platform.exitCode());
+
+    // ヘルプ: the README through the Markdown reader, and the versions.
+    EXPECT_FALSE(manualPath().isEmpty());
+    showManual(&w);
+    auto* manual = w.findChild<QDialog*>("manualWindow");
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->windowTitle(), u("使い方"));
+    EXPECT_TRUE(manual->findChild<QTextBrowser*>("manualText")->toPlainText().contains(u("懸賞応募葉書自動印刷")));
+    manual->close();
+    EXPECT_TRUE(aboutText(form).contains(QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(aboutText(form).contains(u("郵便番号辞書")));
+}
+
+// Both sides of three entries through a private spooler: one job "PENKO"
+// per side, one page per card, each page's text what the button prints for
+// that entry; in order, then reversed from card 2.
+TEST(DeskCups, ThreeEntriesAsOneJobPerSide) {
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    PENKO_START_PRIVATE_CUPS(cups);
+    ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
+    ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
+    QTemporaryDir out;
+    qputenv("PENKO_DESK_OUT", out.path().toLocal8Bit());
+    const test::ToolRun child = cups.runChild("DeskCupsChild.PrintInOneGo");
+    ASSERT_EQ(child.exitCode, 0) << child.out.toStdString();
+    ASSERT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
+    const std::vector<QStringList> jobs =
+        cups.waitForJobs(4, {"completed", "aborted", "canceled", "stopped", "held"}, test::kCardQueue);
+    ASSERT_EQ(jobs.size(), 4u) << cups.errorLog().toStdString();
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        SCOPED_TRACE(jobs[k].join(',').toStdString());
+        EXPECT_EQ(jobs[k].value(1), "PENKO");
+        const auto pages = test::readPdfWords(cups.spoolFile(jobs[k][0]));
+        ASSERT_EQ(pages.size(), k < 2 ? 3u : 2u);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            QString text;
+            for (const test::PdfWord& w : pages[p].words)
+                text += w.text;
+            QFile expected(out.filePath(QString("job%1-page%2.txt").arg(k).arg(p)));
+            ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+            // pdftotext reads the postal-code digits in their own order,
+            // so the page's characters are compared as a whole.
+            QString want = QString::fromUtf8(expected.readAll());
+            std::sort(text.begin(), text.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(text.toStdString(), want.toStdString()) << p;
+            EXPECT_FALSE(want.isEmpty());
+        }
+    }
+    // A queue that takes no job: the batch fails and writes no record.
+    ASSERT_EQ(cups.admin("cupsreject", {test::kCardQueue}).exitCode, 0);
+    const test::ToolRun refused = cups.runChild("DeskCupsChild.ARefusingQueue");
+    ASSERT_EQ(refused.exitCode, 0) << refused.out.toStdString();
+    ASSERT_TRUE(refused.out.contains("[  PASSED  ] 1 test")) << refused.out.toStdString();
+    cups.stop();
+    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf", of this run.
+    for (const QStringList& j : jobs)
+        for (const QFileInfo& f :
+             QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + j.value(0) + ".pdf"}, QDir::Files))
+            if (f.lastModified() >= started)
+                QFile::remove(f.filePath());
+}
+
+class DeskCupsChild : public Desk {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
+            GTEST_SKIP() << "run by DeskCups.ThreeEntriesAsOneJobPerSide";
+        Desk::SetUp();
+        folder.write("three.txt", threeEntries());
+    }
+    void printSide(DeskWindow* desk, CardSide side, bool accept = true) {
+        test::onModal<QPrintDialog>([accept](QPrintDialog* d) { accept ? d->accept() : d->reject(); });
+        desk->printBatch(side);
+    }
+};
+
+TEST_F(DeskCupsChild, PrintInOneGo) {
+    DeskWindow* desk = openDeskOn("three.txt");
+    ASSERT_NE(desk, nullptr);
+    const auto before = formState(platform, form);
+    FormCopy copy(platform, form);
+    std::string records;
+    int job = 0;
+    for (bool again : {false, true}) {
+        // Once printed an entry is no longer ticked by default: after a jam
+        // the user ticks the cards again and starts from the one that jammed.
+        if (again)
+            for (int r = 0; r < desk->table()->rowCount(); ++r) {
+                EXPECT_EQ(desk->table()->item(r, DeskWindow::Tick)->checkState(), Qt::Unchecked);
+                desk->table()->item(r, DeskWindow::Tick)->setCheckState(Qt::Checked);
+            }
+        desk->findChild<QCheckBox*>("reversed")->setChecked(again);
+        desk->findChild<QSpinBox*>("fromCard")->setValue(again ? 2 : 1);
+        const std::vector<BatchCard> cards = desk->batch();
+        ASSERT_EQ(cards.size(), again ? 2u : 3u);
+        for (CardSide side : {CardSide::Address, CardSide::Message}) {
+            printSide(desk, side);
+            for (size_t p = 0; p < cards.size(); ++p) {
+                QFile f(
+                    QDir(qEnvironmentVariable("PENKO_DESK_OUT")).filePath(QString("job%1-page%2.txt").arg(job).arg(p)));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(page(composeCard(copy, cards[p], side)).c_str());
+            }
+            ++job;
+        }
+        if (!again)
+            for (const BatchCard& c : cards)
+                records += cardRecord(copy, c, platform.today());
+        EXPECT_EQ(folder.read("RIREKI"), records) << "printed again: no second record";
+    }
+    // A cancelled dialog prints and writes nothing.
+    desk->table()->item(0, DeskWindow::Tick)->setCheckState(Qt::Checked);
+    desk->findChild<QSpinBox*>("fromCard")->setValue(1);
+    printSide(desk, CardSide::Message, false);
+    EXPECT_EQ(folder.read("RIREKI"), records);
+    EXPECT_EQ(formState(platform, form), before);
+    desk->close();
+}
+
+TEST_F(DeskCupsChild, ARefusingQueue) {
+    DeskWindow* desk = openDeskOn("three.txt");
+    ASSERT_NE(desk, nullptr);
+    QString report;
+    test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+        test::onModal<QMessageBox>([&](QMessageBox* b) {
+            report = b->text();
+            b->accept();
+        });
+        d->accept();
+    });
+    desk->printBatch(CardSide::Message);
+    EXPECT_TRUE(report.contains(u("受け付けませんでした"))) << report.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+    desk->close();
+}
+
+} // namespace
+} // namespace penko
