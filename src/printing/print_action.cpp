@@ -12,12 +12,8 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
     return true;
 }
 
-void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
-    surface.setUnitTwips();
-    surface.setFontSize(side.initialFontSize);
-    surface.startDocument("PENKO");
-    surface.startPage();
-    for (const PrintStep& step : side.steps) {
+void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps) {
+    for (const PrintStep& step : steps) {
         switch (step.kind) {
         case PrintStep::FontSize:
             surface.setFontSize(step.size);
@@ -30,6 +26,14 @@ void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
             break;
         }
     }
+}
+
+void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
+    surface.setUnitTwips();
+    surface.setFontSize(side.initialFontSize);
+    surface.startDocument("PENKO");
+    surface.startPage();
+    printSteps(surface, side.steps);
     surface.endPage();
     surface.endDocument();
 }

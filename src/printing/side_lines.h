@@ -57,7 +57,9 @@ struct MessageFormState {
 // font size.
 PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr);
 
-// Runs a side on a surface (printing/print_action.cpp): unit, first size, document "PENKO", one page.
+// Both in printing/print_action.cpp: a page's steps on a surface, and a side
+// run as the print runs it (unit, first size, document "PENKO", one page).
+void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps);
 void printSide(PRINT_SURFACE& surface, const PrintSide& side);
 
 } // namespace penko
