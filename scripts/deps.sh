@@ -17,7 +17,7 @@ test_packages=(
   "${package_packages[@]}" lintian
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
+  poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf printer-driver-gutenprint
   xvfb xauth xdotool xclip imagemagick
 )
 case "$what" in

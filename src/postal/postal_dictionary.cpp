@@ -1,9 +1,12 @@
 #include "postal/postal_dictionary.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -21,12 +24,18 @@ struct Candidate {
 };
 
 std::optional<std::string> readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return std::move(s).str();
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size)
+        return std::nullopt;
+    return bytes;
 }
 
 int64_t modifiedTime(const fs::path& file) {
@@ -101,6 +110,10 @@ Sources Sources::system() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         s.dataDir = fs::path(home) / ".local/share/penko";
     s.skkDir = "/usr/share/skk";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        s.cacheDir = fs::path(xdg) / "penko";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        s.cacheDir = fs::path(home) / ".cache/penko";
     return s;
 }
 
@@ -132,9 +145,23 @@ void Dictionary::build() {
     const auto offices = pick({{in(data, "JIGYOSYO.CSV"), Candidate::Jigyosyo},
                                {in(skk, "SKK-JISYO.office.zipcode"), Candidate::SkkOffices}});
 
+    const std::optional<std::pair<Candidate, YearMonth>>* chosenOnes[] = {&areas, &offices};
+    // The cache stands for exactly these files as they are now.
+    std::string key;
+    for (const auto* chosen : chosenOnes) {
+        if (!*chosen)
+            continue;
+        std::error_code ec;
+        const auto size = fs::file_size((*chosen)->first.file, ec);
+        const auto time = fs::last_write_time((*chosen)->first.file, ec).time_since_epoch().count();
+        key += (*chosen)->first.file.string() + "\t" + std::to_string(size) + "\t" + std::to_string(time) + "\n";
+    }
+    const fs::path cacheFile = m_sources.cacheDir.empty() ? fs::path() : m_sources.cacheDir / "postal-index.bin";
+    if (!key.empty() && !cacheFile.empty() && loadCache(cacheFile, key))
+        return;
+
     auto index = std::make_shared<Index>();
     DictionaryInfo info;
-    const std::optional<std::pair<Candidate, YearMonth>>* chosenOnes[] = {&areas, &offices};
     for (const auto* chosenOne : chosenOnes) {
         const auto& chosen = *chosenOne;
         if (!chosen)
@@ -146,7 +173,6 @@ void Dictionary::build() {
             info.problems.push_back({file, 0, "読めません"});
             continue;
         }
-        const size_t areasBefore = index->areaCount(), businessesBefore = index->businessCount();
         std::vector<uint32_t> codes;
         const std::string utf8 = decodeLines(*bytes, encodingOf(c.kind), file, info.problems);
         auto area = [&](const AreaRow& r) {
@@ -172,7 +198,7 @@ void Dictionary::build() {
         }
         std::sort(codes.begin(), codes.end());
         const size_t distinct = static_cast<size_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
-        if (index->areaCount() == areasBefore && index->businessCount() == businessesBefore)
+        if (codes.empty())
             continue;
         info.sources.push_back({c.file, whatOf(c), chosen->second, distinct, chosenOne == &offices});
     }
@@ -184,6 +210,123 @@ void Dictionary::build() {
     m_newProblems = info.problems;
     m_info = std::move(info);
     m_built = true;
+    if (!cacheFile.empty() && m_index && m_info.problems.empty())
+        writeCache(cacheFile, key);
+    // The files' text and the rows were only needed while building: give
+    // their pages back, so the program keeps only the index.
+    malloc_trim(0);
+}
+
+namespace {
+
+constexpr std::string_view kCacheHead = "PENKO postal cache 1\n";
+
+void putBlock(std::string& out, std::string_view block) {
+    const uint64_t n = block.size();
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(block);
+}
+
+std::optional<std::string_view> takeBlock(std::string_view& in) {
+    uint64_t n = 0;
+    if (in.size() < sizeof n)
+        return std::nullopt;
+    std::memcpy(&n, in.data(), sizeof n);
+    in.remove_prefix(sizeof n);
+    if (n > in.size())
+        return std::nullopt;
+    const std::string_view block = in.substr(0, n);
+    in.remove_prefix(n);
+    return block;
+}
+
+std::vector<std::string> fieldsOf(std::string_view line) {
+    std::vector<std::string> f(1);
+    for (char c : line) {
+        if (c == '\t')
+            f.emplace_back();
+        else
+            f.back() += c;
+    }
+    return f;
+}
+
+} // namespace
+
+bool Dictionary::loadCache(const fs::path& file, const std::string& key) {
+    const auto bytes = readAll(file);
+    if (!bytes || bytes->compare(0, kCacheHead.size(), kCacheHead) != 0)
+        return false;
+    std::string_view in(*bytes);
+    in.remove_prefix(kCacheHead.size());
+    const auto storedKey = takeBlock(in);
+    const auto infoText = takeBlock(in);
+    if (!storedKey || *storedKey != key || !infoText)
+        return false;
+    DictionaryInfo info;
+    info.fromCache = true;
+    std::string_view text = *infoText;
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        const std::vector<std::string> f = fieldsOf(text.substr(0, nl));
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        if (f[0] == "codes" && f.size() == 4) {
+            info.codeCount = std::stoul(f[1]);
+            info.date = {std::stoi(f[2]), std::stoi(f[3])};
+        } else if (f[0] == "source" && f.size() == 7) {
+            info.sources.push_back({f[6], f[5], {std::stoi(f[2]), std::stoi(f[3])}, std::stoul(f[4]), f[1] == "1"});
+        } else {
+            return false;
+        }
+    }
+    auto index = Index::deserialise(in);
+    if (!index || info.sources.empty())
+        return false;
+    m_index = std::move(index);
+    m_info = std::move(info);
+    m_newProblems.clear();
+    m_built = true;
+    return true;
+}
+
+Dictionary::~Dictionary() {
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+void Dictionary::writeCache(const fs::path& file, const std::string& key) {
+    // Written beside the first use rather than in it, which is waiting.
+    if (m_writer.joinable())
+        m_writer.join();
+    m_writer = std::thread([file, key, info = m_info, index = m_index] { writeCacheFile(file, key, info, *index); });
+}
+
+void Dictionary::writeCacheFile(const fs::path& file, const std::string& key, const DictionaryInfo& info,
+                                const Index& index) {
+    std::string text = "codes\t" + std::to_string(info.codeCount) + "\t" + std::to_string(info.date.year) + "\t" +
+                       std::to_string(info.date.month) + "\n";
+    for (const SourceInfo& s : info.sources)
+        text += "source\t" + std::string(s.business ? "1" : "0") + "\t" + std::to_string(s.date.year) + "\t" +
+                std::to_string(s.date.month) + "\t" + std::to_string(s.codes) + "\t" + s.what + "\t" + s.file.string() +
+                "\n";
+    std::string out(kCacheHead);
+    putBlock(out, key);
+    putBlock(out, text);
+    out += index.serialise();
+    // A cache that cannot be written only costs the next run its build.
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    // One temporary file per process, as two PENKOs may write at once.
+    const fs::path temp = file.string() + "." + std::to_string(::getpid()) + ".new";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        if (!f)
+            return;
+    }
+    fs::rename(temp, file, ec);
+    out = std::string();
+    malloc_trim(0);
 }
 
 std::shared_ptr<const Index> Dictionary::index() {

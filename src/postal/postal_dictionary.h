@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "postal/postal_index.h"
@@ -19,7 +20,11 @@ namespace penko::postal {
 struct Sources {
     std::filesystem::path dataDir; // Japan Post's files, as imported: ~/.local/share/penko
     std::filesystem::path skkDir;  // Debian's skkdic-extra: /usr/share/skk
-    // $XDG_DATA_HOME/penko (or ~/.local/share/penko) and /usr/share/skk.
+    // The built index, kept for the next run while the sources' sizes and
+    // times stay the same; none when empty.
+    std::filesystem::path cacheDir;
+    // $XDG_DATA_HOME/penko (or ~/.local/share/penko), /usr/share/skk, and
+    // $XDG_CACHE_HOME/penko (or ~/.cache/penko).
     static Sources system();
 };
 
@@ -37,11 +42,14 @@ struct DictionaryInfo {
     size_t codeCount = 0;
     YearMonth date; // of the areas' source (the businesses' when there is none)
     std::vector<Problem> problems;
+    bool fromCache = false; // read from the cache file rather than built
 };
 
 class Dictionary {
 public:
     explicit Dictionary(Sources sources);
+    // Waits for a cache file still being written.
+    ~Dictionary();
     static std::shared_ptr<Dictionary> system() { return std::make_shared<Dictionary>(Sources::system()); }
 
     // The index, built now if it is not yet; null when there is no source.
@@ -68,6 +76,13 @@ public:
 
 private:
     void build();
+    // The cache file when it stands for the sources as key names them
+    // (whole and of this build); a file with problems is never cached, so
+    // they are told of on each run.
+    bool loadCache(const std::filesystem::path& file, const std::string& key);
+    void writeCache(const std::filesystem::path& file, const std::string& key);
+    static void writeCacheFile(const std::filesystem::path& file, const std::string& key, const DictionaryInfo& info,
+                               const Index& index);
 
     Sources m_sources;
     std::mutex m_mutex;
@@ -75,6 +90,7 @@ private:
     std::shared_ptr<const Index> m_index;
     DictionaryInfo m_info;
     std::vector<Problem> m_newProblems;
+    std::thread m_writer;
 };
 
 // The date as the reasons write it: "2022年5月".

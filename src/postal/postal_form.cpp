@@ -60,13 +60,35 @@ std::vector<AddressChoice> addressChoices(const Index& index, uint32_t code) {
     return out;
 }
 
-std::vector<CodeChoice> codeChoices(const Index& index, const OrganiserFields& f) {
-    const std::string address =
-        codec::toUtf8(f.JUSYOEDIT) + codec::toUtf8(f.J1EDIT) + codec::toUtf8(f.J2EDIT) + codec::toUtf8(f.J3EDIT);
+namespace {
+
+std::vector<CodeChoice> codeChoicesOf(const Index& index, const std::string& utf8Address) {
     std::vector<CodeChoice> out;
-    for (const Place& p : index.areasForAddress(address))
+    for (const Place& p : index.areasForAddress(utf8Address))
         out.push_back({codec::fromUtf8(codeText(p.code) + " " + p.address), p.code});
     return out;
+}
+
+} // namespace
+
+std::vector<CodeChoice> codeChoices(const Index& index, const OrganiserFields& f) {
+    return codeChoicesOf(index, codec::toUtf8(f.JUSYOEDIT) + codec::toUtf8(f.J1EDIT) + codec::toUtf8(f.J2EDIT) +
+                                    codec::toUtf8(f.J3EDIT));
+}
+
+bool addressFitsCode(const Index& index, uint32_t code, const std::vector<std::string>& cp932Lines) {
+    std::vector<std::string> utf8;
+    for (const std::string& l : cp932Lines)
+        utf8.push_back(codec::toUtf8(l));
+    return index.fits(code, prepareAddress(utf8));
+}
+
+bool nameIsBusinessOf(const Index& index, uint32_t code, const std::string& cp932Name) {
+    return index.isBusinessOf(code, codec::toUtf8(cp932Name));
+}
+
+std::vector<CodeChoice> codesForAddress(const Index& index, const std::string& cp932Address) {
+    return codeChoicesOf(index, codec::toUtf8(cp932Address));
 }
 
 } // namespace penko::postal

@@ -43,4 +43,11 @@ struct CodeChoice {
 };
 std::vector<CodeChoice> codeChoices(const Index& index, const OrganiserFields& fields);
 
+// For a reader of notices, in the form's CP932: whether the address lines
+// (the first line, then those below it) fit the code; whether a name stands
+// for one of the code's businesses; the codes whose area begins an address.
+bool addressFitsCode(const Index& index, uint32_t code, const std::vector<std::string>& cp932Lines);
+bool nameIsBusinessOf(const Index& index, uint32_t code, const std::string& cp932Name);
+std::vector<CodeChoice> codesForAddress(const Index& index, const std::string& cp932Address);
+
 } // namespace penko::postal

@@ -1,6 +1,8 @@
 #include "postal/postal_index.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "postal/postal_text.h"
@@ -50,8 +52,8 @@ std::vector<size_t> kyotoTownStarts(std::string_view rest) {
 AddressText prepareAddress(const std::vector<std::string>& utf8Lines) {
     AddressText a;
     for (const std::string& l : utf8Lines) {
-        a.lines.push_back(normaliseAddress(l));
-        a.joined += a.lines.back();
+        a.joined += normaliseAddress(l);
+        a.lines.push_back(normaliseName(l));
     }
     return a;
 }
@@ -68,15 +70,26 @@ Index::Str Index::put(std::string_view s) {
 }
 
 void Index::addArea(const AreaRow& row) {
-    const int pref = prefectureAt(row.pref);
+    // Rows of one prefecture follow each other: its name is looked up once.
+    if (row.pref != m_lastPref) {
+        m_lastPrefId = prefectureAt(row.pref);
+        m_lastPref = m_lastPrefId < 0 ? std::string() : std::string(row.pref);
+    }
+    const int pref = m_lastPrefId;
     if (pref < 0)
         return;
     if (m_pool.empty())
         m_pool.reserve(12u << 20);
     Pending p{row.code, pref, {}, {}};
-    if (!row.city.empty())
+    if (!row.city.empty()) {
         p.city = put(row.city);
-    p.town = put(row.town);
+        p.town = put(row.town);
+    } else {
+        // The prefecture goes before it in the pool, so that the city's
+        // search below finds "prefecture + city" as one text.
+        const Str whole = put(std::string(row.pref) + std::string(row.town));
+        p.town = Str{whole.off + static_cast<uint32_t>(row.pref.size()), static_cast<uint32_t>(row.town.size())};
+    }
     m_pending.push_back(p);
 }
 
@@ -89,7 +102,12 @@ void Index::addBusiness(const BusinessRow& row) {
     m_businesses.push_back(b);
 }
 
-uint32_t Index::cityOf(int pref, std::string_view raw) {
+uint32_t Index::cityOf(int pref, std::string_view raw, std::string& extra) {
+    auto put = [&extra](std::string_view text) {
+        Str r{static_cast<uint32_t>(extra.size()), static_cast<uint32_t>(text.size())};
+        extra.append(text);
+        return r;
+    };
     std::string key = std::to_string(pref) + ':';
     key += raw;
     const auto [it, added] = m_cityIds.try_emplace(key, static_cast<uint32_t>(m_cities.size()));
@@ -117,22 +135,27 @@ void Index::finish() {
     // The SKK file does not part city from town. Its city-only lines (the
     // codes of a whole city or town) name the cities: each area's city is the
     // shortest of them that begins it.
-    std::unordered_set<std::string> wholeCities;
+    // Keys are texts of the pool by place, so that it may grow meanwhile.
+    auto whole = [](const Pending& p, size_t len) {
+        const uint32_t prefLen = static_cast<uint32_t>(prefectureName(p.pref).size());
+        return Str{p.town.off - prefLen, prefLen + static_cast<uint32_t>(len)};
+    };
+    const auto hash = [this](Str k) { return std::hash<std::string_view>()(get(k)); };
+    const auto equal = [this](Str a, Str b) { return get(a) == get(b); };
+    std::unordered_set<Str, decltype(hash), decltype(equal)> wholeCities(8192, hash, equal);
     for (const Pending& p : m_pending)
-        if (p.city.len == 0 && isMunicipality(get(p.town))) {
-            std::string key = std::to_string(p.pref) + ':';
-            key += get(p.town);
-            wholeCities.insert(std::move(key));
-        }
+        if (p.city.len == 0 && isMunicipality(get(p.town)))
+            wholeCities.insert(whole(p, p.town.len));
     std::vector<Area> areas;
     areas.reserve(m_pending.size());
+    std::string extra;
+    extra.reserve(m_pool.size());
     // Rows of one city mostly follow each other: the last row's city, when
     // it begins this row too, is this row's city (a shorter one would have
     // been the last row's).
     int lastPref = -1;
     std::string_view lastCity;
     uint32_t lastCityId = 0;
-    std::string key;
     for (const Pending& p : m_pending) {
         Area a;
         a.code = p.code;
@@ -147,19 +170,11 @@ void Index::finish() {
             if (p.pref == lastPref && !lastCity.empty() && startsWith(rest, lastCity)) {
                 cut = lastCity.size();
             } else {
-                key = std::to_string(p.pref) + ':';
-                const size_t keyBase = key.size();
                 forEachPrefix(rest, rest.size(), [&](size_t len) {
-                    const std::string_view head = rest.substr(0, len);
-                    if (!isMunicipality(head))
+                    if (!isMunicipality(rest.substr(0, len)) || !wholeCities.count(whole(p, len)))
                         return false;
-                    key.resize(keyBase);
-                    key += head;
-                    if (wholeCities.count(key)) {
-                        cut = len;
-                        return true;
-                    }
-                    return false;
+                    cut = len;
+                    return true;
                 });
             }
             if (cut == 0) {
@@ -183,7 +198,7 @@ void Index::finish() {
         if (p.pref == lastPref && city == lastCity) {
             a.city = lastCityId;
         } else {
-            a.city = cityOf(p.pref, city);
+            a.city = cityOf(p.pref, city, extra);
             lastPref = p.pref;
             lastCity = city;
             lastCityId = a.city;
@@ -196,9 +211,19 @@ void Index::finish() {
             if (!starts.empty() && starts.back() < normTown.size())
                 normTown.erase(0, starts.back());
         }
-        a.normTown = put(normTown);
+        a.normTown = Str{static_cast<uint32_t>(extra.size()), static_cast<uint32_t>(normTown.size())};
+        extra += normTown;
         areas.push_back(a);
     }
+    // The texts made here join the pool only now, as every view above
+    // points into it.
+    const uint32_t base = static_cast<uint32_t>(m_pool.size());
+    m_pool += extra;
+    for (City& c : m_cities)
+        for (Str* t : {&c.raw, &c.norm, &c.noGun, &c.ward})
+            t->off += base;
+    for (Area& a : areas)
+        a.normTown.off += base;
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_cityIds.clear();
@@ -238,6 +263,18 @@ void Index::finish() {
         for (uint32_t k = c.townsBegin; k < c.townsEnd; ++k)
             c.maxTown = std::max(c.maxTown, m_areas[m_towns[k]].normTown.len);
     }
+    indexCities();
+
+    std::vector<uint32_t> all;
+    all.reserve(m_areaCodes.size() + m_businessCodes.size());
+    std::merge(m_areaCodes.begin(), m_areaCodes.end(), m_businessCodes.begin(), m_businessCodes.end(),
+               std::back_inserter(all));
+    m_codeCount = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+}
+
+void Index::indexCities() {
+    m_cityKeys.clear();
+    m_maxCityKey = 0;
     for (uint32_t id = 0; id < m_cities.size(); ++id) {
         const City& c = m_cities[id];
         for (Str key : {c.norm, c.noGun}) {
@@ -247,12 +284,105 @@ void Index::finish() {
             m_maxCityKey = std::max<size_t>(m_maxCityKey, key.len);
         }
     }
+}
 
-    std::vector<uint32_t> all;
-    all.reserve(m_areaCodes.size() + m_businessCodes.size());
-    std::merge(m_areaCodes.begin(), m_areaCodes.end(), m_businessCodes.begin(), m_businessCodes.end(),
-               std::back_inserter(all));
-    m_codeCount = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+namespace {
+
+// The cache's layout: a header naming this layout, then each array as its
+// length and its bytes. Only this build of PENKO reads what it wrote.
+constexpr char kCacheMagic[] = "PENKO postal index 1";
+
+template <typename T>
+void writeArray(std::string& out, const T* data, size_t n) {
+    const uint64_t count = n;
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    if (n)
+        out.append(reinterpret_cast<const char*>(data), n * sizeof(T));
+}
+
+template <typename T>
+bool readArray(std::string_view& in, std::vector<T>& v) {
+    uint64_t count = 0;
+    if (in.size() < sizeof count)
+        return false;
+    std::memcpy(&count, in.data(), sizeof count);
+    in.remove_prefix(sizeof count);
+    if (count > in.size() / sizeof(T))
+        return false;
+    v.resize(count);
+    if (count)
+        std::memcpy(v.data(), in.data(), count * sizeof(T));
+    in.remove_prefix(count * sizeof(T));
+    return true;
+}
+
+} // namespace
+
+std::string Index::serialise() const {
+    std::string out(kCacheMagic);
+    const uint32_t sizes[] = {sizeof(City), sizeof(Area), sizeof(Business)};
+    out.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+    writeArray(out, m_pool.data(), m_pool.size());
+    writeArray(out, m_cities.data(), m_cities.size());
+    writeArray(out, m_areas.data(), m_areas.size());
+    writeArray(out, m_businesses.data(), m_businesses.size());
+    writeArray(out, m_towns.data(), m_towns.size());
+    const uint64_t codes = m_codeCount;
+    out.append(reinterpret_cast<const char*>(&codes), sizeof codes);
+    return out;
+}
+
+std::shared_ptr<Index> Index::deserialise(std::string_view in) {
+    const std::string_view magic(kCacheMagic);
+    const uint32_t sizes[] = {sizeof(City), sizeof(Area), sizeof(Business)};
+    if (in.substr(0, magic.size()) != magic || in.size() < magic.size() + sizeof sizes ||
+        std::memcmp(in.data() + magic.size(), sizes, sizeof sizes) != 0)
+        return nullptr;
+    in.remove_prefix(magic.size() + sizeof sizes);
+    auto index = std::make_shared<Index>();
+    uint64_t codes = 0, poolSize = 0;
+    if (in.size() < sizeof poolSize)
+        return nullptr;
+    std::memcpy(&poolSize, in.data(), sizeof poolSize);
+    in.remove_prefix(sizeof poolSize);
+    if (poolSize > in.size())
+        return nullptr;
+    index->m_pool.assign(in.data(), poolSize);
+    in.remove_prefix(poolSize);
+    if (!readArray(in, index->m_cities) || !readArray(in, index->m_areas) || !readArray(in, index->m_businesses) ||
+        !readArray(in, index->m_towns) || in.size() != sizeof codes)
+        return nullptr;
+    std::memcpy(&codes, in.data(), sizeof codes);
+    // A damaged cache must not lead the questions outside the arrays.
+    const auto inPool = [&](Str t) { return t.off <= index->m_pool.size() && t.len <= index->m_pool.size() - t.off; };
+    for (const City& c : index->m_cities)
+        if (c.pref < 0 || c.pref >= 47 || c.kyoto > 1 || !inPool(c.raw) || !inPool(c.norm) || !inPool(c.noGun) ||
+            !inPool(c.ward) || c.townsBegin > c.townsEnd || c.townsEnd > index->m_towns.size())
+            return nullptr;
+    for (const Area& a : index->m_areas)
+        if (a.city >= index->m_cities.size() || !inPool(a.rawTown) || !inPool(a.normTown))
+            return nullptr;
+    for (const Business& b : index->m_businesses)
+        if (!inPool(b.name) || !inPool(b.normName) || !inPool(b.address))
+            return nullptr;
+    for (uint32_t t : index->m_towns)
+        if (t >= index->m_areas.size())
+            return nullptr;
+    for (size_t i = 1; i < index->m_areas.size(); ++i)
+        if (index->m_areas[i - 1].code > index->m_areas[i].code)
+            return nullptr;
+    for (size_t i = 1; i < index->m_businesses.size(); ++i)
+        if (index->m_businesses[i - 1].code > index->m_businesses[i].code)
+            return nullptr;
+    index->m_areaCodes.reserve(index->m_areas.size());
+    for (const Area& a : index->m_areas)
+        index->m_areaCodes.push_back(a.code);
+    index->m_businessCodes.reserve(index->m_businesses.size());
+    for (const Business& b : index->m_businesses)
+        index->m_businessCodes.push_back(b.code);
+    index->m_codeCount = static_cast<size_t>(codes);
+    index->indexCities();
+    return index;
 }
 
 size_t Index::bytes() const {

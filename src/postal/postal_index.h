@@ -3,6 +3,7 @@
 // businesses), every text in one pool, and per city its towns sorted for the
 // search from an address to its codes. Texts are UTF-8.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,7 @@ struct Place {
 // joined (an address may go on below its first line) and each line alone.
 struct AddressText {
     std::string joined;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines; // each normalised as a business's name is
 };
 AddressText prepareAddress(const std::vector<std::string>& utf8Lines);
 
@@ -44,6 +45,10 @@ public:
     bool empty() const { return m_areas.empty() && m_businesses.empty(); }
     // Bytes the index holds, for the memory figure.
     size_t bytes() const;
+    // The finished index as bytes for a cache file, and back; nothing from
+    // bytes that are not a whole index of this build.
+    std::string serialise() const;
+    static std::shared_ptr<Index> deserialise(std::string_view bytes);
 
     bool hasCode(uint32_t code) const;
     // Areas first, then businesses, each in the order of their files.
@@ -69,7 +74,7 @@ private:
         Str raw, norm, noGun, ward;
         uint32_t townsBegin = 0, townsEnd = 0;
         uint32_t maxTown = 0;
-        bool kyoto = false;
+        uint8_t kyoto = 0; // a byte, not a bool, as the cache's bytes come back into it
     };
     struct Area {
         uint32_t code = 0;
@@ -92,18 +97,22 @@ private:
 
     Str put(std::string_view s);
     std::string_view get(Str s) const { return std::string_view(m_pool).substr(s.off, s.len); }
-    uint32_t cityOf(int pref, std::string_view raw);
+    // The city's id, made (its texts appended to extra) when it is new.
+    uint32_t cityOf(int pref, std::string_view raw, std::string& extra);
     bool cityAt(std::string_view& rest, const City& c, bool wardToo) const;
     bool townAt(std::string_view rest, const City& c, std::string_view town) const;
     bool fitsArea(const Area& a, const AddressText& address, bool singleCity) const;
     bool fitsPlace(uint32_t city, std::string_view town, const AddressText& address, bool singleCity) const;
     Match search(std::string_view normalised) const;
+    void indexCities();
     std::pair<size_t, size_t> areaRange(uint32_t code) const;
     std::pair<size_t, size_t> businessRange(uint32_t code) const;
     int prefAt(std::string_view normalised, size_t& length) const;
 
     std::string m_pool;
     std::vector<Pending> m_pending;
+    std::string m_lastPref;
+    int m_lastPrefId = -1;
     std::vector<City> m_cities;
     std::unordered_map<std::string, uint32_t> m_cityIds; // pref + raw name while building
     std::vector<Area> m_areas;

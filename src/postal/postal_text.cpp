@@ -140,9 +140,29 @@ const std::vector<char32_t>& codePoints(std::string_view utf8) {
 
 bool isDigitLike(char32_t c) { return (c >= U'0' && c <= U'9') || kanjiDigit(c) >= 0 || kanjiUnit(c) > 0; }
 
+// Whether any character of the text is one the rules change; most town
+// names hold none, and the index normalises every one of them.
+bool changes(std::string_view utf8) {
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, pos);
+        if (c < 0x80) {
+            if (c == ' ' || c == '\t' || c == '-' || (c >= 'a' && c <= 'z'))
+                return true;
+            continue;
+        }
+        if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0 || isDash(c) || isLong(c) || c == U'\u3000' || c == U'ヶ' ||
+            c == U'が' || c == U'ガ' || c == U'字' || c == U'゛' || c == U'゜' || c == 0xFFFD ||
+            (c >= 0xFF01 && c <= 0xFF9F))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string normaliseAddress(std::string_view utf8) {
+    if (!changes(utf8))
+        return std::string(utf8);
     const std::vector<char32_t>& cps = codePoints(utf8);
     std::string out;
     out.reserve(utf8.size());

@@ -28,8 +28,10 @@ QTransform cardToDevice(PointMm printableOriginMm, double unitsPerMm) {
 }
 
 PointMm printableOriginMm(const QPageLayout& layout) {
-    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-    return {paint.left(), paint.top()};
+    // Where the painter's origin really is: Qt's engines place it at whole
+    // points (8 mm margins put it at 23 pt, 8.11 mm).
+    const QRect paint = layout.paintRectPoints();
+    return {paint.left() * 25.4 / 72, paint.top() * 25.4 / 72};
 }
 
 void drawCardOutline(QPainter& painter) {

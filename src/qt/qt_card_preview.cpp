@@ -49,10 +49,8 @@ QString printerLabel(const QPrinter& printer) {
 } // namespace
 
 PrinterPage printerPage(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    return {{printableOriginMm(layout), rectMm(layout.paintRect(QPageLayout::Millimeter)),
-             rectMm(layout.fullRect(QPageLayout::Millimeter))},
-            printerLabel(printer)};
+    const PrintPage page = printPageOf(printer);
+    return {{printableOriginMm(page.layout), rectMm(page.printableMm()), rectMm(page.pageMm())}, printerLabel(printer)};
 }
 
 PrinterPage rememberedPrinterPage() {

@@ -4,6 +4,8 @@
 
 #include "common/codec.h"
 #include "common/sjis.h"
+#include "postal/postal_fixture.h"
+#include "postal/postal_form.h"
 #include "support/form_fixture.h"
 
 namespace penko {
@@ -22,8 +24,8 @@ struct Expected {
 };
 
 const Expected kEntries[] = {
-    {"１００－００９９",
-     {"東京都見本区例示町１－２－３", "見本製菓株式会社", "春のおやつクイズ係", ""},
+    {"１００－０００５",
+     {"東京都千代田区丸の内１－２－３", "見本製菓株式会社", "春のおやつクイズ係", ""},
      "チョコレート",
      "1",
      "1",
@@ -31,8 +33,8 @@ const Expected kEntries[] = {
      "（希望賞品記入）",
      "（コメント等記入）",
      "希望賞品.コメント等を記入してください。"},
-    {"５３０－００９９",
-     {"大阪府見本市例示区試作町４丁目５番６号", "例示飲料株式会社　お客様相談室", "「わたしの夏」川柳コンテスト事務局",
+    {"５３０－０００５",
+     {"大阪府大阪市北区中之島４丁目５番６号", "例示飲料株式会社　お客様相談室", "「わたしの夏」川柳コンテスト事務局",
       ""},
      "",
      "3",
@@ -41,8 +43,8 @@ const Expected kEntries[] = {
      "（希望賞品記入）",
      "",
      "作品等.希望賞品.を記入してください。"},
-    {"４６０－００９９",
-     {"愛知県見本市例示区試作通り７－８", "試作文具株式会社", "モニター係", ""},
+    {"４６０－０００８",
+     {"愛知県名古屋市中区栄７－８", "試作文具株式会社", "モニター係", ""},
      "（２）日記や手帳",
      "4",
      "1",
@@ -79,6 +81,13 @@ TEST_F(FullRoad, SampleFileFillsTheFormEntryByEntry) {
         EXPECT_EQ(ctl("TEXT5").text(), sj(e.text5));
         EXPECT_EQ(ctl("EDIT7").text(), sj(e.prize));
         EXPECT_EQ(ctl("EDIT9").text(), sj(e.remarks));
+        // The samples' codes are real ones and fit their addresses.
+        if (const auto dictionary = test::debianDictionary()) {
+            const postal::OrganiserFields fields{ctl("YUBINEDIT").text(), ctl("JUSYOEDIT").text(), ctl("J1EDIT").text(),
+                                                 ctl("J2EDIT").text(), ctl("J3EDIT").text()};
+            EXPECT_EQ(postal::postalReasons(dictionary->index().get(), dictionary->date(), fields),
+                      std::vector<std::string>{});
+        }
         ASSERT_EQ(dialogs().messages.size(), e.message ? 1u : 0u);
         if (e.message) {
             EXPECT_EQ(dialogs().messages[0].caption, sj("記入事項"));
@@ -97,7 +106,7 @@ TEST_F(FullRoad, SampleFileFillsTheFormEntryByEntry) {
     ASSERT_TRUE(form->runEvent("BUTTON15_ON"));
     EXPECT_EQ(form->DATA_END, 1);
     EXPECT_EQ(ctl("EDIT8").text(), sj("２個"));
-    EXPECT_EQ(ctl("YUBINEDIT").text(), sj("８１２－００９９"));
+    EXPECT_EQ(ctl("YUBINEDIT").text(), sj("８１２－００１１"));
     dialogs().messages.clear();
     ASSERT_TRUE(form->runEvent("BUTTON15_ON"));
     ASSERT_EQ(dialogs().messages.size(), 1u);

@@ -136,8 +136,8 @@ TEST(NoticeSamples, TheSampleNoticeGetsItsDestinationAndCode) {
     const NoticeProposal p = proposeMarks(example("kenshou.txt"), nullptr);
     ASSERT_FALSE(p.alreadyMarked);
     const SetteiResult r = analyseEntry(p.text);
-    EXPECT_EQ(u8(r.YUBINEDIT.value_or("-")), "１５０－００９９");
-    EXPECT_EQ(u8(r.JUSYOEDIT.value_or("-")), "東京都見本区例示町２－４－６");
+    EXPECT_EQ(u8(r.YUBINEDIT.value_or("-")), "１５０－０００１");
+    EXPECT_EQ(u8(r.JUSYOEDIT.value_or("-")), "東京都渋谷区神宮前２－４－６");
     EXPECT_EQ(u8(r.J1EDIT.value_or("-")), "例示百貨店　販売促進部　「冬の福袋」係");
     EXPECT_FALSE(r.J2EDIT);
     EXPECT_FALSE(r.J3EDIT);

@@ -117,10 +117,10 @@ TEST_F(NoticeWindow, MarkingTheSampleFillsTheFormWithItsOrganiserAndCancelChange
     trigger(WindowAction::MarkNotice);
     EXPECT_EQ(title, u("印の確認"));
     EXPECT_TRUE(notes.contains(u("答えは見つかりませんでした。"))) << notes.toStdString();
-    EXPECT_TRUE(shown.contains(u("【応募先】\n150-0099\n東京都見本区例示町２－４－６"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u("【応募先】\n150-0001\n東京都渋谷区神宮前２－４－６"))) << shown.toStdString();
     EXPECT_EQ(highlighted, 6); // the destination's marker, code and two lines; the code's marker and code
-    EXPECT_EQ(codec::toUtf8(text("YUBINEDIT")), "１５０－００９９");
-    EXPECT_EQ(codec::toUtf8(text("JUSYOEDIT")), "東京都見本区例示町２－４－６");
+    EXPECT_EQ(codec::toUtf8(text("YUBINEDIT")), "１５０－０００１");
+    EXPECT_EQ(codec::toUtf8(text("JUSYOEDIT")), "東京都渋谷区神宮前２－４－６");
     EXPECT_EQ(codec::toUtf8(text("J1EDIT")), "例示百貨店　販売促進部　「冬の福袋」係");
     EXPECT_EQ(codec::toUtf8(text("EDIT7")), "（希望賞品記入）");
     EXPECT_EQ(form->ITEM_SET, "4");
@@ -170,7 +170,7 @@ TEST_F(NoticeWindow, TwoAppendedEntriesAreSteppedThroughByTheFullAutoButtons) {
     window().control("J1EDIT")->setText("");
     QTest::mouseClick(qobject_cast<QPushButton*>(window().widget("BUTTON15")), Qt::LeftButton);
     EXPECT_EQ(codec::toUtf8(text("J1EDIT")), "例示百貨店　販売促進部　「冬の福袋」係");
-    EXPECT_EQ(codec::toUtf8(text("YUBINEDIT")), "１５０－００９９");
+    EXPECT_EQ(codec::toUtf8(text("YUBINEDIT")), "１５０－０００１");
     EXPECT_EQ(form->DATA_END, 1);
 }
 

@@ -428,8 +428,8 @@ TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
         chooseFile(d, "zenjidou.txt");
     });
     press("BUTTON10");
-    EXPECT_EQ(c("YUBINEDIT").text(), sj("１００－００９９"));
-    EXPECT_EQ(c("JUSYOEDIT").text(), sj("東京都見本区例示町１－２－３"));
+    EXPECT_EQ(c("YUBINEDIT").text(), sj("１００－０００５"));
+    EXPECT_EQ(c("JUSYOEDIT").text(), sj("東京都千代田区丸の内１－２－３"));
     EXPECT_EQ(c("J1EDIT").text(), sj("見本製菓株式会社"));
     EXPECT_EQ(c("J2EDIT").text(), sj("春のおやつクイズ係"));
     EXPECT_EQ(c("EDIT8").text(), sj("チョコレート"));
@@ -439,8 +439,8 @@ TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Information);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // closed
 
-    const char* codes[] = {"５３０－００９９", "４６０－００９９", "９００－００９９", "０６０－００９９",
-                           "８１２－００９９"};
+    const char* codes[] = {"５３０－０００５", "４６０－０００８", "９０１－０４０１", "０６０－０００１",
+                           "８１２－００１１"};
     for (const char* code : codes) {
         boxes.shown.clear();
         press("BUTTON15");
@@ -448,12 +448,12 @@ TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
         ASSERT_FALSE(boxes.shown.empty());
         EXPECT_EQ(boxes.shown.back().title, u("記入事項"));
     }
-    EXPECT_EQ(c("JUSYOEDIT").text(), sj("福岡県見本市例示区試作３－２－１"));
+    EXPECT_EQ(c("JUSYOEDIT").text(), sj("福岡県福岡市博多区博多駅前３－２－１"));
     boxes.shown.clear();
     press("BUTTON15");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, u("データの終りです"));
-    EXPECT_EQ(c("YUBINEDIT").text(), sj("８１２－００９９")); // the form stays on the last entry
+    EXPECT_EQ(c("YUBINEDIT").text(), sj("８１２－００１１")); // the form stays on the last entry
 }
 
 // The longest item list the analysis composes (work, prize, set 3 and the

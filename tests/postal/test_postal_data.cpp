@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/codec.h"
+#include "postal/postal_form.h"
+#include "postal/postal_text.h"
+#include "postal_fixture.h"
+
+namespace penko {
+namespace {
+
+using namespace postal;
+
+// --- Real codes, against Debian's skkdic-extra ------------------------------
+
+struct RealRow {
+    const char* what;
+    const char* code;
+    std::vector<const char*> lines; // JUSYOEDIT, J1EDIT, ...
+    const char* reason;             // nullptr: fits; "" any reason
+};
+
+class RealCodes : public ::testing::TestWithParam<RealRow> {};
+
+TEST_P(RealCodes, AreCheckedAgainstTheirAreasAndBusinesses) {
+    const auto dictionary = test::debianDictionary();
+    if (!dictionary)
+        GTEST_SKIP() << "skkdic-extra is not installed (/usr/share/skk/SKK-JISYO.zipcode)";
+    const RealRow& r = GetParam();
+    OrganiserFields f;
+    f.YUBINEDIT = sj(r.code);
+    std::string* fields[] = {&f.JUSYOEDIT, &f.J1EDIT, &f.J2EDIT, &f.J3EDIT};
+    for (size_t i = 0; i < r.lines.size(); ++i)
+        *fields[i] = sj(r.lines[i]);
+    const auto reasons = postalReasons(dictionary->index().get(), dictionary->date(), f);
+    if (!r.reason) {
+        EXPECT_TRUE(reasons.empty()) << codec::toUtf8(reasons.front());
+        return;
+    }
+    ASSERT_EQ(reasons.size(), 1u);
+    if (*r.reason) {
+        EXPECT_EQ(codec::toUtf8(reasons.front()), r.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debian, RealCodes,
+    ::testing::ValuesIn(std::vector<RealRow>{
+        {"chiyoda", "１００－０００１", {"東京都千代田区千代田１－１"}, nullptr},
+        {"chiyoda_in_osaka",
+         "１００－０００１",
+         {"大阪府大阪市北区梅田１－１"},
+         "郵便番号 100-0001 は「東京都千代田区千代田」の番号です（郵便番号辞書 "
+         "2022年5月）。住所「大阪府大阪市北区梅田１－１」と合いません。"},
+        {"yatomi_aichi", "4980000", {"愛知県弥富市前ヶ須町１"}, nullptr},
+        {"kisosaki_mie", "498-0000", {"三重県桑名郡木曽岬町大字西対海地２５１"}, nullptr},
+        {"kisosaki_without_prefecture_and_gun", "498-0000", {"木曽岬町西対海地２５１"}, nullptr},
+        {"two_cities_need_the_city", "498-0000", {"西対海地２５１"}, ""},
+        {"nagoya_is_neither", "498-0000", {"愛知県名古屋市中区三の丸"}, ""},
+        {"nakaya_as_area", "９２０－０３８１", {"石川県金沢市中屋１丁目"}, nullptr},
+        {"hokuryo_by_its_address", "９２０－０３８１", {"金沢市古府三丁目１２番地"}, nullptr},
+        {"hokuryo_by_its_name", "９２０－０３８１", {"私書箱１２", "北菱電興（株）", "総務部"}, nullptr},
+        {"kanazawa_elsewhere", "９２０－０３８１", {"石川県金沢市広坂１－１－１"}, ""},
+        {"central_post_office", "1008994", {"東京都千代田区丸の内2-7-2"}, nullptr},
+        {"central_post_office_elsewhere", "1008994", {"東京都千代田区大手町１－１"}, ""},
+        {"kita10jo_in_digits", "００１－００１０", {"北海道札幌市北区北１０条西２丁目"}, nullptr},
+        {"kita10jo_one_city_may_go", "００１－００１０", {"北１０条西２丁目"}, nullptr},
+        {"kita10jo_ward_alone", "０６０－０８１０", {"北区北十条西２丁目"}, nullptr},
+        {"yawatahama_whole_city", "７９６－００８８", {"愛媛県八幡浜市１２３４"}, nullptr},
+        {"yawatahama_not_matsuyama", "７９６－００８８", {"愛媛県松山市一番町"}, ""},
+        {"representative_fits_its_city", "１００－００００", {"東京都千代田区永田町１－７－１"}, nullptr},
+        {"representative_not_another", "１００－００００", {"東京都港区芝公園４－２－８"}, ""},
+        {"kyoto_street_part", "６０４－８００６", {"京都市中京区河原町通三条上る下丸屋町"}, nullptr},
+        {"unknown", "９９９－９９９９", {"どこか"}, "郵便番号 999-9999 は郵便番号辞書（2022年5月）にありません。"},
+        {"two_digits", "１２", {"東京都千代田区千代田"}, "郵便番号が 7 桁ではありません（「１２」）。"},
+        {"empty_asks_nothing", "", {"東京都千代田区千代田"}, nullptr},
+    }),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(RealCodes, AddressesGiveTheirCodesLongestFirst) {
+    const auto dictionary = test::debianDictionary();
+    if (!dictionary)
+        GTEST_SKIP() << "skkdic-extra is not installed";
+    const auto index = dictionary->index();
+    struct Row {
+        const char* address;
+        std::vector<uint32_t> codes;
+    } rows[] = {
+        {"大阪府大阪市北区梅田１－１", {5300001}},   {"北海道札幌市北区北十条西２丁目", {10010, 600810}},
+        {"札幌市北区北１０条西", {10010, 600810}},   {"東京都千代田区どこでもない町", {1000000}}, // the ward's own code
+        {"三重県桑名郡木曽岬町西対海地", {4980807}}, {"三重県桑名郡木曽岬町どこでもない", {4980000}},
+        {"石川県金沢市中屋２丁目", {9200381}},       {"ウソ県どこか", {}},
+    };
+    for (const Row& r : rows) {
+        std::vector<uint32_t> got;
+        for (const Place& p : index->areasForAddress(r.address))
+            got.push_back(p.code);
+        EXPECT_EQ(got, r.codes) << r.address;
+    }
+    const auto choices = addressChoices(*index, 9200381);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(codec::toUtf8(choices[0].address), "石川県金沢市中屋");
+    EXPECT_TRUE(choices[1].business);
+    EXPECT_EQ(codec::toUtf8(choices[1].name), "北菱電興　株式会社");
+    EXPECT_EQ(codec::toUtf8(choices[1].address), "石川県金沢市古府３丁目１２");
+    // The business's minus sign (U+2212 in the file) enters the form as CP932's －.
+    EXPECT_EQ(codec::toUtf8(addressChoices(*index, 1008994).at(0).address), "東京都千代田区丸の内２丁目７－２");
+    // The same questions in CP932, as a reader of notices asks them.
+    EXPECT_TRUE(addressFitsCode(*index, 9200381, {sj("石川県金沢市古府３丁目１２")}));
+    EXPECT_FALSE(addressFitsCode(*index, 9200381, {sj("石川県金沢市広坂１丁目")}));
+    EXPECT_TRUE(nameIsBusinessOf(*index, 9200381, sj("北菱電興（株）")));
+    EXPECT_FALSE(nameIsBusinessOf(*index, 9200381, sj("南菱電興（株）")));
+    EXPECT_FALSE(nameIsBusinessOf(*index, 1000001, sj("北菱電興（株）")));
+    const auto codes = codesForAddress(*index, sj("大阪府大阪市北区梅田１－１"));
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].code, 5300001u);
+    const DictionaryInfo info = dictionary->info();
+    EXPECT_EQ(info.date, (YearMonth{2022, 5}));
+    EXPECT_GT(info.codeCount, 140000u);
+    EXPECT_TRUE(info.problems.empty());
+}
+
+// --- The normalising -------------------------------------------------------
+
+TEST(Normalising, TheSamePlaceWrittenTwoWaysComparesEqual) {
+    struct Pair {
+        const char *a, *b;
+        bool same;
+    } pairs[] = {
+        {"北十条西", "北１０条西", true},
+        {"北十条西", "北10条西", true},
+        {"二丁目", "2丁目", true},
+        {"二十九条", "２９条", true},
+        {"百二十三番地", "123番地", true},
+        {"一〇五", "105", true},
+        {"丸の内２－７－２", "丸の内2-7-2", true},
+        {"丸の内２−７‐２", "丸の内２ー７ー２", true}, // minus, hyphen, long sound between digits
+        {"ケーキ", "ケ-キ", false},                   // a long sound elsewhere stays
+        {"霞ヶ関", "霞が関", true},
+        {"霞ケ関", "霞ガ関", true},
+        {"大字西対海地", "西対海地", true},
+        {"字中島", "中島", true},
+        {"東京都 千代田区　千代田", "東京都千代田区千代田", true},
+        {"ＡＢＣビル", "abcビル", true},
+        {"ｶﾞｰﾃﾞﾝ", "ガーデン", true},
+        {"北十条西", "北十一条西", false},
+        {"千代田", "千代", false},
+    };
+    for (const Pair& p : pairs)
+        EXPECT_EQ(normaliseAddress(p.a) == normaliseAddress(p.b), p.same) << p.a << " / " << p.b;
+    EXPECT_EQ(normaliseName("北菱電興㈱"), normaliseName("北菱電興株式会社"));
+    EXPECT_EQ(normaliseName("（有）ペンコ"), normaliseName("有限会社ペンコ"));
+}
+
+TEST(Normalising, SevenDigitsInAnyForm) {
+    struct Row {
+        const char* text;
+        std::optional<uint32_t> code;
+    } rows[] = {
+        {"１０５－００１１", 1050011}, {"〒１０５－００１１", 1050011}, {"105-0011", 1050011},
+        {"１０５００１１", 1050011},   {" 105 0011 ", 1050011},         {"〒105ー0011", 1050011},
+        {"１２", std::nullopt},        {"12345678", std::nullopt},      {"105-001a", std::nullopt},
+        {"-1050011", std::nullopt},    {"1050011〒", std::nullopt},     {"", std::nullopt},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(sevenDigits(sj(r.text)), r.code) << r.text;
+    EXPECT_EQ(codec::toUtf8(fullWidthCode(5300001)), "５３０－０００１");
+    EXPECT_EQ(codeText(10010), "001-0010");
+}
+
+// --- The readers -----------------------------------------------------------
+
+struct Collected {
+    std::vector<std::string> areas, businesses;
+    std::vector<Problem> problems;
+    AreaSink areaSink() {
+        return [this](const AreaRow& r) {
+            areas.push_back(std::to_string(r.code) + "|" + std::string(r.pref) + "|" + std::string(r.city) + "|" +
+                            std::string(r.town));
+        };
+    }
+    BusinessSink businessSink() {
+        return [this](const BusinessRow& r) {
+            businesses.push_back(std::to_string(r.code) + "|" + std::string(r.name) + "|" + std::string(r.address));
+        };
+    }
+};
+
+TEST(Readers, SkkLinesAndTheLinesThatFitNoFormat) {
+    Collected c;
+    const auto date = readSkk(";; Time-stamp: <04 May 2022>\n"
+                              "4980000 /愛知県弥富市/三重県桑名郡木曽岬町/\n"
+                              "1008994 /東京中央郵便局 @ 東京都千代田区丸の内２丁目７−２/\r\n"
+                              "100001 /東京都千代田区/\n"      // six digits
+                              "1000001 東京都千代田区千代田\n" // no slashes
+                              "1000002 /千代田/\n"             // no prefecture
+                              "1000003 /東京都千代田区//\n"    // an empty candidate
+                              "\n"
+                              "1000004 /東京都千代田区", // cut short
+                              "z", c.areaSink(), c.businessSink(), c.problems);
+    EXPECT_EQ(date, (YearMonth{2022, 5}));
+    EXPECT_EQ(c.areas, (std::vector<std::string>{"4980000|愛知県||弥富市", "4980000|三重県||桑名郡木曽岬町"}));
+    EXPECT_EQ(c.businesses, std::vector<std::string>{"1008994|東京中央郵便局|東京都千代田区丸の内２丁目７−２"});
+    std::vector<size_t> lines;
+    for (const Problem& p : c.problems) {
+        EXPECT_EQ(p.file, "z");
+        lines.push_back(p.line);
+    }
+    EXPECT_EQ(lines, (std::vector<size_t>{4, 5, 6, 7, 9}));
+}
+
+TEST(Readers, KenAllJoinsSplitRowsAndDropsWhatIsNoPlace) {
+    const std::string rows =
+        "01101,\"060  \",\"0600000\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ\",\"北海道\",\"札幌市中央区\","
+        "\"以下に掲載がない場合\",0,0,0,0,0,0\n"
+        "01101,\"064  \",\"0640941\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｱｻﾋｶﾞｵｶ\",\"北海道\",\"札幌市中央区\",\"旭ケ丘\",0,"
+        "0,1,0,0,0\n"
+        "01224,\"06612\",\"0661281\",\"ﾎｯｶｲﾄﾞｳ\",\"ﾁﾄｾｼ\",\"ｼｺﾂｺ\",\"北海道\",\"千歳市\",\"支笏湖温泉（ホテル、旅館、"
+        "\",0,0,0,0,0,0\n"
+        "01224,\"06612\",\"0661281\",\"ﾎｯｶｲﾄﾞｳ\",\"ﾁﾄｾｼ\",\"ｼｺﾂｺ\",\"北海道\",\"千歳市\",\"売店を含む）\",0,0,0,0,0,0\n"
+        "13101,\"100  "
+        "\",\"1006090\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ｶｽﾐｶﾞｾｷ\",\"東京都\",\"千代田区\",\"霞が関霞が関ビル（地階・階層不明"
+        "）\",0,0,0,0,0,0\n"
+        "13101,\"100  "
+        "\",\"1000005\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁ\",\"東京都\",\"千代田区\",\"丸の内（次のビルを除く）\",0,"
+        "0,1,0,0,0\n"
+        "38204,\"796  "
+        "\",\"7960088\",\"ｴﾋﾒｹﾝ\",\"ﾔﾜﾀﾊﾏｼ\",\"ﾔﾜﾀﾊﾏｼﾉﾂｷﾞﾆﾊﾞﾝﾁｶﾞｸﾙﾊﾞｱｲ\",\"愛媛県\",\"八幡浜市\","
+        "\"八幡浜市の次に番地がくる場合\","
+        "0,0,0,0,0,0\n"
+        "13362,\"10003\",\"1000301\",\"ﾄｳｷｮｳﾄ\",\"ﾄｼﾏﾑﾗ\",\"ﾄｼﾏﾑﾗｲﾁｴﾝ\",\"東京都\",\"利島村\",\"利島村一円\",0,0,0,0,0,"
+        "0\n"
+        "13101,\"100  \",\"100001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\n"
+        "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田,0,0,0,0,0,0\n";
+    Collected c;
+    readKenAll(rows, "KEN_ALL.CSV", c.areaSink(), c.problems);
+    EXPECT_EQ(c.areas, (std::vector<std::string>{
+                           "600000|北海道|札幌市中央区|", "640941|北海道|札幌市中央区|旭ケ丘",
+                           "661281|北海道|千歳市|支笏湖温泉", "1006090|東京都|千代田区|霞が関霞が関ビル",
+                           "1000005|東京都|千代田区|丸の内", "7960088|愛媛県|八幡浜市|", "1000301|東京都|利島村|"}));
+    ASSERT_EQ(c.problems.size(), 2u);
+    EXPECT_EQ(c.problems[0].line, 9u);  // a code of six digits
+    EXPECT_EQ(c.problems[1].line, 10u); // a quote left open
+    EXPECT_EQ(c.problems[1].file, "KEN_ALL.CSV");
+}
+
+TEST(Readers, JigyosyoAndQuotedFields) {
+    Collected c;
+    readJigyosyo("13101,\"ﾄｳｷﾖｳﾁﾕｳｵｳﾕｳﾋﾞﾝｷﾖｸ\",\"東京中央郵便局\",\"東京都\",\"千代田区\",\"丸の内\",\"２丁目７－２\","
+                 "\"1008994\",\"100  \",\"銀座\",0,0,0\r\n"
+                 "17201,\"ﾎｸﾘﾖｳ\",\"北菱電興　株式会社 \"\"本社\"\"\",\"石川県\",\"金沢市\",\"古府\",\"３丁目１２\","
+                 "\"9200381\",\"920  \",\"金沢港\",0,0,0\r\n"
+                 "17201,\"x\",\"\",\"石川県\",\"金沢市\",\"古府\",\"\",\"9200381\",\"920  \",\"x\",0,0,0\r\n",
+                 "JIGYOSYO.CSV", c.businessSink(), c.problems);
+    EXPECT_EQ(c.businesses,
+              (std::vector<std::string>{"1008994|東京中央郵便局|東京都千代田区丸の内２丁目７－２",
+                                        "9200381|北菱電興　株式会社 \"本社\"|石川県金沢市古府３丁目１２"}));
+    ASSERT_EQ(c.problems.size(), 1u);
+    EXPECT_EQ(c.problems[0].line, 3u); // no name
+    EXPECT_EQ(csvFields("a,\"b,c\",\"d\"\"e\",,"), (std::vector<std::string>{"a", "b,c", "d\"e", "", ""}));
+    EXPECT_FALSE(csvFields("a,\"b"));
+}
+
+TEST(Readers, ALineOfAnotherEncodingIsLeftOutAndNamed) {
+    std::vector<Problem> problems;
+    const std::string bytes = test::encodeAs("EUC-JISX0213", "1000001 /東京都千代田区千代田/\n") +
+                              "1000002 /\x82\xa0\xff/\n" +
+                              test::encodeAs("EUC-JISX0213", "1000003 /東京都千代田区/\n") + "\xa4";
+    const std::string utf8 = decodeLines(bytes, "EUC-JISX0213", "f", problems);
+    EXPECT_EQ(utf8, "1000001 /東京都千代田区千代田/\n1000003 /東京都千代田区/\n");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 2u);
+    EXPECT_EQ(problems[1].line, 4u); // the file ends inside a character
+}
+
+// --- The dictionary: its sources, the import ---------------------------------
+
+// A zip archive of one file, stored or deflated, as Japan Post ships them.
+std::string zipOf(const std::string& name, const std::string& content, bool deflated) {
+    std::string data = content;
+    if (deflated) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        data.assign(deflateBound(&z, content.size()), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+        z.avail_in = static_cast<uInt>(content.size());
+        z.next_out = reinterpret_cast<Bytef*>(data.data());
+        z.avail_out = static_cast<uInt>(data.size());
+        deflate(&z, Z_FINISH);
+        data.resize(z.total_out);
+        deflateEnd(&z);
+    }
+    auto le = [](std::string& s, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+    const uint16_t method = deflated ? 8 : 0, time = 0, date = ((2024 - 1980) << 9) | (5 << 5) | 31;
+    std::string zip;
+    auto header = [&](std::string& s, bool central) {
+        le(s, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central)
+            le(s, 20, 2);
+        le(s, 20, 2), le(s, 0, 2), le(s, method, 2), le(s, time, 2), le(s, date, 2), le(s, crc, 4);
+        le(s, static_cast<uint32_t>(data.size()), 4), le(s, static_cast<uint32_t>(content.size()), 4);
+        le(s, static_cast<uint32_t>(name.size()), 2), le(s, 0, 2);
+        if (central)
+            le(s, 0, 2), le(s, 0, 2), le(s, 0, 2), le(s, 0, 4), le(s, 0, 4);
+        s += name;
+    };
+    header(zip, false);
+    zip += data;
+    const uint32_t centralAt = static_cast<uint32_t>(zip.size());
+    std::string central;
+    header(central, true);
+    zip += central;
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, 1, 2), le(zip, 1, 2);
+    le(zip, static_cast<uint32_t>(central.size()), 4), le(zip, centralAt, 4), le(zip, 0, 2);
+    return zip;
+}
+
+const char* kKenAllRow = "27127,\"530  \",\"5300001\",\"ｵｵｻｶﾌ\",\"ｵｵｻｶｼｷﾀｸ\",\"ｳﾒﾀﾞ\",\"大阪府\",\"大阪市北区\","
+                         "\"梅田（次のビルを除く）\",0,0,1,0,0,0\r\n";
+
+TEST(Dictionary, ImportsJapanPostsFilesAndPrefersTheNewerData) {
+    const test::SkkFolder skk;
+    auto dictionary = skk.dictionary();
+    EXPECT_FALSE(dictionary->index()->hasCode(5300002));
+    // KEN_ALL.CSV inside its zip file, dated May 2024 by the archive.
+    skk.folder.write("ken_all.zip", zipOf("KEN_ALL.CSV",
+                                          test::encodeAs("CP932", std::string(kKenAllRow) +
+                                                                      "27127,\"530  \",\"5300002\",\"ｵｵｻｶﾌ\","
+                                                                      "\"ｵｵｻｶｼｷﾀｸ\",\"ｿﾈｻﾞｷｼﾝﾁ\",\"大阪府\","
+                                                                      "\"大阪市北区\",\"曾根崎新地\",0,0,1,0,0,0\r\n"),
+                                          true));
+    const auto held = dictionary->index();
+    const auto result = dictionary->importFile(skk.folder / "ken_all.zip");
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(std::filesystem::exists(skk.folder / "data/KEN_ALL.CSV"));
+    EXPECT_TRUE(held->hasCode(1000001)) << "a holder keeps the index it had";
+    const auto index = dictionary->index();
+    EXPECT_TRUE(index->hasCode(5300002));
+    EXPECT_FALSE(index->hasCode(1000001)) << "the newer areas replace the older";
+    EXPECT_TRUE(index->hasCode(9200381)) << "the businesses still come from the SKK file";
+    const DictionaryInfo info = dictionary->info();
+    ASSERT_EQ(info.sources.size(), 2u);
+    EXPECT_EQ(info.sources[0].what, "日本郵便 KEN_ALL.CSV");
+    EXPECT_EQ(info.sources[0].date, (YearMonth{2024, 5}));
+    EXPECT_EQ(info.sources[0].codes, 2u);
+    EXPECT_EQ(info.date, (YearMonth{2024, 5}));
+
+    // An older import loses to the SKK file of 2022.
+    skk.folder.write("utf_all.csv", kKenAllRow);
+    std::filesystem::last_write_time(skk.folder / "utf_all.csv",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 6));
+    std::filesystem::remove(skk.folder / "data/KEN_ALL.CSV");
+    EXPECT_TRUE(dictionary->importFile(skk.folder / "utf_all.csv").ok);
+    EXPECT_TRUE(dictionary->index()->hasCode(1000001));
+
+    // What is not Japan Post's data is refused and changes nothing.
+    skk.folder.write("JIGYOSYO.CSV", "a,b,c\n");
+    const auto refused = dictionary->importFile(skk.folder / "JIGYOSYO.CSV");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find("JIGYOSYO.CSV"), std::string::npos) << refused.message;
+    EXPECT_FALSE(std::filesystem::exists(skk.folder / "data/JIGYOSYO.CSV"));
+    skk.folder.write("other.zip", zipOf("readme.txt", "x", false));
+    EXPECT_FALSE(dictionary->importFile(skk.folder / "other.zip").ok);
+}
+
+TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {
+    const test::SkkFolder skk;
+    Sources sources = skk.sources();
+    sources.cacheDir = skk.folder / "cache";
+    {
+        Dictionary first(sources);
+        EXPECT_FALSE(first.info().fromCache);
+    }
+    ASSERT_TRUE(std::filesystem::exists(skk.folder / "cache/postal-index.bin"));
+    Dictionary second(sources);
+    const DictionaryInfo info = second.info();
+    EXPECT_TRUE(info.fromCache);
+    ASSERT_EQ(info.sources.size(), 2u);
+    EXPECT_EQ(info.sources[1].what, "Debian skkdic-extra (SKK-JISYO.office.zipcode)");
+    EXPECT_TRUE(info.sources[1].business);
+    EXPECT_EQ(info.date, (YearMonth{2022, 5}));
+    const auto index = second.index();
+    EXPECT_EQ(index->codeCount(), 12u);
+    EXPECT_TRUE(index->fits(9200381, prepareAddress({"金沢市古府３丁目１２"})));
+    EXPECT_EQ(index->areasForAddress("北海道札幌市北区北十条西").size(), 2u);
+
+    // A source that changed size is read again; so is a damaged cache.
+    skk.folder.write("skk/SKK-JISYO.zipcode",
+                     test::encodeAs("EUC-JISX0213", std::string(test::kSkkAreas) + "1000002 /東京都千代田区/\n"));
+    {
+        Dictionary third(sources); // its cache is written by the time it is gone
+        EXPECT_FALSE(third.info().fromCache);
+        EXPECT_TRUE(third.index()->hasCode(1000002));
+    }
+    std::string cache = skk.folder.read("cache/postal-index.bin");
+    ASSERT_GT(cache.size(), 400u);
+    for (size_t at : {cache.size() - 9, cache.size() / 2, size_t(200)}) {
+        std::string damaged = cache;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        skk.folder.write("cache/postal-index.bin", damaged.substr(0, at + 1));
+        Dictionary fourth(sources);
+        EXPECT_FALSE(fourth.info().fromCache) << at;
+        EXPECT_TRUE(fourth.index()->hasCode(1000002));
+        // (and it writes the cache again, whole, before the next damage)
+    }
+}
+
+TEST(Dictionary, WithoutSourcesThereIsNoIndexAndNoReason) {
+    test::TempFolder empty;
+    Dictionary dictionary({empty / "data", empty / "skk", {}});
+    EXPECT_EQ(dictionary.index(), nullptr);
+    EXPECT_TRUE(dictionary.info().sources.empty());
+    EXPECT_TRUE(postalReasons(nullptr, {}, {sj("１２"), "", "", "", ""}).empty());
+}
+
+TEST(Dictionary, ADamagedFileIsNamedAndTheRestIsUsed) {
+    const test::SkkFolder skk;
+    // A line cut in the middle of a character, as a truncated copy ends.
+    const std::string whole = test::encodeAs("EUC-JISX0213", test::kSkkAreas);
+    skk.folder.write("skk/SKK-JISYO.zipcode", whole + "1000002 /\xc5");
+    auto dictionary = skk.dictionary();
+    const auto index = dictionary->index();
+    EXPECT_TRUE(index->hasCode(1000001));
+    const auto problems = dictionary->takeNewProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, (skk.folder / "skk/SKK-JISYO.zipcode").string());
+    EXPECT_EQ(problems[0].line, 15u);
+    EXPECT_TRUE(dictionary->takeNewProblems().empty()) << "told once";
+    EXPECT_EQ(dictionary->info().problems.size(), 1u);
+}
+
+} // namespace
+} // namespace penko
