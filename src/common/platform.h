@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/print_target.h"
 
 namespace penko {
 
@@ -120,6 +121,9 @@ public:
     virtual Date today() = 0;
     // The days of delivery for a 必着 deadline, as the user set them.
     virtual int deliveryDays() { return kDefaultDeliveryDays; }
+    // The printer the next print is proposed on, as far as the platform
+    // knows it; nothing when it cannot tell (then no line is judged).
+    virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
 };

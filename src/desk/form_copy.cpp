@@ -77,12 +77,23 @@ public:
     }
     Date today() override { return m_original.today(); }
     int deliveryDays() override { return m_original.deliveryDays(); }
+    // Asked once per copy: every entry is judged on the same printer, and its
+    // measures stay cached between them.
+    std::optional<PrintTarget> printTarget() override {
+        if (!m_targetAsked) {
+            m_target = m_original.printTarget();
+            m_targetAsked = true;
+        }
+        return m_target;
+    }
     void quit(int) override {}
 
     SilentDialogs m_dialogs;
 
 private:
     Platform& m_original;
+    bool m_targetAsked = false;
+    std::optional<PrintTarget> m_target;
     NoClipboard m_clipboard;
     std::map<std::string, std::unique_ptr<MemoryControl>, std::less<>> m_controls;
 };

@@ -29,8 +29,9 @@ void MainForm::printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surf
                    [this, side] { return side == CardSide::Address ? addressSideLines() : messageSideLines(); });
 }
 
-std::optional<CardFit> MainForm::fitCard(PointMm printableOrigin, PointMm offset, const FontMeasureFn& measure) {
-    CardFit fit = fitZipAdjustments(PROFILE_REC, printableOrigin, offset, measure);
+std::optional<CardFit> MainForm::fitCard(const PrintTarget& target) {
+    CardFit fit = fitZipAdjustments(PROFILE_REC, target,
+                                    {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()});
     // The fit sets the postal code's lines only; a refused value elsewhere
     // stops it as it stops the print.
     if (!fit.after.printable) {

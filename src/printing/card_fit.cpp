@@ -11,161 +11,194 @@
 #include "common/error.h"
 #include "common/sjis.h"
 #include "printing/print_adjustments.h"
-#include "printing/side_lines.h"
 
 namespace penko {
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// A digit this close to its box's centre keeps a clear margin in a 5.7 mm box
-// on a card fed a little off; the fit keeps every digit within it when it can.
-constexpr double kCentredMm = 0.5;
-// Choices this close to the best (root-mean-square miss, or the top margin's
-// miss) count as equal, and the fit then changes as little as it can.
-constexpr double kEqualRmsMm = 0.1;
 constexpr int kMaxTopLines = 100; // LINES_TOP 0 to 99
 constexpr int kMaxSum = 7 * PAD_TABLE::kLast;
+constexpr int kSpacings = 7; // ZIP_INDENT and ZIP_GAP2 to ZIP_GAP7
+// Less than this is rounding, not a difference.
+constexpr double kSlackMm = 1e-6;
 
-// Font measures in mm, asked once per size.
-class MeasuresMm {
+// ０ to ９ follow each other in CP932.
+const std::string& digitText(int d) {
+    static const std::array<std::string, 10> digits = [] {
+        std::array<std::string, 10> a;
+        const std::string zero = sj("０");
+        for (size_t i = 0; i < 10; ++i) {
+            a[i] = zero;
+            a[i][1] = static_cast<char>(static_cast<unsigned char>(zero[1]) + i);
+        }
+        return a;
+    }();
+    return digits[static_cast<size_t>(d)];
+}
+
+// Any full code serves: each digit is judged by the ink of all ten.
+const std::string& fitCode() {
+    static const std::string code = sj("０００－００００");
+    return code;
+}
+
+// Font measures and digit ink in mm, asked once per size.
+class Sizes {
 public:
-    explicit MeasuresMm(const FontMeasureFn& measure) : m_measure(measure) {}
+    // Every size has its slot from the start, so a reference stays valid.
+    Sizes(const FontMeasureFn& measure, const GlyphInkFn& ink)
+        : m_measure(measure), m_ink(ink), m_cache(static_cast<size_t>(kMaxFontPoints) + 1) {}
     struct Mm {
-        double lineHeight, advance;
+        double lineHeight, ascent, advance;
+        double inkLeft, inkTop, inkRight, inkBottom, shortest; // from the cell's left at the baseline
     };
     const Mm& at(int points) {
-        if (static_cast<size_t>(points) >= m_cache.size())
-            m_cache.resize(static_cast<size_t>(points) + 1);
-        auto& slot = m_cache[static_cast<size_t>(points)];
+        auto& slot = m_cache.at(static_cast<size_t>(points));
         if (!slot) {
             const FontMeasures m = m_measure(points);
-            slot = Mm{twipsToMm(m.lineHeight), twipsToMm(m.advance)};
+            const DigitInk d = digitInk(m_ink, points);
+            slot = Mm{twipsToMm(m.lineHeight), twipsToMm(m.ascent),       twipsToMm(m.advance),
+                      twipsToMm(d.box.left),   twipsToMm(d.box.top),      twipsToMm(d.box.right),
+                      twipsToMm(d.box.bottom), twipsToMm(d.shortestTwips)};
         }
         return *slot;
     }
 
 private:
     const FontMeasureFn& m_measure;
+    const GlyphInkFn& m_ink;
     std::vector<std::optional<Mm>> m_cache;
 };
 
-// How strict the fit is with each digit; the strictest that some whole values
-// meet wins.
-enum class Demand { InsideAndCentred, Inside, Nearest };
-constexpr std::array kDemands = {Demand::InsideAndCentred, Demand::Inside, Demand::Nearest};
-
-bool meets(Demand demand, const RectMm& box, double dx, double dy, double cellW, double cellH) {
-    if (demand == Demand::Nearest)
-        return true;
-    const bool inside = std::abs(dx) <= (box.width - cellW) / 2 && std::abs(dy) <= (box.height - cellH) / 2;
-    return inside && (demand == Demand::Inside || std::hypot(dx, dy) <= kCentredMm);
-}
-
+// The top margin: `lines` empty lines of FONT_TOP, then the code's line.
 struct Vertical {
-    int fontTop = 0, lines = 1; // lines: the empty lines above the code
-    double dy = kInf;
+    int fontTop = 0, lines = 1;
+    double dy = kInf; // the ink centre's distance below the boxes' centre
+    int changes = 0;
 };
 
-// The top margin is lines x line height at FONT_TOP; only its total matters.
-// Two choices: the nearest of all, and among those about as near the current
-// FONT_TOP, else the fewest lines (a 1-point margin of 36 lines lands right
-// too, but is not what anyone would keep in a profile).
-struct VerticalChoices {
-    Vertical nearest, familiar;
-};
-VerticalChoices fitVertical(MeasuresMm& mm, double originY, double cellH, int currentFontTop) {
-    const double targetCentre = kZipBoxes[0].centreY();
-    const double need = targetCentre - originY - cellH / 2;
-    std::vector<Vertical> all;
-    VerticalChoices c;
-    for (int ft = 1; ft <= kMaxFontPoints; ++ft) {
-        const double h = mm.at(ft).lineHeight;
-        // One line of this size or larger already overshoots by more than the best.
-        if (h - need > std::abs(c.nearest.dy) + kEqualRmsMm)
-            break;
-        const int lines = static_cast<int>(std::clamp(std::lround(need / h), 1L, static_cast<long>(kMaxTopLines)));
-        all.push_back({ft, lines, originY + lines * h + cellH / 2 - targetCentre});
-        if (std::abs(all.back().dy) < std::abs(c.nearest.dy))
-            c.nearest = all.back();
-    }
-    bool found = false;
-    for (const Vertical& v : all) {
-        if (std::abs(v.dy) > std::abs(c.nearest.dy) + kEqualRmsMm)
-            continue;
-        const auto rank = [&](const Vertical& x) {
-            return std::make_tuple(x.fontTop != currentFontTop, x.lines, std::abs(x.fontTop - currentFontTop));
-        };
-        if (!found || rank(v) < rank(c.familiar))
-            c.familiar = v;
-        found = true;
-    }
-    return c;
-}
-
+// Per count of changed spacings, the smallest worst horizontal miss and the
+// running sums that reach it.
 struct Horizontal {
-    double sse = kInf;
-    std::array<int, 7> sums{}; // ZIP_INDENT plus the gaps up to each digit
+    std::array<double, kSpacings + 1> worst;
+    std::array<std::array<int, 7>, kSpacings + 1> sums{};
 };
 
-// Least squares over the seven digits for one font size: digit k's left edge
-// is (sum of the spacings up to it + 2k) advances, each spacing 0 to 30.
-// Exact, by dynamic programming over the running sum.
-Horizontal fitHorizontal(double originX, double advance, double cellH, double dy, Demand demand) {
-    const double cellW = 2 * advance;
-    std::vector<std::array<double, kMaxSum + 1>> cost(7);
-    std::vector<std::array<int, kMaxSum + 1>> from(7);
+// Exact, by dynamic programming over the running sum of spacings: digit k's
+// left edge is (sum of the spacings up to it + 2k) advances, each spacing 0
+// to 30, and a spacing counts as changed when it differs from the current.
+// inside: every digit's ink must stay inside its box.
+Horizontal fitHorizontal(double originX, const Sizes::Mm& z, const std::array<int, 7>& current, bool inside) {
+    constexpr size_t S = kMaxSum + 1, C = kSpacings + 1;
+    // best[k][s][c]: the worst |dx| of digits 0..k with sum s after k and c changes.
+    std::vector<double> best(7 * S * C, kInf);
+    std::vector<int> from(7 * S * C, -1);
+    const auto at = [](size_t k, size_t s, size_t c) { return (k * S + s) * C + c; };
+    const double centre = (z.inkLeft + z.inkRight) / 2;
     for (size_t k = 0; k < 7; ++k) {
         const RectMm& box = kZipBoxes[k];
-        // The cheapest previous sum within one spacing below s: a queue of
-        // candidates with rising cost, the oldest first on ties.
-        std::array<int, kMaxSum + 1> queue;
-        size_t head = 0, tail = 0;
         for (int s = 0; s <= kMaxSum; ++s) {
-            double best = k == 0 ? (s <= PAD_TABLE::kLast ? 0 : kInf) : kInf;
-            if (k > 0) {
-                const auto& prev = cost[k - 1];
-                while (tail > head && prev[static_cast<size_t>(queue[tail - 1])] > prev[static_cast<size_t>(s)])
-                    --tail;
-                queue[tail++] = s;
-                while (queue[head] < s - PAD_TABLE::kLast)
-                    ++head;
-                best = prev[static_cast<size_t>(queue[head])];
-                from[k][static_cast<size_t>(s)] = queue[head];
+            const double x = originX + z.advance * (s + 2.0 * static_cast<double>(k));
+            if (inside && (x + z.inkLeft < box.left - kSlackMm || x + z.inkRight > box.right() + kSlackMm))
+                continue;
+            const double dx = std::abs(x + centre - box.centreX());
+            for (size_t c = 0; c < C; ++c) {
+                double prev = kInf;
+                int prevSum = -1;
+                for (int g = 0; g <= PAD_TABLE::kLast && g <= s; ++g) {
+                    const bool changed = g != current[k];
+                    if (changed && c == 0)
+                        continue;
+                    const size_t pc = changed ? c - 1 : c;
+                    const double v = k == 0 ? (g == s ? 0.0 : kInf) : best[at(k - 1, static_cast<size_t>(s - g), pc)];
+                    if (k == 0 && g != s)
+                        continue;
+                    if (v < prev) {
+                        prev = v;
+                        prevSum = s - g;
+                    }
+                }
+                if (prev == kInf)
+                    continue;
+                best[at(k, static_cast<size_t>(s), c)] = std::max(prev, dx);
+                from[at(k, static_cast<size_t>(s), c)] = prevSum;
             }
-            const double dx = originX + advance * (s + 2.0 * static_cast<double>(k) + 1) - box.centreX();
-            cost[k][static_cast<size_t>(s)] =
-                (best == kInf || !meets(demand, box, dx, dy, cellW, cellH)) ? kInf : best + dx * dx;
         }
     }
     Horizontal h;
-    int s = 0;
-    for (int t = 0; t <= kMaxSum; ++t) {
-        if (cost[6][static_cast<size_t>(t)] < h.sse) {
-            h.sse = cost[6][static_cast<size_t>(t)];
-            s = t;
+    h.worst.fill(kInf);
+    for (size_t c = 0; c < C; ++c) {
+        int end = -1;
+        for (int s = 0; s <= kMaxSum; ++s)
+            if (best[at(6, static_cast<size_t>(s), c)] < h.worst[c]) {
+                h.worst[c] = best[at(6, static_cast<size_t>(s), c)];
+                end = s;
+            }
+        if (end < 0)
+            continue;
+        int s = end;
+        size_t cc = c;
+        for (size_t k = 7; k-- > 0;) {
+            h.sums[c][k] = s;
+            const int prev = from[at(k, static_cast<size_t>(s), cc)];
+            const int g = k == 0 ? s : s - prev;
+            if (g != current[k])
+                --cc;
+            s = prev;
         }
-    }
-    if (h.sse == kInf)
-        return h;
-    for (size_t k = 7; k-- > 0;) {
-        h.sums[k] = s;
-        if (k > 0)
-            s = from[k][static_cast<size_t>(s)];
     }
     return h;
 }
 
+// What moving the address lines down by a length would do to them: they may
+// not leave the part of the card the printer reaches, nor, where they
+// already have, go further out.
+struct AddressGuard {
+    bool any = false;
+    double top = 0, bottom = 0; // their ink's extent now
+    double reachTop = 0, reachBottom = 0;
+    bool allows(double down) const {
+        if (!any)
+            return true;
+        return bottom + down <= std::max(reachBottom, bottom) + 0.005 && top + down >= std::min(reachTop, top) - 0.005;
+    }
+};
+
 } // namespace
 
-const std::string& sampleZipCode() {
-    static const std::string code = sj("１２３－４５６７");
-    return code;
+DigitInk digitInk(const GlyphInkFn& ink, int points) {
+    DigitInk d;
+    bool first = true;
+    d.shortestTwips = kInf;
+    for (int i = 0; i < 10; ++i) {
+        const std::optional<InkBox> b = ink(digitText(i), points);
+        if (!b)
+            continue;
+        if (first)
+            d.box = *b;
+        d.box = {std::min(d.box.left, b->left), std::min(d.box.top, b->top), std::max(d.box.right, b->right),
+                 std::max(d.box.bottom, b->bottom)};
+        d.shortestTwips = std::min(d.shortestTwips, b->bottom - b->top);
+        first = false;
+    }
+    if (first)
+        d.shortestTwips = 0;
+    return d;
+}
+
+bool ZipPlacement::inside() const {
+    return printable && std::all_of(checks.begin(), checks.end(), [](const ZipBoxCheck& c) { return c.inside(); });
 }
 
 std::array<int, 10> fieldValues(const ZipFitValues& v) {
     return {v.FONT_TOP,   v.LINES_TOP,  v.FONT_ZIP,   v.ZIP_INDENT, v.ZIP_GAP[0],
             v.ZIP_GAP[1], v.ZIP_GAP[2], v.ZIP_GAP[3], v.ZIP_GAP[4], v.ZIP_GAP[5]};
+}
+
+const std::string& sampleZipCode() {
+    static const std::string code = sj("１２３－４５６７");
+    return code;
 }
 
 std::map<size_t, std::string> fittedItems(const CardFit& fit) {
@@ -175,14 +208,18 @@ std::map<size_t, std::string> fittedItems(const CardFit& fit) {
     return items;
 }
 
-ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm, const FontMeasureFn& measure) {
+ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, const PrintTarget& target) {
     ZipPlacement p;
     if (checkAddressAdjustments(rec))
         return p;
     p.printable = true;
     const PAD_TABLE pad;
-    const PrintSide side = addressSide({sampleZipCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
-    const ZipGlyphBoxes glyphs = zipDigitBoxes(side, measure, printableOriginMm);
+    const PrintSide side = addressSide({fitCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    // Each digit as the union of all ten digits' ink.
+    const GlyphInkFn anyDigit = [&target](const std::string&, int points) -> std::optional<InkBox> {
+        return digitInk(target.ink, points).box;
+    };
+    const ZipGlyphBoxes glyphs = zipDigitBoxes(side, target.measure, anyDigit, cellOrigin(target));
     p.checks = checkZipBoxes(glyphs);
     for (size_t k = 0; k < 7; ++k) {
         p.missMm[k] = glyphs[k] ? std::hypot(glyphs[k]->centreX() - kZipBoxes[k].centreX(),
@@ -190,80 +227,159 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, PointMm printableOriginMm,
                                 : kInf;
         p.worstMissMm = std::max(p.worstMissMm, p.missMm[k]);
     }
+    p.inkHeightMm = twipsToMm(digitInk(target.ink, readFontSize(rec.FONT_ZIP)).shortestTwips);
     return p;
 }
 
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, PointMm offsetMm,
-                          const FontMeasureFn& measure) {
-    const PointMm origin{printableOriginMm.x + offsetMm.x, printableOriginMm.y + offsetMm.y};
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const AddressFormState& address) {
+    const PointMm origin = cellOrigin(target);
+    const RectMm reach = printerReach(target);
     const PrintAdjustments current = readPrintAdjustments(rec);
-    MeasuresMm mm(measure);
+    const bool currentPrintable = !checkAddressAdjustments(rec);
+    Sizes mm(target.measure, target.ink);
+    const int lines0 = emptyLineCount(current.LINES_TOP);
+    const bool fontTopValid = current.FONT_TOP >= 1 && current.FONT_TOP <= kMaxFontPoints;
+    const bool fontZipValid = current.FONT_ZIP >= 1 && current.FONT_ZIP <= kMaxFontPoints;
+    const std::array<int, 7> spacings0 = {current.ZIP_INDENT, current.ZIP_GAP2, current.ZIP_GAP3, current.ZIP_GAP4,
+                                          current.ZIP_GAP5,   current.ZIP_GAP6, current.ZIP_GAP7};
 
-    struct Candidate {
+    // The form's address lines under the current profile, to be kept where
+    // the printer reaches them.
+    AddressGuard guard;
+    CardFit fit;
+    const PAD_TABLE pad;
+    const auto beyond = [&](const PROFILE_REC_T& r) {
+        CellSurface layout(target.measure);
+        printSide(layout, addressSide(address, readPrintAdjustments(r), pad));
+        std::vector<LineBeyond> lines;
+        for (const LineBeyond& l : linesBeyond(layout.cells(), target.ink, origin, reach))
+            if (l.row > 1) // the code's own line is the boxes' business
+                lines.push_back(l);
+        return std::make_pair(lines, layout.cells());
+    };
+    double shiftBase = 0; // the address lines' top now, less what the fit moves
+    if (currentPrintable && fontTopValid && fontZipValid) {
+        const auto [lines, cells] = beyond(rec);
+        fit.beyondBefore = lines;
+        for (const PlacedCell& c : cells) {
+            if (c.line == kZipLine || c.page != 1)
+                continue;
+            if (const auto g = inkOnCard(c, target.ink, origin)) {
+                guard.top = guard.any ? std::min(guard.top, g->top) : g->top;
+                guard.bottom = guard.any ? std::max(guard.bottom, g->bottom()) : g->bottom();
+                guard.any = true;
+            }
+        }
+        guard.reachTop = reach.top;
+        guard.reachBottom = reach.bottom();
+        shiftBase = lines0 * mm.at(current.FONT_TOP).lineHeight + mm.at(current.FONT_ZIP).lineHeight;
+    }
+
+    struct Choice {
         int fontZip = 0;
         Vertical v;
-        Horizontal h;
-        double rms = kInf;
+        int spacingChanges = 0;
+        std::array<int, 7> sums{};
+        double worst = kInf;
+        int changes = 0;
     };
-    // Every font size whose digit fits a box, with its top margin.
-    struct Size {
-        int fontZip;
-        double cellH, advance;
-        VerticalChoices vertical;
+    // Misses this close are equal: rounding must not cost a changed line.
+    const auto better = [](const Choice& a, const Choice& b, bool fewestFirst) {
+        const bool sameWorst = std::abs(a.worst - b.worst) < kSlackMm;
+        if (fewestFirst)
+            return a.changes != b.changes ? a.changes < b.changes : !sameWorst && a.worst < b.worst;
+        return !sameWorst ? a.worst < b.worst : a.changes < b.changes;
     };
-    std::vector<Size> sizes;
-    for (int fz = 1; fz <= kMaxFontPoints; ++fz) {
-        const auto [cellH, advance] = mm.at(fz);
-        if (2 * advance > kZipBoxWidthMm || cellH > kZipBoxHeightMm)
-            break; // measures grow with the size
-        sizes.push_back({fz, cellH, advance, fitVertical(mm, origin.y, cellH, current.FONT_TOP)});
-    }
-    if (sizes.empty())
-        throw Error(ErrIllegalCall, sj("郵便番号の枠に収まる文字の大きさがありません。"), "FONT_ZIP");
-    // The best values of each size under the strictest demand some size meets.
-    std::vector<Candidate> candidates;
-    for (const Demand demand : kDemands) {
-        if (!candidates.empty())
-            break;
-        for (const Size& size : sizes) {
-            // The familiar margin unless only the nearest meets the demand.
-            for (const Vertical& v : {size.vertical.familiar, size.vertical.nearest}) {
-                const Horizontal h = fitHorizontal(origin.x, size.advance, size.cellH, v.dy, demand);
-                if (h.sse < kInf) {
-                    candidates.push_back({size.fontZip, v, h, std::sqrt((h.sse + 7 * v.dy * v.dy) / 7)});
-                    break;
+
+    bool anySize = false;
+    // Two passes: every digit inside its box, fewest changes first; and,
+    // when no whole values achieve that, the smallest worst miss.
+    for (const bool inside : {true, false}) {
+        std::optional<Choice> keep, change; // FONT_ZIP kept or changed
+        for (int fz = 1; fz <= kMaxFontPoints; ++fz) {
+            const Sizes::Mm& z = mm.at(fz);
+            if (z.inkRight - z.inkLeft > kZipBoxWidthMm || z.inkBottom - z.inkTop > kZipBoxHeightMm)
+                break; // ink grows with the size
+            if (z.shortest < kMinDigitInkMm)
+                continue;
+            anySize = true;
+            // The top margin: per count of changed lines (0 to 2), the nearest.
+            std::array<Vertical, 3> verticals;
+            const double inkCentre = z.ascent + (z.inkTop + z.inkBottom) / 2;
+            const auto consider = [&](int ft, int lines) {
+                const double top = lines * mm.at(ft).lineHeight;
+                const double y = origin.y + top + z.ascent;
+                if (inside &&
+                    (y + z.inkTop < kZipBoxes[0].top - kSlackMm || y + z.inkBottom > kZipBoxes[0].bottom() + kSlackMm))
+                    return;
+                if (currentPrintable && !guard.allows(top + z.lineHeight - shiftBase))
+                    return;
+                const int changes = (ft != current.FONT_TOP) + (lines != lines0);
+                const double dy = origin.y + top + inkCentre - kZipBoxes[0].centreY();
+                Vertical& v = verticals[static_cast<size_t>(changes)];
+                // Equal misses: the fewer lines, then the font size nearest the current one.
+                if (std::make_tuple(std::abs(dy), lines, std::abs(ft - current.FONT_TOP)) <
+                    std::make_tuple(std::abs(v.dy), v.lines, std::abs(v.fontTop - current.FONT_TOP)))
+                    v = {ft, lines, dy, changes};
+            };
+            // The nearest line counts of every FONT_TOP, and each of the two
+            // lines alone changed.
+            const double need = kZipBoxes[0].centreY() - origin.y - inkCentre;
+            for (int ft = 1; ft <= kMaxFontPoints && (ft == 1 || mm.at(ft).lineHeight <= need + kZipBoxHeightMm);
+                 ++ft) {
+                const long n = std::lround(need / mm.at(ft).lineHeight);
+                const long low = std::clamp(n - 1, 1L, static_cast<long>(kMaxTopLines));
+                const long high = std::clamp(n + 1, 1L, static_cast<long>(kMaxTopLines));
+                for (long lines = low; lines <= high; ++lines)
+                    consider(ft, static_cast<int>(lines));
+                consider(ft, lines0);
+            }
+            if (fontTopValid)
+                for (int lines = 1; lines <= kMaxTopLines; ++lines)
+                    consider(current.FONT_TOP, lines);
+            if (fontTopValid)
+                consider(current.FONT_TOP, lines0);
+
+            const Horizontal h = fitHorizontal(origin.x, z, spacings0, inside);
+            for (const Vertical& v : verticals) {
+                if (v.dy == kInf)
+                    continue;
+                for (int c = 0; c <= kSpacings; ++c) {
+                    if (h.worst[static_cast<size_t>(c)] == kInf)
+                        continue;
+                    Choice ch{fz,
+                              v,
+                              c,
+                              h.sums[static_cast<size_t>(c)],
+                              std::hypot(h.worst[static_cast<size_t>(c)], v.dy),
+                              v.changes + c + (fz != current.FONT_ZIP)};
+                    std::optional<Choice>& slot = fz == current.FONT_ZIP ? keep : change;
+                    if (!slot || better(ch, *slot, inside))
+                        slot = ch;
                 }
             }
         }
-    }
-    double bestRms = kInf;
-    for (const Candidate& c : candidates)
-        bestRms = std::min(bestRms, c.rms);
-    // Among the equally good: the current size if it is one, else the largest,
-    // whose digits the sorting machines read best.
-    const Candidate* chosen = nullptr;
-    for (const Candidate& c : candidates) {
-        if (c.rms > bestRms + kEqualRmsMm)
+        if (!anySize)
+            throw Error(ErrIllegalCall, sj("郵便番号の枠に収まる文字の大きさがありません。"), "FONT_ZIP");
+        if (!keep && !change)
             continue;
-        if (c.fontZip == current.FONT_ZIP) {
-            chosen = &c;
-            break;
-        }
-        if (chosen == nullptr || c.fontZip > chosen->fontZip)
-            chosen = &c;
-    }
+        // The size changes only for a clear gain, and never for more changed lines.
+        const bool takeChange = !keep || (change && change->worst < keep->worst - kFontChangeGainMm &&
+                                          (!inside || change->changes <= keep->changes));
+        const Choice& chosen = takeChange ? *change : *keep;
 
-    CardFit fit;
-    ZipFitValues& p = fit.proposed;
-    p.FONT_TOP = chosen->v.fontTop;
-    p.LINES_TOP = chosen->v.lines - 1;
-    p.FONT_ZIP = chosen->fontZip;
-    p.ZIP_INDENT = chosen->h.sums[0];
-    for (size_t k = 1; k < 7; ++k)
-        p.ZIP_GAP[k - 1] = chosen->h.sums[k] - chosen->h.sums[k - 1];
+        ZipFitValues& p = fit.proposed;
+        p.FONT_TOP = chosen.v.fontTop;
+        p.LINES_TOP = chosen.v.lines - 1;
+        p.FONT_ZIP = chosen.fontZip;
+        p.ZIP_INDENT = chosen.sums[0];
+        for (size_t k = 1; k < 7; ++k)
+            p.ZIP_GAP[k - 1] = chosen.sums[k] - chosen.sums[k - 1];
+        break;
+    }
 
     // A field that already gives the proposed layout keeps its text.
-    const std::array<int, 10> values = fieldValues(p);
+    const std::array<int, 10> values = fieldValues(fit.proposed);
     fit.fitted = rec;
     for (size_t i = 0; i < kZipFitFields.size(); ++i) {
         const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(kZipFitFields[i]);
@@ -277,8 +393,10 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, PointMm printableOriginMm, P
         fit.changes[fieldIndex(kZipFitFields[i])] = std::to_string(values[i]);
         fit.fitted[kZipFitFields[i]] = fixedWidth(std::to_string(values[i]), field.width);
     }
-    fit.before = placeZipDigits(rec, origin, measure);
-    fit.after = placeZipDigits(fit.fitted, origin, measure);
+    fit.before = placeZipDigits(rec, target);
+    fit.after = placeZipDigits(fit.fitted, target);
+    if (!checkAddressAdjustments(fit.fitted))
+        fit.beyondAfter = beyond(fit.fitted).first;
     return fit;
 }
 

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/print_target.h"
 #include "printing/print_surface.h"
 
 namespace penko {
-
-// A font's measures at one size, in twips.
-struct FontMeasures {
-    double ascent = 0;
-    double lineHeight = 0; // ascent + descent, no leading
-    double advance = 0;    // one half-width cell
-};
-using FontMeasureFn = std::function<FontMeasures(int points)>;
 
 // One character placed on the page. Positions in twips from the printable
 // area's top-left.

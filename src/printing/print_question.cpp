@@ -8,6 +8,7 @@
 #include "entry/settei.h"
 #include "postal/postal_dictionary.h"
 #include "postal/postal_form.h"
+#include "printing/card_reach.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -57,12 +58,21 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
     if (side == CardSide::Message)
         if (auto reason = placeholderReason(EDIT7.textView(), EDIT9.textView()))
             reasons.push_back(*reason);
+    for (std::string& reason : lineReasons(side))
+        reasons.push_back(std::move(reason));
     if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
         reasons.push_back(*reason);
     if (side == CardSide::Address)
         for (std::string& reason : postalCodeReasons())
             reasons.push_back(std::move(reason));
     return reasons;
+}
+
+std::vector<std::string> MainForm::lineReasons(CardSide side) const {
+    const std::optional<PrintTarget> target = m_platform.printTarget();
+    if (!target)
+        return {};
+    return linesBeyondReasons(side == CardSide::Address ? addressSideLines() : messageSideLines(), *target);
 }
 
 std::vector<std::string> MainForm::postalCodeReasons() {

@@ -5,35 +5,36 @@
 #include <cstdio>
 
 #include "common/codec.h"
+#include "printing/card_reach.h"
 
 namespace penko {
 
-ZipGlyphBoxes zipDigitBoxes(const std::vector<PlacedCell>& cells, const FontMeasureFn& measure,
-                            PointMm printableOriginMm) {
+ZipGlyphBoxes zipDigitBoxes(const std::vector<PlacedCell>& cells, const GlyphInkFn& ink, PointMm cellOriginMm) {
     ZipGlyphBoxes boxes;
     for (const PlacedCell& c : cells) {
         if (c.page != 1 || c.line != kZipLine || c.piece % 2 == 0 || c.piece > zipDigitPiece(7))
             continue;
-        const FontMeasures m = measure(c.points);
-        const RectMm cell{printableOriginMm.x + twipsToMm(c.left), printableOriginMm.y + twipsToMm(c.top),
-                          twipsToMm(c.widthCells * m.advance), twipsToMm(m.lineHeight)};
+        const std::optional<RectMm> g = inkOnCard(c, ink, cellOriginMm);
+        if (!g)
+            continue;
         std::optional<RectMm>& box = boxes[static_cast<size_t>((c.piece + 1) / 2 - 1)];
         if (!box) {
-            box = cell;
+            box = g;
             continue;
         }
-        // A digit of two half-width characters covers both cells.
-        const double l = std::min(box->left, cell.left), t = std::min(box->top, cell.top);
-        const double r = std::max(box->right(), cell.right()), b = std::max(box->bottom(), cell.bottom());
+        // A digit of two half-width characters covers both glyphs.
+        const double l = std::min(box->left, g->left), t = std::min(box->top, g->top);
+        const double r = std::max(box->right(), g->right()), b = std::max(box->bottom(), g->bottom());
         box = RectMm{l, t, r - l, b - t};
     }
     return boxes;
 }
 
-ZipGlyphBoxes zipDigitBoxes(const PrintSide& side, const FontMeasureFn& measure, PointMm printableOriginMm) {
+ZipGlyphBoxes zipDigitBoxes(const PrintSide& side, const FontMeasureFn& measure, const GlyphInkFn& ink,
+                            PointMm cellOriginMm) {
     CellSurface layout(measure);
     printSide(layout, side);
-    return zipDigitBoxes(layout.cells(), measure, printableOriginMm);
+    return zipDigitBoxes(layout.cells(), ink, cellOriginMm);
 }
 
 std::array<ZipBoxCheck, 7> checkZipBoxes(const ZipGlyphBoxes& glyphs, const std::array<RectMm, 7>& boxes) {

@@ -20,16 +20,17 @@ constexpr int zipDigitPiece(int digit) { return 2 * digit - 1; }
 
 using ZipGlyphBoxes = std::array<std::optional<RectMm>, 7>;
 
-// The glyph box of each digit on the card, in mm from the card's top-left:
-// its character cells (width in cells x advance, line height high), given
-// where the printable area's origin lies on the card. A digit that prints
-// nothing visible (empty or blank) has no box.
-ZipGlyphBoxes zipDigitBoxes(const std::vector<PlacedCell>& cells, const FontMeasureFn& measure,
-                            PointMm printableOriginMm);
+// The ink box of each digit on the card, in mm from the card's top-left: the
+// union of its glyphs' ink at the print's size, given where the cells'
+// origin lies on the card. A digit that prints nothing visible (empty or
+// blank) has no box. The ink, not the cell: a cell's blank rim may cross a
+// box's edge while every stroke stays inside.
+ZipGlyphBoxes zipDigitBoxes(const std::vector<PlacedCell>& cells, const GlyphInkFn& ink, PointMm cellOriginMm);
 // The same for a composed side, laid out on a CellSurface with measure.
-ZipGlyphBoxes zipDigitBoxes(const PrintSide& side, const FontMeasureFn& measure, PointMm printableOriginMm);
+ZipGlyphBoxes zipDigitBoxes(const PrintSide& side, const FontMeasureFn& measure, const GlyphInkFn& ink,
+                            PointMm cellOriginMm);
 
-// How far a digit's glyph box passes each edge of its box, in mm (0 when it
+// How far a digit's ink passes each edge of its box, in mm (0 when it
 // does not).
 struct ZipBoxCheck {
     bool printed = false;

@@ -13,7 +13,7 @@ namespace {
 
 // The adjustments of the sample profile shipped in examples/p.CFG, compiled
 // in because an installed program has no source tree to copy it from.
-constexpr const char* kSampleAdjustments[kAdjustmentItems] = {"14", "10", "11", "1",  "2", "4", "2",
+constexpr const char* kSampleAdjustments[kAdjustmentItems] = {"14", "10", "11", "1",  "2", "2", "2",
                                                               "2",  "2",  "2",  "24", "2", "2"};
 
 bool isWholeNumber(std::string_view s) {

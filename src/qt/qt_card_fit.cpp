@@ -1,8 +1,6 @@
 #include "qt/qt_card_fit.h"
 
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +18,8 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
+#include "qt/qt_printer_offset.h"
 #include "qt/qt_text.h"
 #include "shell/main_form.h"
 
@@ -31,35 +31,18 @@ QString trimmedField(const PROFILE_REC_T& rec, ProfileField f) { return toQStrin
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
 
-// The address side as the form holds it, printed with the fitted profile
-// where the measured offset puts the page; a sample code when none is typed
-// in yet, so the digits always show.
-std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintablePage& page,
-                                                 PointMm offset, const FontMeasureFn& measure) {
-    return std::make_shared<const CardPicture>(cardPicture(
-        CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), measure, shiftedPage(page, offset)));
+// The address side as the form holds it, printed with the fitted profile on
+// the printer's page; a sample code when none is typed in yet, so the digits
+// always show.
+std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrinterPage& page) {
+    return std::make_shared<const CardPicture>(
+        cardPicture(CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), page.target, page.page));
 }
 
 } // namespace
 
-FontMeasureFn printFontMeasures() {
-    // A PDF printer is the same kind of device the print measures on, and needs no queue.
-    auto device = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    device->setOutputFormat(QPrinter::PdfFormat);
-    device->setResolution(kTwipsPerInch);
-    auto cache = std::make_shared<std::map<int, FontMeasures>>();
-    return [device, cache](int points) {
-        auto it = cache->find(points);
-        if (it == cache->end())
-            it = cache->emplace(points, fontMeasures(printFont(kPrintFace, points), device.get())).first;
-        return it->second;
-    };
-}
-
-CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, FontMeasureFn measure,
-                             CardFit first)
-    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_measure(std::move(measure)),
-      m_fit(std::move(first)) {
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first)
+    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
     setSizeGripEnabled(true);
     m_outer = new QHBoxLayout(this);
@@ -67,10 +50,10 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_outer->addLayout(column);
 
     auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
-                                 .arg(m_page.label, mmText(m_page.area.origin.x), mmText(m_page.area.origin.y)),
+                                 .arg(m_page.label, mmText(m_page.target.left), mmText(m_page.target.top)),
                              this);
     column->addWidget(where);
-    if (!isPostcard(m_page.area.page)) {
+    if (!isPostcard(m_page.page)) {
         auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
                                                "用紙の左上をはがきの左上として合わせます。"),
                                 this);
@@ -78,23 +61,20 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
         column->addWidget(warn);
     }
 
-    auto* offsets = new QFormLayout;
-    const auto makeOffset = [this](const QString& tip) {
-        auto* spin = new QDoubleSpinBox(this);
-        spin->setRange(-20.0, 20.0);
-        spin->setDecimals(1);
-        spin->setSingleStep(0.1);
-        spin->setSuffix(QStringLiteral(" mm"));
-        spin->setToolTip(tip);
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &CardFitDialog::refit);
-        return spin;
-    };
-    m_right = makeOffset(QStringLiteral("試し印刷がはがきより右へずれた長さ。左へずれたときは負の値"));
-    m_down = makeOffset(QStringLiteral("試し印刷がはがきより下へずれた長さ。上へずれたときは負の値"));
-    column->addWidget(new QLabel(QStringLiteral("試し印刷をはがきに重ねて測った印字のずれ（左・上へは − で）:"), this));
-    offsets->addRow(QStringLiteral("右へ"), m_right);
-    offsets->addRow(QStringLiteral("下へ"), m_down);
-    column->addLayout(offsets);
+    // The offset is the printer's, kept with it: shown here, changed in its own dialog.
+    auto* offsetRow = new QHBoxLayout;
+    m_offset = new QLabel(this);
+    m_offset->setObjectName(QStringLiteral("printerOffset"));
+    m_offsetButton = new QPushButton(QStringLiteral("プリンターのずれ…"), this);
+    m_offsetButton->setAutoDefault(false);
+    connect(m_offsetButton, &QPushButton::clicked, this, [this] {
+        if (editPrinterOffset(this))
+            refit();
+    });
+    offsetRow->addWidget(m_offset, 1);
+    offsetRow->addWidget(m_offsetButton);
+    column->addLayout(offsetRow);
+    showOffset();
 
     m_table = new QTableWidget(static_cast<int>(kZipFitFields.size()), 4, this);
     m_table->setHorizontalHeaderLabels(
@@ -130,7 +110,7 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("適用"), QDialogButtonBox::AcceptRole);
     QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-    // Return in an offset field must not write p.CFG.
+    // Return must not write p.CFG.
     m_apply->setAutoDefault(false);
     close->setAutoDefault(false);
     connect(m_apply, &QPushButton::clicked, this, &CardFitDialog::apply);
@@ -140,15 +120,22 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     showFit();
 }
 
-PointMm CardFitDialog::offset() const { return {m_right->value(), m_down->value()}; }
+void CardFitDialog::showOffset() {
+    m_offset->setText(QStringLiteral("プリンターのずれ: 右へ %1、下へ %2")
+                          .arg(mmText(m_page.target.offsetRight), mmText(m_page.target.offsetDown)));
+}
 
 void CardFitDialog::refit() {
     m_form.runAction("FIT", [&] {
-        if (std::optional<CardFit> fit = m_form.fitCard(m_page.area.origin, offset(), m_measure))
+        m_page = rememberedPrinterPage();
+        if (std::optional<CardFit> fit = m_form.fitCard(m_page.target))
             m_fit = std::move(*fit);
     });
+    showOffset();
     showFit();
 }
+
+QString CardFitDialog::checksText() const { return m_checks->text(); }
 
 void CardFitDialog::showFit() {
     const std::array<int, 10> proposed = fieldValues(m_fit.proposed);
@@ -164,16 +151,21 @@ void CardFitDialog::showFit() {
     const QString before = m_fit.before.printable ? mmText(m_fit.before.worstMissMm) : QStringLiteral("印字できない値");
     m_misses->setText(
         QStringLiteral("枠の中心からの最大のずれ: 調整前 %1 → 調整後 %2").arg(before, mmText(m_fit.after.worstMissMm)));
+    m_misses->setText(m_misses->text() +
+                      QStringLiteral("\n数字のインクの高さ: %1").arg(mmText(m_fit.after.inkHeightMm)));
     QStringList lines;
+    if (m_fit.changes.empty())
+        lines << QStringLiteral("調整の必要はありません");
     for (const std::string& l : zipCheckLines(m_fit.after.checks))
         lines << toQString(l);
-    if (m_fit.changes.empty())
-        lines << QStringLiteral("今の値のままで最もよく収まります。");
+    // The profile's own lines the printer loses: the fit moves none further out.
+    for (const LineBeyond& l : m_fit.beyondBefore)
+        lines << toQString(lineBeyondReason(l));
     m_checks->setText(lines.join(QLatin1Char('\n')));
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
     m_form.runAction("FIT", [&] {
-        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page.area, offset(), m_measure), this);
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
         if (m_preview)
@@ -198,11 +190,10 @@ void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
         PrinterPage page = rememberedPrinterPage();
-        FontMeasureFn measure = printFontMeasures();
-        std::optional<CardFit> fit = form.fitCard(page.area.origin, {}, measure);
+        std::optional<CardFit> fit = form.fitCard(page.target);
         if (!fit)
             return; // refused, as the print is
-        CardFitDialog dialog(owner, form, dialogs, std::move(page), std::move(measure), std::move(*fit));
+        CardFitDialog dialog(owner, form, dialogs, std::move(page), std::move(*fit));
         dialog.exec();
     });
 }

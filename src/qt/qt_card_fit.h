@@ -1,7 +1,7 @@
 #pragma once
 // "位置の自動調整…": the postal-code adjustments fitted for the remembered
-// printer and page, shown beside the current ones, and written into p.CFG on
-// "適用".
+// printer and page as that printer puts the card out (its offset included),
+// shown beside the current ones, and written into p.CFG on "適用".
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -9,7 +9,6 @@
 #include "printing/card_fit.h"
 #include "qt/qt_card_preview.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -21,33 +20,31 @@ namespace penko {
 class Dialogs;
 class MainForm;
 
-// The print font's measures on a 1440-dpi printer, as the print surface takes
-// them, asked of Qt once per size.
-FontMeasureFn printFontMeasures();
-
 class CardFitDialog : public QDialog {
     Q_OBJECT
 public:
-    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, FontMeasureFn measure,
-                  CardFit first);
+    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first);
     const CardFit& fit() const { return m_fit; }
-    QDoubleSpinBox* rightField() const { return m_right; }
     QPushButton* applyButton() const { return m_apply; }
+    // Opens "プリンターのずれ" for the remembered printer, then fits again.
+    QPushButton* offsetButton() const { return m_offsetButton; }
     QTableWidget* table() const { return m_table; }
+    // The lines under the table: that nothing needs changing, the misses, and
+    // the lines the profile already loses.
+    QString checksText() const;
 
 private:
     void refit();
     void showFit();
+    void showOffset();
     void apply();
-    PointMm offset() const;
 
     MainForm& m_form;
     Dialogs& m_dialogs;
     PrinterPage m_page;
-    FontMeasureFn m_measure;
     CardFit m_fit;
-    QDoubleSpinBox* m_right = nullptr;
-    QDoubleSpinBox* m_down = nullptr;
+    QLabel* m_offset = nullptr;
+    QPushButton* m_offsetButton = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_misses = nullptr;
     QLabel* m_checks = nullptr;
@@ -63,7 +60,7 @@ void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs);
 
 class CardMenu;
 class QtPlatform;
-// Makes the third item of the print buttons' menu open the dialog.
+// Makes the last item of the print buttons' menu open the dialog.
 void installCardFit(CardMenu& menu, QtPlatform& platform, MainForm& form);
 
 } // namespace penko

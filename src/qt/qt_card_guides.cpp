@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include "common/codec.h"
+#include "printing/card_reach.h"
+#include "printing/test_sheet.h"
 #include "qt/qt_print_surface.h"
 
 namespace penko {
@@ -13,7 +16,6 @@ namespace {
 
 // Line widths in mm, so the print and the screen show the same weight.
 constexpr double kLineMm = 0.2;
-constexpr double kTickMm = 0.12;
 
 QPen mmPen(const QColor& colour, double widthMm, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(colour, widthMm, style);
@@ -60,31 +62,26 @@ void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QSt
     painter.restore();
 }
 
-void drawRulers(QPainter& painter) {
-    painter.setPen(mmPen(Qt::black, kTickMm));
-    for (int mm = 0; mm <= static_cast<int>(kCardWidthMm); ++mm) {
-        const double len = mm % 10 == 0 ? 3.0 : mm % 5 == 0 ? 2.0 : 1.0;
-        painter.drawLine(QPointF(mm, 0), QPointF(mm, len));
-    }
-    for (int mm = 0; mm <= static_cast<int>(kCardHeightMm); ++mm) {
-        const double len = mm % 10 == 0 ? 3.0 : mm % 5 == 0 ? 2.0 : 1.0;
-        painter.drawLine(QPointF(0, mm), QPointF(len, mm));
-    }
-    for (int mm = 10; mm < static_cast<int>(kCardWidthMm); mm += 10)
-        drawTextMm(painter, {mm + 0.4, 3.0}, 2.0, QString::number(mm));
-    for (int mm = 10; mm < static_cast<int>(kCardHeightMm); mm += 10)
-        drawTextMm(painter, {3.4, mm + 0.3}, 2.0, QString::number(mm));
-}
-
-void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, bool zipBoxes) {
+void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, PointMm offsetMm, bool zipBoxes) {
+    const PointMm origin = printableOriginMm(layout);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    PrintTarget target;
+    target.left = paint.left();
+    target.top = paint.top();
+    target.width = paint.width();
+    target.height = paint.height();
+    target.offsetRight = offsetMm.x;
+    target.offsetDown = offsetMm.y;
+    const TestSheet sheet = testSheetMarks(printerReach(target), zipBoxes);
     // The printer's painter is at 1440 dpi: one device unit is one twip.
-    painter.setTransform(cardToDevice(printableOriginMm(layout), kTwipsPerMm));
+    painter.setTransform(cardToDevice(origin, kTwipsPerMm), true);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawCardOutline(painter);
-    if (zipBoxes)
-        drawZipBoxes(painter);
-    drawRulers(painter);
-    drawTextMm(painter, {12.0, kCardHeightMm - 8.0}, 3.5, QString::fromUtf8("位置合わせ用"));
+    for (const SheetLine& l : sheet.lines) {
+        painter.setPen(mmPen(l.red ? QColor(220, 0, 0) : Qt::black, l.widthMm));
+        painter.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
+    }
+    for (const SheetText& t : sheet.texts)
+        drawTextMm(painter, t.topLeft, t.heightMm, QString::fromStdString(codec::toUtf8(t.text)));
 }
 
 } // namespace penko

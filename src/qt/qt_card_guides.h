@@ -22,13 +22,12 @@ PointMm printableOriginMm(const QPageLayout& layout);
 
 void drawCardOutline(QPainter& painter);
 void drawZipBoxes(QPainter& painter);
-// Along the top and the left edge: a tick each millimetre, longer at 5,
-// numbered every 10.
-void drawRulers(QPainter& painter);
 // A line of text, its cell's top-left at topLeftMm, heightMm high.
 void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QString& text);
 
-// The test sheet's drawing, under the side as it prints.
-void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, bool zipBoxes);
+// The test sheet's drawing, under the side as it prints: its marks where the
+// printer with that layout and offset reaches, combined with the painter's
+// transform (which has taken the offset back).
+void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, PointMm offsetMm, bool zipBoxes);
 
 } // namespace penko

@@ -7,6 +7,7 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_printer_offset.h"
 
 namespace penko {
 
@@ -28,7 +29,8 @@ CardMenu::CardMenu(QtPlatform& platform, MainForm& form)
         if (button == nullptr)
             continue;
         button->setContextMenuPolicy(Qt::CustomContextMenu);
-        button->setToolTip(QString::fromUtf8("右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、位置の自動調整"));
+        button->setToolTip(QString::fromUtf8(
+            "右ボタンのメニュー: プレビュー、位置合わせ用の試し印刷、プリンターのずれ、位置の自動調整"));
         const CardSide side = b.side;
         connect(button, &QWidget::customContextMenuRequested, this,
                 [this, button, side](const QPoint& pos) { open(side, button->mapToGlobal(pos)); });
@@ -39,6 +41,8 @@ std::vector<CardMenu::Item> CardMenu::items(CardSide side) {
     return {
         {QString::fromUtf8("プレビュー…"), true, [this, side] { preview(side); }},
         {QString::fromUtf8("位置合わせ用の試し印刷…"), true, [this, side] { testSheet(side); }},
+        {QString::fromUtf8("プリンターのずれ…"), true,
+         [this] { m_form.runAction("PRINTER_OFFSET", [this] { editPrinterOffset(&m_platform.window()); }); }},
         {QString::fromUtf8("位置の自動調整…"), static_cast<bool>(m_fit),
          [this, side] {
              if (m_fit)
@@ -72,8 +76,8 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l) {
-        drawTestSheetGuides(p, l, zipBoxes);
+    const PageDecoration guides = [zipBoxes](QPainter& p, const QPageLayout& l, PointMm offset) {
+        drawTestSheetGuides(p, l, offset, zipBoxes);
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page.

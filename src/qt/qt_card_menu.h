@@ -1,6 +1,7 @@
 #pragma once
 // The right-button menu of the two print buttons (and the Menu key on them):
-// "プレビュー…", "位置合わせ用の試し印刷…", "位置の自動調整…". Left clicks
+// "プレビュー…", "位置合わせ用の試し印刷…", "プリンターのずれ…",
+// "位置の自動調整…". Left clicks
 // are the buttons' own and unchanged.
 #include <QObject>
 #include <QString>

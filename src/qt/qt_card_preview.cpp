@@ -14,43 +14,20 @@
 #include "qt/qt_card_guides.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
 
 namespace penko {
 
-namespace {
-
-// Lays the side out as the print would, measuring on the very printer the
-// next print starts from; it draws nothing and submits nothing.
-class PreviewSurface final : public CellSurface {
-public:
-    PreviewSurface(std::shared_ptr<QPrinter> printer, FontMeasureFn measure)
-        : CellSurface(std::move(measure)), m_printer(std::move(printer)) {}
-    void setUnitTwips() override { m_printer->setResolution(kTwipsPerInch); }
-
-private:
-    std::shared_ptr<QPrinter> m_printer;
-};
-
-RectMm rectMm(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
-
-QString printerLabel(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    const QString where = !toFile ? printer.printerName()
-                          : printer.outputFileName().isEmpty()
-                              ? QString::fromUtf8("PDF ファイル")
-                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
-    const QString orientation =
-        layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
-    return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
-}
-
-} // namespace
-
 PrinterPage printerPage(const QPrinter& printer) {
-    const PrintPage page = printPageOf(printer);
-    return {{printableOriginMm(page.layout), rectMm(page.printableMm()), rectMm(page.pageMm())}, printerLabel(printer)};
+    const QRectF page = printPageOf(printer).pageMm();
+    PrinterPage p{
+        printTargetFor(printer), {page.left(), page.top(), page.width(), page.height()}, printerLabel(printer)};
+    if (p.target.offsetRight != 0 || p.target.offsetDown != 0)
+        p.label += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
+                       .arg(p.target.offsetRight, 0, 'f', 1)
+                       .arg(p.target.offsetDown, 0, 'f', 1);
+    return p;
 }
 
 PrinterPage rememberedPrinterPage() {
@@ -64,15 +41,10 @@ std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     if (!lines)
         return std::nullopt;
     checkPrintFace(kPrintFace);
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    restorePrintSetup(*printer);
-    const FontMeasureFn measure = [printer](int points) {
-        return fontMeasures(printFont(kPrintFace, points), printer.get());
-    };
-    PreviewSurface surface(printer, measure);
-    printSide(surface, *lines);
-    const PrinterPage page = printerPage(*printer);
-    return CardOnPrinter{cardPicture(side, surface.cells(), measure, page.area), page.label};
+    // Laid out as the print would, with the measures of the very printer the
+    // next print starts from; it draws nothing and submits nothing.
+    const PrinterPage page = rememberedPrinterPage();
+    return CardOnPrinter{cardPicture(side, *lines, page.target, page.page), page.label};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)
@@ -148,10 +120,14 @@ CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* 
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
             m_missLines.push_back(toQString(line));
-    if (const int beyond = linesBeyondCard(*picture))
+    if (const auto beyond = static_cast<int>(picture->beyond.size()))
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")
                 .arg(beyond));
+    // The first few by name, as the question before the print names them.
+    constexpr size_t kNamed = 3;
+    for (size_t i = 0; i < picture->beyond.size() && i < kNamed; ++i)
+        m_missLines.push_back(toQString(lineBeyondReason(picture->beyond[i])));
     for (const QString& line : m_missLines) {
         auto* label = new QLabel(line, this);
         label->setObjectName(QStringLiteral("missLine"));

@@ -17,10 +17,12 @@ class QPrinter;
 
 namespace penko {
 
-// A printer's page on the card, and how the preview and the fit name it.
+// A printer on the card: what the core judges by, the page as the page
+// layout has it, and how the preview and the fit name it.
 struct PrinterPage {
-    PrintablePage area;
-    QString label; // which printer or file, and its page
+    PrintTarget target;
+    RectMm page;
+    QString label; // which printer or file, its page and its offset
 };
 PrinterPage printerPage(const QPrinter& printer);
 // The printer and page the next print starts from.

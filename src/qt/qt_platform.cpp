@@ -13,6 +13,7 @@
 #include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
@@ -50,6 +51,16 @@ void QtPlatform::setPointer(Pointer pointer) {
 }
 
 std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
+
+std::optional<PrintTarget> QtPlatform::printTarget() {
+    // Without the print's face nothing can be measured; the print refuses then anyway.
+    try {
+        checkPrintFace(kPrintFace);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return rememberedPrintTarget();
+}
 
 Date QtPlatform::today() {
     const QDate d = QDate::currentDate();

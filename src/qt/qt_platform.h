@@ -33,6 +33,7 @@ public:
     Clipboard& clipboard() override { return m_clipboard; }
     void setPointer(Pointer pointer) override;
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
+    std::optional<PrintTarget> printTarget() override;
     Date today() override;
     int deliveryDays() override;
     void quit(int exitCode) override;

@@ -19,6 +19,7 @@
 #include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
+#include "qt/qt_printer_offset.h"
 #include "qt/qt_text.h"
 
 namespace penko {
@@ -78,9 +79,15 @@ public:
         QPainter painter;
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
+        // The printer's own offset taken back where the page's origin is set,
+        // so every surface and decoration moves alike; none leaves what is
+        // sent exactly as it was.
+        const PointMm offset = printerOffset(printerId(*m_printer));
+        if (offset.x != 0 || offset.y != 0)
+            painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
         if (m_decorate) {
             painter.save();
-            m_decorate(painter, m_printer->pageLayout());
+            m_decorate(painter, m_printer->pageLayout(), offset);
             painter.restore();
         }
         int page = 1, points = -1;

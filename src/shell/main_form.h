@@ -44,8 +44,6 @@
 namespace penko {
 
 struct CardFit;
-struct FontMeasures;
-struct PointMm;
 struct PrintSide;
 enum class CardSide { Address, Message };
 namespace postal {
@@ -148,13 +146,12 @@ public:
     // code. rec's adjustments must pass the print's check.
     //                                              (printing/address_side.cpp)
     PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
-    // The postal-code adjustments fitted to a printer whose printable area
-    // starts at printableOrigin on the card, for a print that came out offset
-    // (mm, right and down). Empty when an adjustment the fit does not set
-    // refuses the print: the refusal is then shown, as the button shows it.
-    // Throws Error when no font size fits a box.   (printing/card_actions.cpp)
-    std::optional<CardFit> fitCard(PointMm printableOrigin, PointMm offset,
-                                   const std::function<FontMeasures(int)>& measure);
+    // The postal-code adjustments fitted to the card as target puts it out,
+    // the form's address kept where that printer reaches. Empty when an
+    // adjustment the fit does not set refuses the print: the refusal is then
+    // shown, as the button shows it. Throws Error when no font size fits a
+    // box.                                          (printing/card_actions.cpp)
+    std::optional<CardFit> fitCard(const PrintTarget& target);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one
@@ -201,6 +198,9 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target); // (entry/label_actions.cpp)
     void appendHistory();                     // (printing/message_side.cpp)
+    // A line of the side that the remembered printer would lose, one
+    // statement each.                              (printing/print_question.cpp)
+    std::vector<std::string> lineReasons(CardSide side) const;
     // Each side's lines from the form as it stands; the adjustments must
     // have passed their check. The print buttons and the card actions all
     // compose through these.

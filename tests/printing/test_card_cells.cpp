@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
+#include "printing/card_reach.h"
 #include "printing/zip_boxes.h"
 
 namespace penko {
@@ -10,6 +11,12 @@ namespace {
 
 // At size s: ascent 16s, line height 20s (one point per twip of em), advance 10s.
 FontMeasures roundMeasures(int points) { return {16.0 * points, 20.0 * points, 10.0 * points}; }
+// Ink over the whole cell, from its top to its foot; blanks leave none.
+std::optional<InkBox> cellInk(const std::string& text, int points) {
+    if (text == sj("　"))
+        return std::nullopt;
+    return InkBox{0, -16.0 * points, 10.0 * points * static_cast<double>(text.size()), 4.0 * points};
+}
 
 TEST(CellSurface, EachCharacterStandsAtItsByteOffsetAndCrLfContinuesOneLineLower) {
     CellSurface s(roundMeasures);
@@ -60,7 +67,7 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
     const double w = twipsToMm(100), h = twipsToMm(200), top = origin.y + twipsToMm(2 * 280);
 
     const ZipGlyphBoxes full =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, origin);
+        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, cellInk, origin);
     const int before[] = {24, 2, 3, 4, 5, 6, 7};
     int cells = 0;
     for (size_t k = 0; k < 7; ++k) {
@@ -77,12 +84,111 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
     // Half-width text that is no seven-digit code: byte pairs "12", "3-",
     // "45" are digits 1 to 3; a pair of two characters covers both cells;
     // nothing is left for digits 4 to 7.
-    const ZipGlyphBoxes half = zipDigitBoxes(addressSide({"123-45", "", "", "", ""}, adj, pad), roundMeasures, origin);
+    const ZipGlyphBoxes half =
+        zipDigitBoxes(addressSide({"123-45", "", "", "", ""}, adj, pad), roundMeasures, cellInk, origin);
     ASSERT_TRUE(half[2]);
     EXPECT_NEAR(half[2]->left, origin.x + (24 + 2 + 2 + 2 + 3) * w, 1e-9);
     EXPECT_NEAR(half[2]->width, 2 * w, 1e-9);
     for (size_t k = 3; k < 7; ++k)
         EXPECT_FALSE(half[k]) << k + 1;
+}
+
+// A digit is judged by its ink, not its cell: the ink sits inside the cell.
+TEST(ZipBoxes, ADigitsBoxIsItsInk) {
+    const PrintAdjustments adj = readPrintAdjustments(test::taroWithDistinctGaps());
+    const PAD_TABLE pad;
+    const GlyphInkFn inset = [](const std::string&, int points) {
+        return std::optional<InkBox>(InkBox{3.0 * points, -12.0 * points, 17.0 * points, -1.0 * points});
+    };
+    const ZipGlyphBoxes cells =
+        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, cellInk, {});
+    const ZipGlyphBoxes ink =
+        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, inset, {});
+    for (size_t k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k + 1);
+        ASSERT_TRUE(cells[k] && ink[k]);
+        EXPECT_NEAR(ink[k]->left - cells[k]->left, twipsToMm(30), 1e-9);
+        EXPECT_NEAR(ink[k]->width, twipsToMm(140), 1e-9);
+        EXPECT_NEAR(ink[k]->top - cells[k]->top, twipsToMm(40), 1e-9); // ascent 160, ink from 120 above the baseline
+        EXPECT_NEAR(ink[k]->height, twipsToMm(110), 1e-9);
+    }
+}
+
+// Which printed lines run past what the printer reaches, named as the
+// question before a print names them.
+TEST(CardReach, LinesPastTheReachAreNamedWithTheirWorstOverrun) {
+    // 10 points: a half-width cell is 100 twips wide, a line 200 twips high,
+    // ink from 160 above the baseline down to 40 below it.
+    const double cell = twipsToMm(100), line = twipsToMm(200);
+    const auto layout = [](const std::vector<std::vector<std::string>>& lines) {
+        CellSurface s(roundMeasures);
+        s.setFontSize(10);
+        s.startDocument("PENKO");
+        s.startPage();
+        for (const auto& l : lines)
+            s.printLine(l);
+        return s.cells();
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::vector<std::string>> lines;
+        RectMm reach;
+        std::vector<const char*> reasons;
+    };
+    const std::string indent = sj("　　");
+    const Row rows[] = {
+        {"every ink inside", {{"abc"}, {"de"}}, {0, 0, 3 * cell, 2 * line}, {}},
+        {"a foot exactly at the reach's foot", {{"abc"}}, {0, 0, 10, line}, {}},
+        {"0.02 mm past the foot",
+         {{"abc"}},
+         {0, 0, 10, line - 0.02},
+         {"1 行目（abc）が はがきの印字できる範囲に入りません（下へ 0.1 mm）。"}},
+        {"a full-width indent past the left edge loses nothing", {{indent, "ab"}}, {2 * cell, 0, 20, 20}, {}},
+        {"two cells of one line count once, by the worst",
+         {{"ab"}, {"cdefgh"}},
+         {0, 0, 4 * cell, 10},
+         {"2 行目（cde…）が はがきの印字できる範囲に入りません（右へ 3.6 mm）。"}},
+        {"a line past two edges",
+         {{sj("東京都千代田区")}},
+         {0.5, 0.5, 5 * cell, 10},
+         {"1 行目（東京都…）が はがきの印字できる範囲に入りません（右へ 15.4 mm、左へ 0.5 mm、上へ 0.5 mm）。"}},
+        {"a CR LF inside a text starts a line of its own",
+         {{"ab\r\nabcdef"}},
+         {0, 0, 3 * cell, 20},
+         {"2 行目（abc…）が はがきの印字できる範囲に入りません（右へ 5.3 mm）。"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> got;
+        for (const LineBeyond& l : linesBeyond(layout(r.lines), cellInk, {}, r.reach))
+            got.push_back(lineBeyondReason(l));
+        std::vector<std::string> want;
+        for (const char* w : r.reasons)
+            want.push_back(sj(w));
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Where the printer reaches: its printable area moved by its offset, cut to the card.
+TEST(CardReach, TheReachIsThePrintableAreaMovedByTheOffset) {
+    PrintTarget t;
+    t.left = 4.2;
+    t.top = 6.35;
+    t.width = 91.6;
+    t.height = 135.3;
+    EXPECT_EQ(printerReach(t), (RectMm{4.2, 6.35, 91.6, 135.3}));
+    t.offsetRight = 2;
+    t.offsetDown = -1;
+    const RectMm r = printerReach(t);
+    EXPECT_NEAR(r.left, 6.2, 1e-9);
+    EXPECT_NEAR(r.top, 5.35, 1e-9);
+    EXPECT_NEAR(r.right(), 97.8, 1e-9);
+    EXPECT_NEAR(r.bottom(), 140.65, 1e-9);
+    EXPECT_EQ(cellOrigin(t), (PointMm{4.2, 6.35})) << "the print is moved back: the text lands as meant";
+    t.left = t.top = 0;
+    t.width = 100;
+    t.height = 148;
+    EXPECT_EQ(printerReach(t), (RectMm{2, 0, 98, 147})) << "never beyond the card";
 }
 
 TEST(ZipBoxes, EachMissIsNamedWithItsDirectionAndSize) {

@@ -1,6 +1,6 @@
 // The card picture the preview and the fit draw: which pages count as the
-// postcard, the lines the card cannot hold, and a printer offset moving the
-// digits' boxes with the page.
+// postcard, the lines the card cannot hold, and a printer offset moving what
+// the printer reaches while the print, moved back, keeps the text in place.
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
@@ -13,7 +13,27 @@ namespace {
 // At size s: ascent 16s, line height 20s, advance 10s (twips).
 FontMeasures roundMeasures(int points) { return {16.0 * points, 20.0 * points, 10.0 * points}; }
 
-const PrintablePage kWholeCard{{0, 0}, {0, 0, kCardWidthMm, kCardHeightMm}, {0, 0, kCardWidthMm, kCardHeightMm}};
+// Ink over the cell above the baseline; blanks leave none.
+std::optional<InkBox> roundInk(const std::string& text, int points) {
+    if (text == sj("　"))
+        return std::nullopt;
+    return InkBox{0, -16.0 * points, 10.0 * points * static_cast<double>(text.size()), 0};
+}
+
+PrintTarget roundTarget(RectMm printable, PointMm offset = {}) {
+    PrintTarget t;
+    t.left = printable.left;
+    t.top = printable.top;
+    t.width = printable.width;
+    t.height = printable.height;
+    t.offsetRight = offset.x;
+    t.offsetDown = offset.y;
+    t.measure = roundMeasures;
+    t.ink = roundInk;
+    return t;
+}
+
+const RectMm kCard{0, 0, kCardWidthMm, kCardHeightMm};
 
 struct PostcardRow {
     const char* name;
@@ -67,8 +87,8 @@ class LinesBeyondCard : public ::testing::TestWithParam<BeyondRow> {};
 
 TEST_P(LinesBeyondCard, CountsEachPrintedLineThatLeavesThePrintableCard) {
     const BeyondRow& row = GetParam();
-    const CardPicture picture = cardPicture(CardSide::Message, row.cells, roundMeasures, kWholeCard);
-    EXPECT_EQ(linesBeyondCard(picture), row.beyond);
+    const CardPicture picture = cardPicture(CardSide::Message, row.cells, roundTarget(kCard), kCard);
+    EXPECT_EQ(static_cast<int>(picture.beyond.size()), row.beyond);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,29 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BeyondRow{"a full-width indent past the right edge", {cellAt(sj("　"), 0, 99, 20)}, 0},
                       BeyondRow{"a cell past the right edge", {cellAt("a", 0, 99.9, 20)}, 1},
                       BeyondRow{"a cell above the top", {cellAt("a", 0, 10, 0.5)}, 1},
-                      BeyondRow{"two cells on one line", {cellAt("a", 3, 99.9, 20), cellAt("b", 3, 10, 150)}, 1},
+                      BeyondRow{"two cells on one line", {cellAt("a", 3, 99.9, 20), cellAt("b", 3, 99.95, 20)}, 1},
                       BeyondRow{"two lines", {cellAt("a", 3, 99.9, 20), cellAt("b", 4, 10, 150)}, 2}),
     test::RowName());
 
-TEST(CardPicture, AMeasuredOffsetMovesThePageAndTheDigitsWithIt) {
+TEST(CardPicture, AnOffsetMovesWhatThePrinterReachesNotTheText) {
     const PrintSide side = addressSide({sj("１２３－４５６７"), "", "", "", ""},
                                        readPrintAdjustments(test::taroWithDistinctGaps()), PAD_TABLE());
-    const PrintablePage page{{3.0, 4.5}, {3.0, 4.5, 94, 139}, {0, 0, kCardWidthMm, kCardHeightMm}};
+    const RectMm printable{3.0, 4.5, 94, 139};
     const PointMm offset{1.5, -0.5};
-    const CardPicture still = cardPicture(CardSide::Address, side, roundMeasures, page);
-    const CardPicture moved = cardPicture(CardSide::Address, side, roundMeasures, shiftedPage(page, offset));
+    const CardPicture still = cardPicture(CardSide::Address, side, roundTarget(printable), kCard);
+    const CardPicture moved = cardPicture(CardSide::Address, side, roundTarget(printable, offset), kCard);
 
-    EXPECT_EQ(moved.origin, (PointMm{4.5, 4.0}));
+    EXPECT_EQ(moved.origin, (PointMm{3.0, 4.5})) << "the print is moved back by the offset";
+    EXPECT_EQ(moved.offset, offset);
     EXPECT_EQ(moved.printable, (RectMm{4.5, 4.0, 94, 139}));
     EXPECT_EQ(moved.page, (RectMm{1.5, -0.5, kCardWidthMm, kCardHeightMm}));
     for (size_t k = 0; k < 7; ++k) {
         SCOPED_TRACE(k + 1);
         ASSERT_TRUE(still.glyphs[k] && moved.glyphs[k]);
-        EXPECT_NEAR(moved.glyphs[k]->left - still.glyphs[k]->left, offset.x, 1e-9);
-        EXPECT_NEAR(moved.glyphs[k]->top - still.glyphs[k]->top, offset.y, 1e-9);
+        EXPECT_EQ(*moved.glyphs[k], *still.glyphs[k]);
         EXPECT_EQ(moved.checks[k].printed, true);
     }
-    const CardPicture message = cardPicture(CardSide::Message, side, roundMeasures, page);
+    const CardPicture message = cardPicture(CardSide::Message, side, roundTarget(printable), kCard);
     for (const auto& g : message.glyphs)
         EXPECT_FALSE(g) << "the message side has no postal-code boxes";
 }

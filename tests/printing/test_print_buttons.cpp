@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "ipagothic_ink.h"
 #include "print_fixture.h"
 #include "printing/history.h"
 #include "printing/print_question.h"
@@ -208,6 +209,61 @@ TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
                 break;
         }
     }
+}
+
+// A line the printer would lose is a reason in the one question, on both
+// buttons: No prints nothing and writes no history; Yes prints the side as
+// it stands, text past the edge lost as ever.
+TEST_F(PrintButtons, ALineThePrinterWouldLoseAsksFirst) {
+    // A printable area that ends 7 mm from the card's right edge, where a long
+    // line 3 and its "  御中" end at 99.8 mm.
+    platform.target = test::ipaGothicTarget({3, 3}, {}, 90, 142);
+    for (const char* gap : {"ZIP_GAP3", "ZIP_GAP4", "ZIP_GAP5", "ZIP_GAP6", "ZIP_GAP7"})
+        test::setField(form.PROFILE_REC, gap, "2"); // the digits end at 91.2 mm
+    platform.get("J1EDIT").setText(sj("ペンコ出版株式会社キャンペーン事務局御係"));
+    platform.get("J2EDIT").setText(""); // "  御中" follows line 3
+    platform.get("EDIT8").setText(std::string(60, 'x'));
+    const struct {
+        const char* event;
+        const char* caption;
+        const char* reason;
+    } sides[] = {
+        {"BUTTON8_ON", "表印字", "3 行目（ペンコ…）が はがきの印字できる範囲に入りません（右へ 6.9 mm）。"},
+        {"BUTTON9_ON", "裏印字", "1 行目（答え：…）が はがきの印字できる範囲に入りません（右へ 49.7 mm）。"},
+    };
+    for (const auto& side : sides) {
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(std::string(side.event) + (answer == Answer::Yes ? " Yes" : " No"));
+            platform.fakeDialogs().messages.clear();
+            platform.printOps.clear();
+            const int surfaces = platform.surfacesCreated;
+            const bool logged = std::filesystem::exists(folder / "RIREKI");
+            platform.fakeDialogs().messageAnswers = {answer};
+            if (answer == Answer::Yes)
+                platform.printerAnswers = {true};
+            form.runEvent(side.event);
+            ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
+            const auto& shown = platform.fakeDialogs().messages[0];
+            EXPECT_EQ(shown.caption, sj(side.caption));
+            EXPECT_EQ(test::visible(shown.text), std::string(side.reason) + "\r\nこのまま印刷しますか？");
+            EXPECT_EQ(shown.buttons, Buttons::YesNoDefaultNo);
+            EXPECT_EQ(platform.surfacesCreated, surfaces + (answer == Answer::Yes ? 1 : 0));
+            if (answer == Answer::No) {
+                EXPECT_EQ(std::filesystem::exists(folder / "RIREKI"), logged) << "no history line";
+            }
+            EXPECT_TRUE(platform.fakeDialogs().errors.empty());
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "RIREKI")) << "裏印字 answered Yes printed and logged";
+
+    // A form that fits asks nothing.
+    platform.get("J1EDIT").setText(sj("ペンコ株式会社"));
+    platform.get("EDIT8").setText(sj("ひまわり"));
+    platform.fakeDialogs().messages.clear();
+    platform.printerAnswers = {true, true};
+    form.runEvent("BUTTON8_ON");
+    form.runEvent("BUTTON9_ON");
+    EXPECT_TRUE(platform.fakeDialogs().messages.empty());
 }
 
 TEST_F(PrintButtons, AddressSidePrintsWithoutAskingAboutPlaceholders) {

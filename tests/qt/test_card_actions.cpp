@@ -133,7 +133,7 @@ protected:
 
 TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
     const QStringList items = {QString::fromUtf8("プレビュー…"), QString::fromUtf8("位置合わせ用の試し印刷…"),
-                               QString::fromUtf8("位置の自動調整…")};
+                               QString::fromUtf8("プリンターのずれ…"), QString::fromUtf8("位置の自動調整…")};
     for (const char* name : {"BUTTON8", "BUTTON9"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(button(name)->toolTip().contains(QString::fromUtf8("右ボタン")));
@@ -141,7 +141,7 @@ TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
         onMenu([&](QMenu* menu) {
             opened = true;
             EXPECT_EQ(actionTexts(menu), items);
-            EXPECT_TRUE(menu->actions()[2]->isEnabled()) << "the fit is wired at bind";
+            EXPECT_TRUE(menu->actions()[3]->isEnabled()) << "the fit is wired at bind";
             menu->close();
         });
         rightClick(name);
@@ -159,7 +159,7 @@ TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
         EXPECT_TRUE(opened);
     }
 
-    // The third item runs the fit for the side it was opened on.
+    // The last item runs the fit for the side it was opened on.
     std::vector<CardSide> fits;
     findCardMenu(platform.window())->setFitHandler([&](CardSide side) { fits.push_back(side); });
     onMenu([](QMenu* menu) { choose(menu, "位置の自動調整…"); });

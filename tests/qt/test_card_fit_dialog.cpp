@@ -4,15 +4,17 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "../printing/ipagothic_measures.h"
+#include "../printing/ipagothic_ink.h"
 #include "common/codec.h"
 #include "printing/card_fit.h"
 #include "profile/profile_writer.h"
@@ -21,6 +23,8 @@
 #include "qt/qt_card_menu.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_print_target.h"
+#include "qt/qt_printer_offset.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -32,6 +36,31 @@ using test::onModal;
 std::string example(const char* name) {
     std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The digits' ink the core's tests use is what Qt reads from the face now,
+// at every size the fit tries.
+TEST(CardFitQt, PrintFontInkIsTheTestTable) {
+    const GlyphInkFn ink = printFontInk();
+    for (int points : {8, 10, 11, 14, 37}) {
+        for (int d = 0; d < 10; ++d) {
+            std::string digit = sj("０");
+            digit[1] = static_cast<char>(digit[1] + d);
+            SCOPED_TRACE(testing::Message() << points << " pt, digit " << d);
+            const auto qt = ink(digit, points), table = test::ipaGothicInk(digit, points);
+            ASSERT_TRUE(qt && table);
+            EXPECT_NEAR(qt->left, table->left, 0.02);     // FreeType keeps 1/64 of a pixel
+            EXPECT_NEAR(qt->top, table->top, 0.02);       // FreeType keeps 1/64 of a pixel
+            EXPECT_NEAR(qt->right, table->right, 0.02);   // FreeType keeps 1/64 of a pixel
+            EXPECT_NEAR(qt->bottom, table->bottom, 0.02); // FreeType keeps 1/64 of a pixel
+        }
+    }
+    EXPECT_FALSE(ink(sj("　"), 10)) << "a blank leaves no ink";
+    EXPECT_FALSE(ink(" ", 10));
+    const auto kanji = ink(sj("東"), 10);
+    ASSERT_TRUE(kanji);
+    EXPECT_GT(kanji->left, 0);
+    EXPECT_LT(kanji->right, 200);
 }
 
 // The table the core's tests use is what Qt measures now.
@@ -49,7 +78,12 @@ TEST(CardFitQt, PrintFontMeasuresAreTheTestTable) {
 class CardFitWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("p.CFG", example("p.CFG"));
+        QSettings("PENKO", "penko").clear();
+        // The example fits Print to File's page unchanged; a spacing off by
+        // four gives the fit something to do.
+        std::string profile = example("p.CFG");
+        profile.replace(profile.find("\r\n24\r\n"), 6, "\r\n20\r\n"); // ZIP_INDENT
+        folder.write("p.CFG", profile);
         form = std::make_unique<MainForm>(platform, folder.path());
         platform.bind(*form);
         platform.window().show();
@@ -71,14 +105,12 @@ TEST_F(CardFitWindow, ApplyWritesTheProposalAndTheProfileIsReadAgain) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("位置の自動調整"));
         ASSERT_EQ(d->table()->rowCount(), 10);
         EXPECT_EQ(d->table()->item(0, 0)->text(), QStringLiteral("FONT_TOP"));
-        EXPECT_EQ(d->table()->item(2, 2)->text(), QStringLiteral("10")); // FONT_ZIP as p.CFG holds it
-        const CardFit unshifted = d->fit();
-        // A print found 1.5 mm right of where it belongs moves the digits left.
-        d->rightField()->setValue(1.5);
-        EXPECT_NE(d->fit().proposed, unshifted.proposed);
+        EXPECT_EQ(d->table()->item(3, 2)->text(), QStringLiteral("20")); // ZIP_INDENT as p.CFG holds it
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(d->table()->item(row, 3)->text().toInt(),
                       fieldValues(d->fit().proposed)[static_cast<size_t>(row)]);
+        EXPECT_EQ(d->fit().changes.size(), 1u) << "one spacing was off, one line changes";
+        EXPECT_TRUE(d->fit().after.inside());
         shown = d->fit();
         ASSERT_TRUE(d->applyButton()->isEnabled());
         onModal<QMessageBox>([&](QMessageBox* box) {
@@ -93,22 +125,44 @@ TEST_F(CardFitWindow, ApplyWritesTheProposalAndTheProfileIsReadAgain) {
     EXPECT_EQ(folder.read("p.CFG"), patchProfileItems(before, shown.changes));
     EXPECT_EQ(form->PROFILE_REC.bytes(), shown.fitted.bytes());
 
-    // Opened again with the same offset, nothing is left to change.
+    // Opened again, nothing is left to change, and it says so.
     onModal<CardFitDialog>([&](CardFitDialog* d) {
-        d->rightField()->setValue(1.5);
         EXPECT_TRUE(d->fit().changes.empty());
+        EXPECT_TRUE(d->checksText().startsWith(QString::fromUtf8("調整の必要はありません")))
+            << d->checksText().toStdString();
         EXPECT_FALSE(d->applyButton()->isEnabled());
         d->reject();
     });
     open();
 }
 
+// The fit keeps no offset of its own: it shows the printer's, and its button
+// opens "プリンターのずれ"; the proposal does not jump with the offset, since
+// the print is moved back by it.
+TEST_F(CardFitWindow, TheOffsetIsThePrintersAndItsButtonOpensItsDialog) {
+    onModal<CardFitDialog>([&](CardFitDialog* d) {
+        auto* shown = d->findChild<QLabel*>(QStringLiteral("printerOffset"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(), QString::fromUtf8("プリンターのずれ: 右へ 0.0 mm、下へ 0.0 mm"));
+        const CardFit unshifted = d->fit();
+        onModal<PrinterOffsetDialog>([](PrinterOffsetDialog* o) {
+            EXPECT_EQ(o->windowTitle(), QString::fromUtf8("プリンターのずれ"));
+            o->rightField()->setValue(2.0);
+            o->downField()->setValue(1.0);
+            QTest::keyClick(o, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->offsetButton(), Qt::LeftButton);
+        EXPECT_EQ(shown->text(), QString::fromUtf8("プリンターのずれ: 右へ 2.0 mm、下へ 1.0 mm"));
+        EXPECT_EQ(d->fit().proposed, unshifted.proposed);
+        d->reject();
+    });
+    open();
+    EXPECT_EQ(printerOffset(rememberedPrinter()), (PointMm{2.0, 1.0}));
+}
+
 TEST_F(CardFitWindow, CloseWritesNothingAndARefusedProfileOpensNoDialog) {
     const std::string before = folder.read("p.CFG");
-    onModal<CardFitDialog>([&](CardFitDialog* d) {
-        d->rightField()->setValue(-2.0);
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
+    onModal<CardFitDialog>([&](CardFitDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     open();
     EXPECT_EQ(folder.read("p.CFG"), before);
     EXPECT_FALSE(std::filesystem::exists(folder / "p.CFG.bak"));
@@ -133,7 +187,6 @@ TEST_F(CardFitWindow, FailedApplyIsReportedReadablyAndKeepsTheDialog) {
     QString report;
     bool stillOpen = false;
     onModal<CardFitDialog>([&](CardFitDialog* d) {
-        d->rightField()->setValue(1.5);
         std::filesystem::remove(folder / "p.CFG");
         std::filesystem::create_directory(folder / "p.CFG");
         onModal<QMessageBox>([&](QMessageBox* box) {
@@ -161,7 +214,12 @@ TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {
             opened = true;
             auto* preview = d->findChild<CardView*>(QStringLiteral("fitPreview"));
             EXPECT_TRUE(preview && preview->isVisible());
-            d->rightField()->setValue(0.5); // a new fit draws a new card in place of the old
+            // A new fit (after プリンターのずれ) draws a new card in place of the old.
+            onModal<PrinterOffsetDialog>([](PrinterOffsetDialog* o) {
+                o->rightField()->setValue(0.5);
+                o->accept();
+            });
+            QTest::mouseClick(d->offsetButton(), Qt::LeftButton);
             const auto views = d->findChildren<CardView*>(QStringLiteral("fitPreview"));
             ASSERT_EQ(views.size(), 1);
             EXPECT_TRUE(views[0]->isVisible());
@@ -174,9 +232,9 @@ TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {
                 return;
             timer->deleteLater();
             timer->stop();
-            ASSERT_EQ(menu->actions().size(), 3);
-            EXPECT_TRUE(menu->actions()[2]->isEnabled());
-            menu->setActiveAction(menu->actions()[2]);
+            ASSERT_EQ(menu->actions().size(), 4);
+            EXPECT_TRUE(menu->actions()[3]->isEnabled());
+            menu->setActiveAction(menu->actions()[3]);
             QTest::keyClick(menu, Qt::Key_Return);
         });
         timer->start(10);

@@ -339,7 +339,8 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     QStringList items;
     for (QAction* a : front->actions())
         items << a->text();
-    EXPECT_EQ(items, (QStringList{u("プレビュー…"), u("位置合わせ用の試し印刷…"), u("位置の自動調整…")}));
+    EXPECT_EQ(items, (QStringList{u("プレビュー…"), u("位置合わせ用の試し印刷…"), u("プリンターのずれ…"),
+                                  u("位置の自動調整…")}));
     QString title;
     test::onModal<QDialog>([&](QDialog* d) {
         title = d->windowTitle();

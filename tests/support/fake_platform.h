@@ -197,6 +197,7 @@ public:
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     Date today() override { return date; }
     int deliveryDays() override { return delivery; }
+    std::optional<PrintTarget> printTarget() override { return target; }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }
 
     FakeControl& get(std::string_view name); // fails the test when unknown
@@ -208,6 +209,7 @@ public:
     std::vector<int> quitCodes;
     Date date{2026, 12, 18};
     int delivery = kDefaultDeliveryDays;
+    std::optional<PrintTarget> target; // none: no line is judged
 
     // Print surface script and record.
     std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test

@@ -1,0 +1,61 @@
+#pragma once
+// "プリンターのずれ": how far a printer puts everything right of and below
+// where PENKO means it, measured once on a test sheet and kept per printer
+// in the settings beside its remembered page. Every print on that printer is
+// moved back by as much where the print surface sets its origin.
+#include <QDialog>
+#include <QString>
+
+#include "printing/card_geometry.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QPrinter;
+
+namespace penko {
+
+// Which printer a QPrinter stands for: a queue by name, or Print to File.
+struct PrinterId {
+    bool toFile = false;
+    QString name; // the queue; empty for Print to File
+    bool operator==(const PrinterId&) const = default;
+};
+PrinterId printerId(const QPrinter& printer);
+// The printer the next print starts from.
+PrinterId rememberedPrinter();
+// "PDF ファイル" or the queue's name.
+QString printerCaption(const PrinterId& id);
+
+// The offset kept for a printer; 0/0 until one is stored.
+PointMm printerOffset(const PrinterId& id);
+void setPrinterOffset(const PrinterId& id, PointMm offset);
+
+// The offset's range and precision.
+inline constexpr double kMaxOffsetMm = 10.0;
+
+class PrinterOffsetDialog : public QDialog {
+    Q_OBJECT
+public:
+    PrinterOffsetDialog(const PrinterId& printer, QWidget* parent);
+    QDoubleSpinBox* rightField() const { return m_right; }
+    QDoubleSpinBox* downField() const { return m_down; }
+    QDoubleSpinBox* readRightField() const { return m_readRight; }
+    QDoubleSpinBox* readDownField() const { return m_readDown; }
+    // The offset the fields give: what is in force, plus what was read off
+    // a sheet printed with it.
+    PointMm offset() const;
+
+private:
+    void save();
+
+    PrinterId m_printer;
+    QDoubleSpinBox* m_right = nullptr;
+    QDoubleSpinBox* m_down = nullptr;
+    QDoubleSpinBox* m_readRight = nullptr;
+    QDoubleSpinBox* m_readDown = nullptr;
+};
+
+// Opens the dialog for the remembered printer; true when an offset was saved.
+bool editPrinterOffset(QWidget* owner);
+
+} // namespace penko

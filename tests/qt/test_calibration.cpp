@@ -1,0 +1,582 @@
+// The calibration as it reaches paper: a printer's offset moving every
+// print on that printer (and no other), a test sheet whose marks stay inside
+// the printable area and read back the offset a printer adds, and preview
+// misses that agree with the ink of the printed PDF.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "../printing/ipagothic_ink.h"
+#include "common/codec.h"
+#include "common/sjis.h"
+#include "datafiles/entry_cutter.h"
+#include "print_pdf_reader.h"
+#include "printing/card_geometry.h"
+#include "printing/card_reach.h"
+#include "printing/test_sheet.h"
+#include "private_cups.h"
+#include "profile/profile_writer.h"
+#include "qt/modal.h"
+#include "qt/qt_card_guides.h"
+#include "qt/qt_card_preview.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_print_pdf.h"
+#include "qt/qt_print_setup.h"
+#include "qt/qt_print_target.h"
+#include "qt/qt_printer_offset.h"
+#include "shell/main_form.h"
+#include "support/fake_platform.h"
+
+namespace penko {
+namespace {
+
+constexpr double kPt = 72.0 / 25.4; // points per millimetre
+
+std::string example(const char* name) {
+    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const PrinterId kFile{true, {}};
+
+// Prints through MainForm onto PDF files, as the buttons do: Print to File,
+// whose offset is kept under its own key.
+class PdfPlatform : public test::FakePlatform {
+public:
+    std::unique_ptr<PRINT_SURFACE> createPrintSurface() override { return makeQtPdfSurface(next.toStdString()); }
+    QString next;
+};
+
+class OffsetPrints : public ::testing::Test {
+protected:
+    OffsetPrints() : form(platform, folder.path()) {
+        QSettings("PENKO", "penko").clear();
+        size_t items = 0;
+        form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"J2EDIT", "夏のプレゼント係"},
+                                  {"EDIT7", "Ａ賞"},
+                                  {"EDIT8", "ひまわり"},
+                                  {"EDIT9", "いつも読んでいます"}};
+        for (const auto& t : texts)
+            platform.get(t[0]).setText(sj(t[1]));
+    }
+    ~OffsetPrints() override { QSettings("PENKO", "penko").clear(); }
+
+    std::vector<test::PdfWord> print(CardSide side) {
+        platform.next = QString::fromStdString((folder / "side.pdf").string());
+        platform.printerAnswers = {true};
+        form.runEvent(side == CardSide::Address ? "BUTTON8_ON" : "BUTTON9_ON");
+        const auto pages = test::readPdfWords(platform.next);
+        EXPECT_EQ(pages.size(), 1u);
+        std::filesystem::remove(folder / "side.pdf");
+        return pages.empty() ? std::vector<test::PdfWord>{} : pages[0].words;
+    }
+
+    test::TempFolder folder;
+    PdfPlatform platform;
+    MainForm form;
+};
+
+TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
+    for (CardSide side : {CardSide::Address, CardSide::Message}) {
+        SCOPED_TRACE(side == CardSide::Address ? "address" : "message");
+        setPrinterOffset(kFile, {});
+        const auto plain = print(side);
+        ASSERT_FALSE(plain.empty());
+
+        setPrinterOffset(kFile, {2.0, 1.0});
+        const auto moved = print(side);
+        ASSERT_EQ(moved.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            SCOPED_TRACE(plain[i].text.toStdString());
+            EXPECT_EQ(moved[i].text, plain[i].text);
+            EXPECT_NEAR(moved[i].xMin, plain[i].xMin - 2.0 * kPt, 0.05 * kPt);
+            EXPECT_NEAR(moved[i].xMax, plain[i].xMax - 2.0 * kPt, 0.05 * kPt);
+            EXPECT_NEAR(moved[i].yMin, plain[i].yMin - 1.0 * kPt, 0.05 * kPt);
+        }
+
+        // Another printer's offset leaves this one alone; 0/0 is what Qt sent before.
+        setPrinterOffset(PrinterId{false, QStringLiteral("another-queue")}, {-3.0, 4.0});
+        setPrinterOffset(kFile, {});
+        const auto back = print(side);
+        ASSERT_EQ(back.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(back[i].text, plain[i].text);
+            EXPECT_EQ(back[i].xMin, plain[i].xMin);
+            EXPECT_EQ(back[i].yMin, plain[i].yMin);
+            EXPECT_EQ(back[i].xMax, plain[i].xMax);
+        }
+    }
+}
+
+TEST(PrinterOffset, IsKeptPerPrinterAndZeroKeepsNothing) {
+    QSettings("PENKO", "penko").clear();
+    const PrinterId a{false, QStringLiteral("office/duplex")}, b{false, QStringLiteral("office")};
+    setPrinterOffset(a, {1.5, -0.5});
+    EXPECT_EQ(printerOffset(a), (PointMm{1.5, -0.5}));
+    EXPECT_EQ(printerOffset(b), (PointMm{})) << "an instance is a printer of its own";
+    EXPECT_EQ(printerOffset(kFile), (PointMm{}));
+    setPrinterOffset(a, {});
+    EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty());
+    // A hand-edited value past the range is held to it.
+    QSettings("PENKO", "penko").setValue("offset-file/rightMm", 25.0);
+    EXPECT_EQ(printerOffset(kFile), (PointMm{kMaxOffsetMm, 0}));
+    QSettings("PENKO", "penko").clear();
+}
+
+// A test sheet drawn on a PDF page with the given margins, as the print
+// surface draws it for a printer with that offset.
+QString drawSheet(const std::filesystem::path& pdf, QMarginsF marginsMm, PointMm offset) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setPageSize(QPageSize(QPageSize::Postcard));
+    printer.setPageMargins(marginsMm, QPageLayout::Millimeter);
+    printer.setResolution(1440);
+    QPainter painter(&printer);
+    painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
+    drawTestSheetGuides(painter, printer.pageLayout(), offset, true);
+    painter.end();
+    return QString::fromStdString(pdf.string());
+}
+
+struct Margins {
+    const char* name;
+    QMarginsF mm; // left, top, right, bottom
+};
+const Margins kMargins[] = {
+    {"0 mm", {0, 0, 0, 0}},
+    {"3 mm", {3, 3, 3, 3}},
+    {"5 mm", {5, 5, 5, 5}},
+    {"4.2 / 6.35 mm", {4.2, 6.35, 4.2, 6.35}},
+};
+
+// Every mark lies inside the printable area, at least 1 mm in, seen on a
+// render of the PDF, whatever the offset the sheet was printed with.
+TEST(TestSheet, EveryMarkLiesInsideThePrintableAreaOnTheRender) {
+    test::TempFolder folder;
+    for (const Margins& m : kMargins) {
+        for (const PointMm offset : {PointMm{0, 0}, PointMm{2, 1}, PointMm{-1.5, 0.5}}) {
+            SCOPED_TRACE(testing::Message() << m.name << " offset " << offset.x << ", " << offset.y);
+            const QString pdf = drawSheet(folder / "sheet.pdf", m.mm, offset);
+            const auto run = test::runTool(
+                "pdftoppm",
+                {"-r", "300", "-gray", "-png", "-singlefile", pdf, QString::fromStdString((folder / "sheet").string())},
+                QProcessEnvironment::systemEnvironment());
+            ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+            const QImage image = QImage(QString::fromStdString((folder / "sheet.png").string()))
+                                     .convertToFormat(QImage::Format_Grayscale8);
+            ASSERT_FALSE(image.isNull());
+            const double pxPerMm = image.width() / kCardWidthMm;
+            double left = 1e9, top = 1e9, right = -1, bottom = -1;
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar* row = image.constScanLine(y);
+                for (int x = 0; x < image.width(); ++x)
+                    if (row[x] < 200) {
+                        ++inked;
+                        left = std::min(left, x / pxPerMm);
+                        right = std::max(right, (x + 1) / pxPerMm);
+                        top = std::min(top, y / pxPerMm);
+                        bottom = std::max(bottom, (y + 1) / pxPerMm);
+                    }
+            }
+            ASSERT_GT(inked, 1000);
+            // Half a line's width and a pixel of antialiasing may pass the mark's own line.
+            const double slack = 0.1;
+            EXPECT_GE(left, m.mm.left() + kSheetInsetMm - slack);
+            EXPECT_GE(top, m.mm.top() + kSheetInsetMm - slack);
+            EXPECT_LE(right, kCardWidthMm - m.mm.right() - kSheetInsetMm + slack);
+            EXPECT_LE(bottom, kCardHeightMm - m.mm.bottom() - kSheetInsetMm + slack);
+            // The rulers start right there, where the card begins to take ink:
+            // the area is used, not avoided.
+            EXPECT_LT(left, std::max(m.mm.left() + offset.x, 0.0) - offset.x + kSheetInsetMm + 0.3);
+            EXPECT_LT(top, std::max(m.mm.top() + offset.y, 0.0) - offset.y + kSheetInsetMm + 0.3);
+        }
+    }
+}
+
+// The scale's labels as the PDF puts them, each with its centre in mm on the
+// page: whole millimetres from -3 to +3.
+std::multimap<int, PointMm> scaleLabels(const QString& pdf) {
+    std::multimap<int, PointMm> labels;
+    const auto pages = test::readPdfWords(pdf);
+    if (pages.empty())
+        return labels;
+    for (const auto& w : pages[0].words) {
+        bool ok = false;
+        const int v = w.text.toInt(&ok);
+        if (ok && v >= -3 && v <= 3 && (v == 0 || w.text.startsWith('+') || w.text.startsWith('-')))
+            labels.emplace(v, PointMm{(w.xMin + w.xMax) / 2 / kPt, (w.yMin + w.yMax) / 2 / kPt});
+    }
+    return labels;
+}
+
+// A printer that puts everything `real` right and down, with `kept` already
+// entered: each scale's label on the card's own box edge is what is left to
+// enter, the difference. A reading of it into プリンターのずれ then sums to
+// the real offset, and the next sheet reads 0.
+TEST(TestSheet, TheScalesReadTheOffsetAPrinterAdds) {
+    test::TempFolder folder;
+    const struct {
+        PointMm kept, real;
+        int right, down;
+    } cases[] = {
+        {{0, 0}, {0, 0}, 0, 0},     {{0, 0}, {2, 1}, 2, 1}, {{1, -0.5}, {3, 0.5}, 2, 1},
+        {{0, 0}, {-1, -3}, -1, -3}, {{2, 1}, {2, 1}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kept " << c.kept.x << ", " << c.kept.y << " real " << c.real.x << ", "
+                                        << c.real.y);
+        const auto labels = scaleLabels(drawSheet(folder / "sheet.pdf", {4.2, 6.35, 4.2, 6.35}, c.kept));
+        ASSERT_GE(labels.size(), 14u * 2);
+        for (size_t box : {size_t{0}, size_t{6}}) {
+            SCOPED_TRACE(box + 1);
+            const RectMm& b = kZipBoxes[box];
+            // The printer adds `real` to every position on the page.
+            int nearestRight = 99, nearestDown = 99;
+            double bestX = 1e9, bestY = 1e9;
+            for (const auto& [v, at] : labels) {
+                // Which scale a label belongs to, by where the sheet meant it;
+                // what it reads, by where the printer puts it on the card.
+                const PointMm meant{at.x + c.kept.x, at.y + c.kept.y};
+                const PointMm onCard{at.x + c.real.x, at.y + c.real.y};
+                if (meant.y > b.bottom() && meant.y < b.bottom() + 4 && std::abs(meant.x - b.left) < 4 &&
+                    std::abs(onCard.x - b.left) < bestX) {
+                    bestX = std::abs(onCard.x - b.left);
+                    nearestRight = v;
+                }
+                if (meant.x < b.left && meant.x > b.left - 6 && std::abs(meant.y - b.top) < 4 &&
+                    std::abs(onCard.y - b.top) < bestY) {
+                    bestY = std::abs(onCard.y - b.top);
+                    nearestDown = v;
+                }
+            }
+            EXPECT_EQ(nearestRight, c.right);
+            EXPECT_EQ(nearestDown, c.down);
+            EXPECT_LT(bestX, 0.05);
+            EXPECT_LT(bestY, 0.05);
+        }
+    }
+}
+
+// The preview's misses, judged by the ink, against the ink of the printed
+// PDF rendered at 600 dpi: within 0.1 mm for every digit and edge.
+TEST_F(OffsetPrints, PreviewMissesAreTheInkOfTheRender) {
+    {
+        // The next print goes to a file on a postcard, as the PDF surface prints.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((folder / "unused.pdf").string()));
+        printer.setPageSize(QPageSize(QPageSize::Postcard));
+        rememberPrintSetup(printer);
+    }
+    // Digits pushed across their boxes' edges by different amounts: left and
+    // up, then right and down.
+    const struct {
+        const char *indent, *gap4, *gap6, *fontTop, *linesTop;
+    } layouts[] = {{"22", "3", "1", "14", "0"}, {"26", "3", "3", "16", "2"}};
+    const double pxPerMm = 600 / 25.4;
+    int missing = 0;
+    std::map<std::string, int> edges;
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.indent);
+        PROFILE_REC_T& rec = form.PROFILE_REC;
+        rec.ZIP_INDENT = fixedWidth(l.indent, rec.ZIP_INDENT.size());
+        rec.ZIP_GAP4 = fixedWidth(l.gap4, rec.ZIP_GAP4.size());
+        rec.ZIP_GAP6 = fixedWidth(l.gap6, rec.ZIP_GAP6.size());
+        rec.FONT_TOP = fixedWidth(l.fontTop, rec.FONT_TOP.size());
+        rec.LINES_TOP = fixedWidth(l.linesTop, rec.LINES_TOP.size());
+        const auto picture = composeCardPicture(form, CardSide::Address);
+        ASSERT_TRUE(picture);
+        platform.next = QString::fromStdString((folder / "side.pdf").string());
+        platform.printerAnswers = {true};
+        form.runEvent("BUTTON8_ON");
+        const auto run = test::runTool("pdftoppm",
+                                       {"-r", "600", "-gray", "-png", "-singlefile", platform.next,
+                                        QString::fromStdString((folder / "side").string())},
+                                       QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const QImage image =
+            QImage(QString::fromStdString((folder / "side.png").string())).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        for (size_t k = 0; k < 7; ++k) {
+            SCOPED_TRACE(k + 1);
+            ASSERT_TRUE(picture->glyphs[k]);
+            // The ink within 1 mm around the digit's ink as the preview has it.
+            const RectMm& g = *picture->glyphs[k];
+            double left = 1e9, top = 1e9, right = -1, bottom = -1;
+            for (int y = static_cast<int>((g.top - 1) * pxPerMm); y < (g.bottom() + 1) * pxPerMm; ++y)
+                for (int x = static_cast<int>((g.left - 1) * pxPerMm); x < (g.right() + 1) * pxPerMm; ++x)
+                    if (image.constScanLine(y)[x] < 128) {
+                        left = std::min(left, x / pxPerMm);
+                        right = std::max(right, (x + 1) / pxPerMm);
+                        top = std::min(top, y / pxPerMm);
+                        bottom = std::max(bottom, (y + 1) / pxPerMm);
+                    }
+            ASSERT_GT(right, left);
+            const RectMm& b = kZipBoxes[k];
+            const ZipBoxCheck& c = picture->checks[k];
+            const double r = std::max(0.0, right - b.right()), lf = std::max(0.0, b.left - left);
+            const double d = std::max(0.0, bottom - b.bottom()), u = std::max(0.0, b.top - top);
+            EXPECT_NEAR(c.right, r, 0.1);
+            EXPECT_NEAR(c.left, lf, 0.1);
+            EXPECT_NEAR(c.down, d, 0.1);
+            EXPECT_NEAR(c.up, u, 0.1);
+            missing += !c.inside();
+            for (const auto& [name, mm] :
+                 {std::pair{"right", c.right}, {"left", c.left}, {"down", c.down}, {"up", c.up}})
+                edges[name] += mm > 0;
+            if (std::getenv("PENKO_PRINT_FIGURES"))
+                std::printf(
+                    "digit %zu: preview R %.2f L %.2f D %.2f U %.2f | 600 dpi ink R %.2f L %.2f D %.2f U %.2f\n", k + 1,
+                    c.right, c.left, c.down, c.up, r, lf, d, u);
+        }
+        std::filesystem::remove(folder / "side.pdf");
+    }
+    EXPECT_GE(missing, 4) << "the cases show misses, not only fits";
+    for (const char* edge : {"right", "left", "down", "up"})
+        EXPECT_GT(edges[edge], 0) << "no miss " << edge;
+}
+
+// The samples, each notice filled into the form as 自動作成 fills it, lose
+// no line on a queue whose printable area keeps 4.23 mm (12 pt) margins.
+TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
+    QSettings("PENKO", "penko").clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Postcard));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
+    const PrintTarget target = printTargetFor(printer);
+    ASSERT_NEAR(target.left, 4.23, 0.01);
+
+    std::vector<std::string> notices = {example("kenshou.txt")};
+    const std::string full = example("zenjidou.txt");
+    for (EntryCut cut = cutFirstEntry(full, 1);; cut = stepEntry(full, cut.line)) {
+        notices.push_back(cut.text);
+        if (cut.end == 1 || notices.size() > 20)
+            break;
+    }
+    test::TempFolder folder;
+    test::FakePlatform platform;
+    MainForm form(platform, folder.path());
+    size_t items = 0;
+    form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+    for (const std::string& notice : notices) {
+        platform.get("MEDIT").setText(notice);
+        form.JIDOUSAKUSEI();
+        if (notice == notices[0]) {
+            // The plain notice marks nothing: its 応募先 lines go in by the labels, as a user puts them.
+            platform.get("YUBINEDIT").setText(sj("１５０－００９９"));
+            platform.get("JUSYOEDIT").setText(sj("東京都見本区例示町２－４－６"));
+            platform.get("J1EDIT").setText(sj("例示百貨店　販売促進部　「冬の福袋」係"));
+        }
+        SCOPED_TRACE(codec::toUtf8(platform.get("JUSYOEDIT").text() + "|" + platform.get("J1EDIT").text() + "|" +
+                                   platform.get("J2EDIT").text() + "|" + platform.get("J3EDIT").text()));
+        for (CardSide side : {CardSide::Address, CardSide::Message}) {
+            const auto lines = form.composeSide(side);
+            ASSERT_TRUE(lines);
+            for (const std::string& reason : linesBeyondReasons(*lines, target))
+                ADD_FAILURE() << codec::toUtf8(reason);
+        }
+    }
+    EXPECT_GE(notices.size(), 6u);
+}
+
+// プリンターのずれ: the whole offset in two fields, a sheet's reading added
+// to it on OK; the focus starts in 右へ, Return saves and Escape cancels.
+TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
+    QSettings("PENKO", "penko").clear();
+    setPrinterOffset(kFile, {1.0, -0.5});
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("プリンターのずれ"));
+        EXPECT_TRUE(d.findChild<QLabel*>("printerName")->text().contains(QString::fromUtf8("PDF ファイル")));
+        EXPECT_EQ(d.rightField()->value(), 1.0);
+        EXPECT_EQ(d.downField()->value(), -0.5);
+        EXPECT_EQ(d.readRightField()->value(), 0.0);
+        EXPECT_TRUE(d.rightField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(d.downField()->hasFocus());
+        EXPECT_EQ(d.rightField()->minimum(), -10.0);
+        EXPECT_EQ(d.rightField()->maximum(), 10.0);
+        EXPECT_EQ(d.rightField()->decimals(), 1);
+        d.readRightField()->setValue(0.5);
+        d.readDownField()->setValue(1.5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.rightField()->setValue(-4.0);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0}));
+    QSettings("PENKO", "penko").clear();
+}
+
+// On the real window: プリンターのずれ 2.0/1.0 from the card menu, then both
+// sides print moved; a new start still prints them moved; 0/0 puts them back.
+class OffsetWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("PENKO", "penko").clear();
+        folder.write("p.CFG", example("p.CFG"));
+        start();
+    }
+    void TearDown() override { QSettings("PENKO", "penko").clear(); }
+    void start() {
+        form.reset();
+        platform = std::make_unique<QtPlatform>();
+        form = std::make_unique<MainForm>(*platform, folder.path());
+        platform->bind(*form);
+        platform->window().show();
+        platform->runEvent("MAINFORM_START");
+        const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
+                                  {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
+                                  {"J1EDIT", "ペンコ出版株式会社"},
+                                  {"EDIT8", "ひまわり"}};
+        for (const auto& t : texts)
+            platform->window().control(t[0])->setText(sj(t[1]));
+    }
+    // The side through its button and the print dialog, to a file; its first word.
+    test::PdfWord print(const char* event, const std::string& name) {
+        const QString pdf = QString::fromStdString((folder / name).string());
+        test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            d->findChild<QLineEdit*>("filename")->setText(pdf);
+            d->accept();
+        });
+        platform->runEvent(event);
+        const auto pages = test::readPdfWords(pdf);
+        EXPECT_EQ(pages.size(), 1u);
+        return pages.empty() || pages[0].words.empty() ? test::PdfWord{} : pages[0].words[0];
+    }
+    void setOffsetFromTheMenu(double right, double down) {
+        test::onModal<PrinterOffsetDialog>([&](PrinterOffsetDialog* d) {
+            d->rightField()->setValue(right);
+            d->downField()->setValue(down);
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* a : menu->actions())
+                if (a->text() == QString::fromUtf8("プリンターのずれ…")) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no プリンターのずれ…";
+            menu->close();
+        });
+        timer->start(10);
+        QWidget* button = platform->window().widget("BUTTON8");
+        const QPoint at = button->rect().center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &e);
+    }
+
+    test::TempFolder folder;
+    std::unique_ptr<QtPlatform> platform;
+    std::unique_ptr<MainForm> form;
+};
+
+TEST_F(OffsetWindow, BothSidesPrintMovedUntilTheOffsetIsZeroAgain) {
+    // Print to File first, so that the menu's dialog is for the file.
+    const test::PdfWord address0 = print("BUTTON8_ON", "a0.pdf"), message0 = print("BUTTON9_ON", "m0.pdf");
+    setOffsetFromTheMenu(2.0, 1.0);
+    EXPECT_EQ(printerOffset(kFile), (PointMm{2.0, 1.0}));
+    const auto expectMoved = [](const test::PdfWord& moved, const test::PdfWord& plain, double mm, double downMm) {
+        EXPECT_EQ(moved.text, plain.text);
+        EXPECT_NEAR(moved.xMin, plain.xMin - mm * kPt, 0.05 * kPt);
+        EXPECT_NEAR(moved.yMin, plain.yMin - downMm * kPt, 0.05 * kPt);
+    };
+    expectMoved(print("BUTTON8_ON", "a1.pdf"), address0, 2.0, 1.0);
+    expectMoved(print("BUTTON9_ON", "m1.pdf"), message0, 2.0, 1.0);
+
+    // 終了 and a new start: the offset is the printer's, kept in the settings.
+    QSettings("PENKO", "penko").sync();
+    start();
+    expectMoved(print("BUTTON8_ON", "a2.pdf"), address0, 2.0, 1.0);
+    expectMoved(print("BUTTON9_ON", "m2.pdf"), message0, 2.0, 1.0);
+
+    setOffsetFromTheMenu(0, 0);
+    expectMoved(print("BUTTON8_ON", "a3.pdf"), address0, 0, 0);
+    expectMoved(print("BUTTON9_ON", "m3.pdf"), message0, 0, 0);
+}
+
+// The question before a print names a line the remembered page cannot hold;
+// No prints nothing and writes no history, Yes prints.
+TEST_F(OffsetWindow, ALineOffTheCardAsksOnTheRealWindow) {
+    print("BUTTON9_ON", "first.pdf"); // Print to File is remembered, with Qt's 3.53 mm margins
+    std::filesystem::remove(folder / "RIREKI");
+    platform->window().control("EDIT8")->setText(std::string(70, 'x'));
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool prints;
+    } answers[] = {{QMessageBox::No, false}, {QMessageBox::Yes, true}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.prints ? "Yes" : "No");
+        QString title, text;
+        bool printed = false;
+        test::onModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+            if (a.prints)
+                test::onModal<QPrintDialog>([&](QPrintDialog* d) {
+                    printed = true;
+                    d->findChild<QLineEdit*>("filename")
+                        ->setText(QString::fromStdString((folder / "asked.pdf").string()));
+                    d->accept();
+                });
+            box->button(a.answer)->click();
+        });
+        platform->runEvent("BUTTON9_ON");
+        EXPECT_EQ(title, QString::fromUtf8("裏印字"));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("1 行目（答え：…）が はがきの印字できる範囲に入りません（右へ ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8("このまま印刷しますか？")));
+        EXPECT_EQ(printed, a.prints);
+        EXPECT_EQ(std::filesystem::exists(folder / "RIREKI"), a.prints);
+    }
+}
+
+} // namespace
+} // namespace penko
