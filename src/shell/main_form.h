@@ -127,8 +127,6 @@ public:
     void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
-    // The full-auto file 自動読込 last read (file-system bytes), empty before.
-    const std::string& lastFullAutoFile() const { return m_lastFullAutoFile; }
 
     // The side as its print button would print it at this moment, read from
     // the form and PROFILE_REC; changes nothing. After the dialog, the print
@@ -163,7 +161,8 @@ public:
     bool confirmPrint(CardSide side);
 
     // The full-auto file 自動読込 last loaded, empty before one (the desk's
-    // list reads it and keeps what is typed beside it).
+    // list reads it and keeps what is typed beside it; 全自動ファイルに追加
+    // proposes it).
     const std::filesystem::path& fullAutoFile() const { return m_fullAutoFile; }
     // Shows an entry of EDIT11 as 次ﾃﾞｰﾀ reaches it: MEDIT, JIDOUSAKUSEI, and
     // the stepping position after it (line, end and that line's offset).
@@ -215,7 +214,6 @@ private:
 
     Platform& m_platform;
     std::filesystem::path m_folder;
-    std::string m_lastFullAutoFile;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
     std::filesystem::path m_fullAutoFile;
