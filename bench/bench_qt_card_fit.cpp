@@ -28,7 +28,7 @@ PrintTarget postcardTarget() {
 
 // A profile the fit has work for: every spacing and the top margin off.
 PROFILE_REC_T offProfile() {
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = examplesProfile();
     rec.ZIP_INDENT = fixedWidth("17", rec.ZIP_INDENT.size());
     rec.ZIP_GAP4 = fixedWidth("5", rec.ZIP_GAP4.size());
     rec.LINES_TOP = fixedWidth("3", rec.LINES_TOP.size());

@@ -60,7 +60,7 @@ struct Fixture {
     // The postal dictionary's index is built before anything is timed, as
     // the window has it once the first check asked for it.
     explicit Fixture(bool dictionary = false) {
-        form.PROFILE_REC = sampleProfile();
+        form.PROFILE_REC = examplesProfile();
         if (dictionary) {
             form.setPostalDictionary(postal::Dictionary::system());
             indexed = form.postalDictionary()->index() != nullptr;

@@ -5,8 +5,8 @@
 
 namespace penko {
 
-// The sample profile shipped in examples/.
-inline PROFILE_REC_T sampleProfile() {
+// The profile shipped in examples/p.CFG.
+inline PROFILE_REC_T examplesProfile() {
     size_t items = 0;
     return readProfileItems(readWholeFile(PENKO_SOURCE_DIR "/examples/p.CFG"), items);
 }

@@ -100,6 +100,10 @@ void checkFields(const penko::PROFILE_REC_T& rec) {
         FUZZ_EXPECT(refusal.caption == penko::sj("失敗！"));
         const std::string named = penko::sj(" ") + rule.name + penko::sj(" の値「") + shown + penko::sj("」");
         FUZZ_EXPECT(refusal.text.find(named) != std::string::npos);
+        // And the range that field must keep.
+        const std::string range = rule.kind == FieldRule::Font ? penko::sj("文字の大きさは 1 から 420 まで")
+                                                               : penko::sj("空白の数は 0 から 30 まで");
+        FUZZ_EXPECT(refusal.text.find(range) != std::string::npos);
     }
     const auto message = penko::checkMessageAdjustments(rec);
     FUZZ_EXPECT(message.has_value() == !inRange(kAdjustments[2], rec.FONT_ADDR));

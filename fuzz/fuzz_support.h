@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/memory_control.h"
 #include "common/platform.h"
 #include "printing/print_surface.h"
 
@@ -25,23 +26,6 @@ namespace penko::fuzz {
 
 // Bytes as hex, for a report of what two sides disagreed on.
 std::string hex(std::string_view bytes);
-
-class MemControl : public Control {
-public:
-    void show() override { m_visible = true; }
-    bool isVisible() const override { return m_visible; }
-    void copySelection() override {}
-    void paste() override {}
-    std::string_view textView() const override { return m_text; }
-
-protected:
-    std::string doText() const override { return m_text; }
-    void doSetText(const std::string& text) override { m_text = text; }
-
-private:
-    std::string m_text;
-    bool m_visible = true;
-};
 
 struct MessageSeen {
     std::string caption, text;
@@ -115,7 +99,7 @@ public:
     Control* control(std::string_view name) override {
         auto& slot = m_controls[std::string(name)];
         if (!slot)
-            slot = std::make_unique<MemControl>();
+            slot = std::make_unique<penko::MemoryControl>();
         return slot.get();
     }
     Dialogs& dialogs() override { return memDialogs; }
@@ -134,7 +118,7 @@ public:
 
 private:
     MemClipboard m_clipboard;
-    std::map<std::string, std::unique_ptr<MemControl>, std::less<>> m_controls;
+    std::map<std::string, std::unique_ptr<penko::MemoryControl>, std::less<>> m_controls;
 };
 
 // A private folder for the files a procedure reads and writes, in memory

@@ -6,8 +6,8 @@
 
 namespace penko {
 
-// Error numbers follow the classic BASIC run-time numbers that PENKO's
-// error reports show.
+// Error numbers follow the classic BASIC run-time numbers (53 file not found,
+// 70 permission denied, ...), which PENKO's error reports show beside the text.
 enum ErrorCode : int {
     ErrIllegalCall = 5,
     ErrOutOfMemory = 7,

@@ -27,7 +27,6 @@ void MainForm::BUTTON10_ON() {
     m_fullAutoFile = std::filesystem::path(FILE_NAME);
     if (m_fullAutoFile.is_relative())
         m_fullAutoFile = m_folder / m_fullAutoFile;
-    m_lastFullAutoFile = FILE_NAME;
     EDIT11.setText(lfToCrlf(untilNul(content)));
     DATA_END = 0;
     AUTO_MODE = kAutoModeFullAuto;

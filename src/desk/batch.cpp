@@ -45,19 +45,7 @@ void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
     for (const PrintSide& side : sides) {
         surface.setFontSize(side.initialFontSize);
         surface.startPage();
-        for (const PrintStep& step : side.steps) {
-            switch (step.kind) {
-            case PrintStep::FontSize:
-                surface.setFontSize(step.size);
-                break;
-            case PrintStep::Line:
-                surface.printLine(step.texts);
-                break;
-            case PrintStep::EmptyLine:
-                surface.printEmptyLine();
-                break;
-            }
-        }
+        printSteps(surface, side.steps);
         surface.endPage();
     }
     surface.endDocument();

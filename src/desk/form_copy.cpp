@@ -3,28 +3,12 @@
 #include <map>
 
 #include "common/codec.h"
+#include "common/memory_control.h"
 #include "shell/layout.h"
 
 namespace penko {
 
 namespace {
-
-class MemoryControl : public Control {
-public:
-    void show() override { m_visible = true; }
-    bool isVisible() const override { return m_visible; }
-    void copySelection() override {}
-    void paste() override {}
-    std::string_view textView() const override { return m_text; }
-
-protected:
-    std::string doText() const override { return m_text; }
-    void doSetText(const std::string& text) override { m_text = text; }
-
-private:
-    std::string m_text;
-    bool m_visible = true;
-};
 
 // Answers every question the way that changes nothing and asks no one:
 // information boxes are kept (the analysis' message is one), Yes/No is No.

@@ -23,8 +23,8 @@ struct EntryFill {
 
 class FormCopy {
 public:
-    // The original's profile and folder; its date and days of delivery are
-    // asked of the original platform whenever they are needed.
+    // The window form's profile and folder; the date and days of delivery
+    // are asked of the window's platform whenever they are needed.
     FormCopy(Platform& original, const MainForm& form);
     ~FormCopy();
     FormCopy(const FormCopy&) = delete;

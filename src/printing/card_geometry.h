@@ -42,8 +42,11 @@ inline constexpr std::array<RectMm, 7> kZipBoxes = {{
     {86.3, kZipBoxTopMm, kZipBoxWidthMm, kZipBoxHeightMm},
 }};
 
-// A twip is 1/1440 inch, a point 1/72 inch, an inch 25.4 mm.
-inline constexpr double kTwipsPerMm = 1440.0 / 25.4;
+// A twip is 1/1440 inch, a point 1/72 inch (20 twips), an inch 25.4 mm. A
+// device set to kTwipsPerInch dots per inch takes positions in twips.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kTwipsPerPoint = 20;
+inline constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double twipsToMm(double twips) { return twips / kTwipsPerMm; }
 constexpr double mmToTwips(double mm) { return mm * kTwipsPerMm; }

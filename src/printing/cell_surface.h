@@ -47,8 +47,6 @@ public:
     const std::vector<PlacedCell>& cells() const { return m_cells; }
     const std::string& documentName() const { return m_docName; }
     int pages() const { return m_pages; }
-    // The measures the layout used at that size.
-    FontMeasures measuresAt(int points) const { return m_measure(points); }
 
 protected:
     void clearCells() { m_cells.clear(); }

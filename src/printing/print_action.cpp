@@ -12,6 +12,32 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
     return true;
 }
 
+void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps) {
+    for (const PrintStep& step : steps) {
+        switch (step.kind) {
+        case PrintStep::FontSize:
+            surface.setFontSize(step.size);
+            break;
+        case PrintStep::Line:
+            surface.printLine(step.texts);
+            break;
+        case PrintStep::EmptyLine:
+            surface.printEmptyLine();
+            break;
+        }
+    }
+}
+
+void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
+    surface.setUnitTwips();
+    surface.setFontSize(side.initialFontSize);
+    surface.startDocument("PENKO");
+    surface.startPage();
+    printSteps(surface, side.steps);
+    surface.endPage();
+    surface.endDocument();
+}
+
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
     return runPrintAction(platform, platform.createPrintSurface(), compose);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What each side of the card prints, as plain values: the font size the page
 // starts with, then a list of steps. Computed from a plain copy of the form's
-// state, so it can be checked without a printer.
+// state, so it can be checked without a printer. Each side's function stands
+// beside its button, printSide beside the print's frame.
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ struct MessageFormState {
 // font size.
 PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr);
 
-// Runs a side on a surface (printing/side_lines.cpp): unit, first size, document "PENKO", one page.
+// Both in printing/print_action.cpp: a page's steps on a surface, and a side
+// run as the print runs it (unit, first size, document "PENKO", one page).
+void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps);
 void printSide(PRINT_SURFACE& surface, const PrintSide& side);
 
 } // namespace penko

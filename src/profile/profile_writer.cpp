@@ -1,6 +1,5 @@
 #include "profile/profile_writer.h"
 
-#include <cerrno>
 #include <vector>
 
 #include "common/codec.h"

@@ -19,6 +19,16 @@ bool load(void* handle, const char* name, F& out) {
     return out != nullptr;
 }
 
+// CUPS's status name and its message, e.g. "client-error-not-accepting-jobs:
+// Destination ... is not accepting jobs."
+std::string cupsReason(const CupsLibrary& cups) {
+    std::string reason = cups.errorString(cups.lastError());
+    const char* text = cups.lastErrorString();
+    if (text != nullptr && *text != '\0' && reason != text)
+        reason += std::string(": ") + text;
+    return codec::fromUtf8(reason);
+}
+
 const CupsLibrary* loadCups() {
     void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (handle == nullptr)
@@ -130,6 +140,42 @@ void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const st
                 sj("プリンター ") + codec::fromUtf8(queue) + sj(" の印刷ジョブ ") + std::to_string(job.id) +
                     sj(" は印刷されませんでした。（") + codec::fromUtf8(detail) + sj("）"),
                 where);
+}
+
+CupsQueue askCups(const CupsLibrary& cups, const std::string& printerName) {
+    CupsQueue q;
+    const size_t slash = printerName.find('/');
+    const std::string name = printerName.substr(0, slash);
+    const std::string instance = slash == std::string::npos ? std::string() : printerName.substr(slash + 1);
+    q.name = name;
+    if (cups_dest_t* dest =
+            cups.getNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), instance.empty() ? nullptr : instance.c_str())) {
+        q.found = true;
+        const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
+        q.stopped = state != nullptr && std::string_view(state) == "5"; // IPP_PSTATE_STOPPED
+        cups.freeDests(1, dest);
+    }
+    return q;
+}
+
+std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& title,
+                            const std::string& where) {
+    const ipp_status_t status = cups.lastError();
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
+        throw Error(ErrPrinter,
+                    sj("プリンター ") + codec::fromUtf8(queue.name) +
+                        sj(" が見つかりません。削除されたか、名前が変わりました。（") + cupsReason(cups) + sj("）"),
+                    where);
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw Error(ErrPrinter,
+                    sj("プリンター ") + codec::fromUtf8(queue.name) + sj(" は印刷ジョブを受け付けませんでした。（") +
+                        cupsReason(cups) + sj("）"),
+                    where);
+    if (queue.stopped)
+        return sj("プリンター ") + codec::fromUtf8(queue.name) +
+               sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
+    checkJobOutcome(cups, queue.name, title, where);
+    return {};
 }
 
 } // namespace penko

@@ -36,6 +36,26 @@ struct CupsLibrary {
 // CUPS printer to check either).
 const CupsLibrary* cupsLibrary();
 
+// Qt's CUPS engine submits the job when its painter ends and ignores
+// cupsPrintFile's result. It runs on this thread in the same libcups, so
+// cupsLastError() read right after the painter ended is that call's status.
+// Asking for the queue before the painter starts replaces any older status,
+// and tells whether the queue is stopped (it then accepts the job and holds it).
+struct CupsQueue {
+    std::string name; // without the instance
+    bool found = false;
+    bool stopped = false;
+};
+// printerName as Qt names the printer (queue/instance), in local 8-bit bytes.
+CupsQueue askCups(const CupsLibrary& cups, const std::string& printerName);
+
+// What the submission to queue came to, once the painter has ended: throws
+// the printer error (where: the printer as the report names it) for a queue
+// that is gone, a job the spooler refused, or one it ended at once; returns
+// the notice for a stopped queue that holds the job, else empty (Shift-JIS).
+std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& title,
+                            const std::string& where);
+
 // Where our newest job on a queue stands shortly after it was submitted.
 struct CupsJobOutcome {
     int id = 0; // 0: no job of ours with that title was found

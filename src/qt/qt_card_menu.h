@@ -19,6 +19,7 @@ namespace penko {
 class QtPlatform;
 
 class CardMenu : public QObject {
+    Q_OBJECT
 public:
     CardMenu(QtPlatform& platform, MainForm& form);
 

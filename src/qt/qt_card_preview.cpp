@@ -15,14 +15,9 @@
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
+#include "qt/qt_text.h"
 
 namespace penko {
-
-namespace {
-
-QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
-
-} // namespace
 
 PrinterPage printerPage(const QPrinter& printer) {
     const QRectF page = printPageOf(printer).pageMm();
@@ -99,10 +94,10 @@ void CardView::paintEvent(QPaintEvent*) {
         if (c.points != points) {
             points = c.points;
             QFont f = printFont(kPrintFace, points);
-            f.setPixelSize(points * 20);
+            f.setPixelSize(points * kTwipsPerPoint);
             painter.setFont(f);
         }
-        painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
+        painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
     }
     painter.restore();
 
@@ -124,7 +119,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* 
     layout->addWidget(new CardView(picture, this), 1);
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
-            m_missLines.push_back(qs(line));
+            m_missLines.push_back(toQString(line));
     if (const auto beyond = static_cast<int>(picture->beyond.size()))
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")
@@ -132,7 +127,7 @@ CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* 
     // The first few by name, as the question before the print names them.
     constexpr size_t kNamed = 3;
     for (size_t i = 0; i < picture->beyond.size() && i < kNamed; ++i)
-        m_missLines.push_back(qs(lineBeyondReason(picture->beyond[i])));
+        m_missLines.push_back(toQString(lineBeyondReason(picture->beyond[i])));
     for (const QString& line : m_missLines) {
         auto* label = new QLabel(line, this);
         label->setObjectName(QStringLiteral("missLine"));

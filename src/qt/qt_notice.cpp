@@ -141,7 +141,7 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
             // By default the file last added to, else the one 自動読込 last read.
             QAction* action = windowAction(platform.window(), WindowAction::AppendToFullAuto);
             const std::string last = action->property(kLastFile).toByteArray().toStdString();
-            const std::string proposed = !last.empty() ? last : form.lastFullAutoFile();
+            const std::string proposed = !last.empty() ? last : form.fullAutoFile().string();
             if (!proposed.empty()) {
                 const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(proposed)));
                 dialog.setDirectory(info.absolutePath());

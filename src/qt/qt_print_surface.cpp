@@ -15,54 +15,16 @@
 #include "common/codec.h"
 #include "common/error.h"
 #include "common/sjis.h"
+#include "printing/card_geometry.h"
 #include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_printer_offset.h"
+#include "qt/qt_text.h"
 
 namespace penko {
 
 namespace {
-
-QString qs(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
-
-// Qt's CUPS engine submits the job when its painter ends and ignores
-// cupsPrintFile's result. It runs on this thread in the same libcups, so
-// cupsLastError() read right after the painter ended is that call's status.
-// Asking for the queue first replaces any older status, and tells whether
-// the queue is stopped (it then accepts the job and holds it).
-struct CupsQueue {
-    std::string name; // without the instance
-    bool found = false;
-    bool stopped = false;
-};
-
-CupsQueue askCups(const CupsLibrary& cups, const QString& printerName) {
-    CupsQueue q;
-    const QByteArray full = printerName.toLocal8Bit();
-    const qsizetype slash = full.indexOf('/');
-    const QByteArray name = slash < 0 ? full : full.left(slash);
-    const QByteArray instance = slash < 0 ? QByteArray() : full.mid(slash + 1);
-    q.name = name.toStdString();
-    if (cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                              instance.isEmpty() ? nullptr : instance.constData())) {
-        q.found = true;
-        const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
-        q.stopped = state != nullptr && std::string_view(state) == "5"; // IPP_PSTATE_STOPPED
-        cups.freeDests(1, dest);
-    }
-    return q;
-}
-
-// CUPS's status name and its message, e.g. "client-error-not-accepting-jobs:
-// Destination ... is not accepting jobs."
-std::string cupsReason(const CupsLibrary& cups) {
-    std::string reason = cups.errorString(cups.lastError());
-    const char* text = cups.lastErrorString();
-    if (text != nullptr && *text != '\0' && reason != text)
-        reason += std::string(": ") + text;
-    return codec::fromUtf8(reason);
-}
 
 // The surface of one print action on QPrinter. The page is composed in memory
 // and handed to the printer only when the document ends: the CUPS engine
@@ -103,16 +65,17 @@ public:
         return true;
     }
 
-    void setUnitTwips() override { m_printer->setResolution(1440); }
+    void setUnitTwips() override { m_printer->setResolution(kTwipsPerInch); }
 
     void endDocument() override {
-        m_printer->setDocName(qs(documentName()));
+        m_printer->setDocName(toQString(documentName()));
         m_notice.clear();
         const CupsLibrary* cups =
             m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty() ? cupsLibrary()
                                                                                                          : nullptr;
         const bool spooled = cups != nullptr;
-        const CupsQueue queue = spooled ? askCups(*cups, m_printer->printerName()) : CupsQueue{};
+        const CupsQueue queue =
+            spooled ? askCups(*cups, m_printer->printerName().toLocal8Bit().toStdString()) : CupsQueue{};
         QPainter painter;
         if (!painter.begin(m_printer.get()))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
@@ -138,7 +101,7 @@ public:
                 points = c.points;
                 painter.setFont(fontAt(points));
             }
-            painter.drawText(QPointF(c.left, c.baseline), qs(c.text));
+            painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
         }
         while (page < pages()) {
             ++page;
@@ -148,25 +111,8 @@ public:
         clearCells();
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
-        if (spooled) {
-            const ipp_status_t status = cups->lastError();
-            if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
-                throw Error(ErrPrinter,
-                            sj("プリンター ") + codec::fromUtf8(queue.name) +
-                                sj(" が見つかりません。削除されたか、名前が変わりました。（") + cupsReason(*cups) +
-                                sj("）"),
-                            where());
-            if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
-                throw Error(ErrPrinter,
-                            sj("プリンター ") + codec::fromUtf8(queue.name) +
-                                sj(" は印刷ジョブを受け付けませんでした。（") + cupsReason(*cups) + sj("）"),
-                            where());
-            if (queue.stopped)
-                m_notice = sj("プリンター ") + codec::fromUtf8(queue.name) +
-                           sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
-            else
-                checkJobOutcome(*cups, queue.name, codec::toUtf8(documentName()), where());
-        }
+        if (spooled)
+            m_notice = judgeSubmission(*cups, queue, codec::toUtf8(documentName()), where());
     }
 
     std::string notice() const override { return m_notice; }

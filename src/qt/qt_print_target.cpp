@@ -15,18 +15,11 @@
 
 namespace penko {
 
-namespace {
-
-// A point is 20 device pixels on the print's 1440-dpi surface.
-constexpr int kTwipsPerPoint = 20;
-
-} // namespace
-
 FontMeasureFn printFontMeasures() {
     // A PDF printer is the same kind of device the print measures on, and needs no queue.
     auto device = std::make_shared<QPrinter>(QPrinter::HighResolution);
     device->setOutputFormat(QPrinter::PdfFormat);
-    device->setResolution(1440);
+    device->setResolution(kTwipsPerInch);
     auto cache = std::make_shared<std::map<int, FontMeasures>>();
     return [device, cache](int points) {
         auto it = cache->find(points);

@@ -132,11 +132,14 @@ void MainForm::MAINFORM_START() {
     m_platform.setPointer(Pointer::Arrow);
 }
 
-void MainForm::readProfile() {
-    const std::filesystem::path path = m_folder / "p.CFG";
+std::string MainForm::profileContent() const {
     // Only the first 24 items count; a profile is a few hundred bytes, so a
     // huge file is read no further than this.
-    const std::string content = readFileHead(path, kProfileMaxBytes);
+    return readFileHead(m_folder / "p.CFG", kProfileMaxBytes);
+}
+
+void MainForm::readProfile() {
+    const std::string content = profileContent();
     size_t items = 0;
     PROFILE_REC_T rec = readProfileItems(content, items);
     if (items < PROFILE_REC_T::fields.size())

@@ -12,14 +12,17 @@
 //   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
 //   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
 //               the form from an entry (JIDOUSAKUSEI)
-//   printing/   "表印字" and "裏印字": the lines of each side, the print
-//               adjustments, the history file RIREKI; the card's geometry, the
-//               cell layout every surface shares, the postal-code box check and
-//               the fit of the adjustments
+//   printing/   "表印字" and "裏印字" with the lines of each side (address_side,
+//               message_side), the print adjustments, the question before a
+//               print, the history file RIREKI; the card's geometry, the cell
+//               layout every surface shares, the postal-code box check, the card
+//               picture the preview and the fit draw, and the fit of the
+//               adjustments; the card actions (card_actions.cpp)
 //   qt/         the platform on Qt: the window built from the layout, dialogs,
-//               clipboard, the print surface on QPrinter; and what the window
-//               adds beside itself: the card menu (preview, test sheet, fit),
-//               the remembered print setup, the profile editor and its menu
+//               clipboard, the print surface on QPrinter and its CUPS job
+//               check (cups_job); and what the window adds beside itself: the
+//               card menu (preview, test sheet, fit), the remembered print
+//               setup, the profile editor and its menu
 //
 // A procedure with a plain function beside it (analyseEntry, cutFirstEntry,
 // addressSide, ...) leaves the work to that function and only carries values
@@ -52,6 +55,7 @@ class MainForm {
 public:
     // Runs the start-up statements: binds the handles and sets the globals.
     // folder is the program's current folder, where p.CFG and RIREKI live.
+    // The constructor, runEvent, hasProcedure and runAction: shell/main_form.cpp.
     MainForm(Platform& platform, std::filesystem::path folder);
 
     // Runs the procedure of that name, as an event. Returns false when there
@@ -68,7 +72,7 @@ public:
     // Writes changed items into p.CFG (field index -> new value), keeping a
     // backup and every other line, then reads the profile again as "ﾌｧｲﾙ"
     // does. Throws Error, with p.CFG and the record as they were.
-    // (shell/main_form_profile.cpp)
+    //                                              (shell/main_form_profile.cpp)
     void writeProfileChanges(const std::map<size_t, std::string>& changes);
 
     // Shared globals (their values in common/globals.h).
@@ -106,7 +110,8 @@ public:
     void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
-    // through the profile writer and then read again. (shell/main_form_profile.cpp)
+    // through the profile writer and then read again.
+    //                                              (shell/main_form_profile.cpp)
     void editProfile();
 
     // The postal dictionary, shared (with the batch's copy of the form, the
@@ -122,21 +127,22 @@ public:
     void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
-    // The full-auto file 自動読込 last read (file-system bytes), empty before.
-    const std::string& lastFullAutoFile() const { return m_lastFullAutoFile; }
 
     // The side as its print button would print it at this moment, read from
     // the form and PROFILE_REC; changes nothing. After the dialog, the print
     // buttons compose through the same function, so a preview and a print
     // cannot differ. Empty when the adjustments refuse the print: the
     // refusal is then shown, exactly as the button shows it.
+    //                                              (printing/card_actions.cpp)
     std::optional<PrintSide> composeSide(CardSide side);
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
+    //                                              (printing/card_actions.cpp)
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
     // The address side as the form holds it, printed with rec's adjustments
     // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
     // code. rec's adjustments must pass the print's check.
+    //                                              (printing/address_side.cpp)
     PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
     // The postal-code adjustments fitted to the card as target puts it out,
     // the form's address kept where that printer reaches. Empty when an
@@ -155,14 +161,16 @@ public:
     bool confirmPrint(CardSide side);
 
     // The full-auto file 自動読込 last loaded, empty before one (the desk's
-    // list reads it and keeps what is typed beside it).
+    // list reads it and keeps what is typed beside it; 全自動ファイルに追加
+    // proposes it).
     const std::filesystem::path& fullAutoFile() const { return m_fullAutoFile; }
     // Shows an entry of EDIT11 as 次ﾃﾞｰﾀ reaches it: MEDIT, JIDOUSAKUSEI, and
     // the stepping position after it (line, end and that line's offset).
     void showEntry(const std::string& text, int16_t line, int16_t end, size_t offset); // (datafiles/full_auto.cpp)
 
 private:
-    Control& bind(const char* name);
+    Control& bind(const char* name); // (shell/main_form.cpp)
+    // The profile editor's steps, up to startWithNewProfile: shell/main_form_profile.cpp.
     bool profileMissing() const;
     // Before the editor: a file whose items are not one per line is named,
     // with its first such line, since its lines no longer say what is read.
@@ -176,33 +184,36 @@ private:
     // saved, finishes the start; otherwise ends the program with code 1.
     void startWithNewProfile();
     // Reads p.CFG into PROFILE_REC; a failed read leaves the record whole.
+    // This and profileContent: shell/main_form.cpp.
     void readProfile();
-    // ITEM_SET to the set "1".."5" and TEXT5 to its label.
+    // The start of p.CFG, as far as a profile can reach.
+    std::string profileContent() const;
+    // ITEM_SET to the set "1".."5" and TEXT5 to its label. (entry/form_settei.cpp)
     void selectItemSet(std::string_view code);
-    // Clears and shows the eight entry fields, in their order.
+    // Clears and shows the eight entry fields, in their order. (shell/main_form.cpp)
     void clearEntryFields();
     // The file-open dialog and the raw read shared by both loaders; false
-    // when cancelled or refused, with the refusal already shown.
+    // when cancelled or refused, with the refusal already shown. (datafiles/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target);
-    void appendHistory();
+    void pasteSelectionInto(Control& target); // (entry/label_actions.cpp)
+    void appendHistory();                     // (printing/message_side.cpp)
     // A line of the side that the remembered printer would lose, one
     // statement each.                              (printing/print_question.cpp)
     std::vector<std::string> lineReasons(CardSide side) const;
     // Each side's lines from the form as it stands; the adjustments must
     // have passed their check. The print buttons and the card actions all
     // compose through these.
-    PrintSide addressSideLines() const;
-    PrintSide messageSideLines() const;
+    PrintSide addressSideLines() const; // (printing/address_side.cpp)
+    PrintSide messageSideLines() const; // (printing/message_side.cpp)
 
     // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
     // so each step walks only its own entry instead of counting from line 1.
+    //                                              (datafiles/full_auto.cpp)
     void rememberEntryStart(int16_t line, size_t offset);
     size_t entryStartHint() const;
 
     Platform& m_platform;
     std::filesystem::path m_folder;
-    std::string m_lastFullAutoFile;
     int16_t m_hintLine = 0;
     size_t m_hintOffset = std::string_view::npos;
     std::filesystem::path m_fullAutoFile;

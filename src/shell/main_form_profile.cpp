@@ -22,7 +22,7 @@ void MainForm::editProfile() {
     // are not overwritten; what the print uses when it no longer reads whole.
     PROFILE_REC_T shown = PROFILE_REC;
     if (!profileMissing()) {
-        const std::string content = readFileHead(m_folder / "p.CFG", kProfileMaxBytes);
+        const std::string content = profileContent();
         size_t items = 0;
         PROFILE_REC_T rec = readProfileItems(content, items);
         if (items == PROFILE_REC_T::fields.size()) {

@@ -27,6 +27,7 @@
 #include "support/child_process.h"
 #include "support/fake_platform.h"
 #include "support/form_fixture.h"
+#include "support/penko_error.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(FileReads, WhatIsNoRegularFileIsNamed) {
             const bool asProfile = std::string_view(use) == "p.CFG";
             const fs::path at = folder / (asProfile ? "p.CFG" : "odd");
             if (!asProfile)
-                folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+                folder.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
             ASSERT_TRUE(odd.make(at));
             test::FakePlatform platform;
             MainForm form(platform, folder.path());
@@ -202,7 +203,7 @@ TEST(FileReads, AFileWithoutReadPermissionCannotBeRead) {
         test::TempFolder folder;
         fs::permissions(folder.path(), fs::perms(0777));
         const bool asProfile = std::string_view(use) == "p.CFG";
-        folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+        folder.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
         folder.write("data.txt", "secret");
         fs::permissions(folder / (asProfile ? "p.CFG" : "data.txt"), fs::perms::none);
         EXPECT_EQ(
@@ -264,14 +265,8 @@ TEST(HistoryAppend, WhatIsNoRegularFileIsRefusedUntouched) {
             std::cout << "cannot make " << c.what << " here: " << std::strerror(errno) << "\n";
             continue;
         }
-        try {
-            appendRecord(folder / "RIREKI", "26/12/18,a,b,c\r\n");
-            ADD_FAILURE() << "appended to " << c.what;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.code(), ErrPathAccess);
-            EXPECT_NE(e.text().find(sj(c.textHas)), std::string::npos) << codec::toUtf8(e.text());
-            EXPECT_NE(e.where().find("RIREKI"), std::string::npos);
-        }
+        EXPECT_PENKO_ERROR(appendRecord(folder / "RIREKI", "26/12/18,a,b,c\r\n"), ErrPathAccess, sj(c.textHas),
+                           "RIREKI");
         if (fs::exists(fs::symlink_status(folder / "target")))
             EXPECT_EQ(folder.read("target"), "kept\r\n");
         else

@@ -38,7 +38,7 @@ FormState stateOf(FakePlatform& platform, const MainForm& f) {
 class Desk : public test::FormTest {
 protected:
     Desk() {
-        writeProfile(test::sampleProfileLines());
+        writeProfile(test::hanakoProfileLines());
         start();
         folder.write("zenjidou.txt", sample("zenjidou.txt"));
     }
@@ -91,7 +91,7 @@ protected:
     };
     Single singlePrint(const std::string& entryText, const char* button) {
         test::TempFolder here;
-        here.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+        here.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
         FakePlatform p;
         p.date = platform.date;
         MainForm f(p, here.path());

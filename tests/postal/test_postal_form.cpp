@@ -15,7 +15,7 @@ using test::PrintOp;
 class PostalForm : public ::testing::Test {
 protected:
     PostalForm() : form(platform, folder.path()) {
-        form.PROFILE_REC = test::sampleProfile();
+        form.PROFILE_REC = test::taroWithDistinctGaps();
         form.setPostalDictionary(skk.dictionary());
         set("YUBINEDIT", "１００－０００１");
         set("JUSYOEDIT", "東京都千代田区千代田１－１");

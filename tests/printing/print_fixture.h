@@ -1,5 +1,7 @@
 #pragma once
 // Shared helpers of the printing tests: a profile with given adjustments.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "common/codec.h"
@@ -10,15 +12,21 @@
 
 namespace penko::test {
 
-// Sets a field of the record by name, stored at the field's width.
+// Sets a field of the record by name, stored at the field's width; a name
+// no field has fails the test, so a misspelt row cannot pass untested.
 inline void setField(PROFILE_REC_T& rec, std::string_view name, std::string_view value) {
     for (const auto& f : PROFILE_REC_T::fields)
-        if (name == f.name)
+        if (name == f.name) {
             rec.*f.member = fixedWidth(value, f.width);
+            return;
+        }
+    ADD_FAILURE() << "no profile field is called " << name;
 }
 
-// The sample sender and the adjustments the examples use, field by field.
-inline PROFILE_REC_T sampleProfile() {
+// 山田 太郎, with the examples' font sizes, margins and indents but the gaps
+// before digits 2 to 7 set to 2, 3, 4, 5, 6 and 7, so that a test sees which
+// gap went where (the examples' gaps are all 2).
+inline PROFILE_REC_T taroWithDistinctGaps() {
     PROFILE_REC_T rec;
     setField(rec, "SENDER_NAME", sj("山田　太郎"));
     setField(rec, "SENDER_ZIP", "123-4567");

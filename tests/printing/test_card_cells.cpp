@@ -59,7 +59,8 @@ TEST(CellSurface, EachCharacterStandsAtItsByteOffsetAndCrLfContinuesOneLineLower
 }
 
 TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
-    const PROFILE_REC_T rec = test::sampleProfile(); // FONT_TOP 14, FONT_ZIP 10, LINES_TOP 1, indent 24, gaps 2..7
+    const PROFILE_REC_T rec =
+        test::taroWithDistinctGaps(); // FONT_TOP 14, FONT_ZIP 10, LINES_TOP 1, indent 24, gaps 2..7
     const PrintAdjustments adj = readPrintAdjustments(rec);
     const PAD_TABLE pad;
     const PointMm origin{3.0, 4.5};
@@ -94,7 +95,7 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
 
 // A digit is judged by its ink, not its cell: the ink sits inside the cell.
 TEST(ZipBoxes, ADigitsBoxIsItsInk) {
-    const PrintAdjustments adj = readPrintAdjustments(test::sampleProfile());
+    const PrintAdjustments adj = readPrintAdjustments(test::taroWithDistinctGaps());
     const PAD_TABLE pad;
     const GlyphInkFn inset = [](const std::string&, int points) {
         return std::optional<InkBox>(InkBox{3.0 * points, -12.0 * points, 17.0 * points, -1.0 * points});

@@ -14,6 +14,7 @@
 #include "printing/print_adjustments.h"
 #include "profile/profile_writer.h"
 #include "support/fake_platform.h"
+#include "support/penko_error.h"
 
 namespace penko {
 namespace {
@@ -261,11 +262,11 @@ TEST(CardFit, NoAddressLineIsPushedPastWhatThePrinterReaches) {
 // the file was edited since it was read.
 TEST(CardFit, TheProposalReadsBackFromTheFile) {
     const PrintTarget t = test::ipaGothicTarget({-3, 5});
-    const CardFit fit = fitZipAdjustments(test::sampleProfile(), t);
+    const CardFit fit = fitZipAdjustments(test::taroWithDistinctGaps(), t);
     ASSERT_FALSE(fit.changes.empty());
     std::vector<std::string> lines;
     for (const auto& f : PROFILE_REC_T::fields)
-        lines.push_back(test::sampleProfile().*f.member);
+        lines.push_back(test::taroWithDistinctGaps().*f.member);
     const std::string written = patchProfileItems(test::crlfJoin(lines), fit.changes);
     size_t items = 0;
     EXPECT_EQ(readProfileItems(written, items).bytes(), fit.fitted.bytes());
@@ -280,14 +281,14 @@ TEST(CardFit, TheProposalReadsBackFromTheFile) {
 
 TEST(CardFit, RefusedValuesAreFittedOnlyWhereTheFitSetsThem) {
     const PrintTarget t = test::ipaGothicTarget({3.53, 3.53});
-    PROFILE_REC_T badGap = test::sampleProfile();
+    PROFILE_REC_T badGap = test::taroWithDistinctGaps();
     test::setField(badGap, "ZIP_GAP3", "40");
     const CardFit fit = fitZipAdjustments(badGap, t);
     EXPECT_FALSE(fit.before.printable);
     EXPECT_TRUE(fit.after.printable);
-    EXPECT_TRUE(fit.changes.count(17)); // ZIP_GAP3
+    EXPECT_TRUE(fit.changes.count(fieldIndex(ProfileField::ZIP_GAP3)));
 
-    PROFILE_REC_T badAddressFont = test::sampleProfile();
+    PROFILE_REC_T badAddressFont = test::taroWithDistinctGaps();
     test::setField(badAddressFont, "FONT_ADDR", "0");
     EXPECT_FALSE(fitZipAdjustments(badAddressFont, t).after.printable);
 }
@@ -308,7 +309,8 @@ TEST(CardFit, ANoFontSizeThatFitsTheBoxIsAnError) {
     t.ink = [](const std::string&, int points) {
         return std::optional<InkBox>(InkBox{0, -20.0 * points, 400.0 * points, 0});
     };
-    EXPECT_THROW(fitZipAdjustments(test::sampleProfile(), t), Error);
+    EXPECT_PENKO_ERROR(fitZipAdjustments(test::taroWithDistinctGaps(), t), ErrIllegalCall,
+                       sj("郵便番号の枠に収まる文字の大きさがありません"), "FONT_ZIP");
 }
 
 } // namespace

@@ -41,6 +41,8 @@ struct PostcardRow {
     bool postcard;
 };
 
+void PrintTo(const PostcardRow& row, std::ostream* os) { *os << row.name; }
+
 class Postcard : public ::testing::TestWithParam<PostcardRow> {};
 
 TEST_P(Postcard, IsOneHundredByOneFortyEightWithinHalfAMillimetrePortrait) {
@@ -79,6 +81,8 @@ struct BeyondRow {
     int beyond;
 };
 
+void PrintTo(const BeyondRow& row, std::ostream* os) { *os << row.name; }
+
 class LinesBeyondCard : public ::testing::TestWithParam<BeyondRow> {};
 
 TEST_P(LinesBeyondCard, CountsEachPrintedLineThatLeavesThePrintableCard) {
@@ -100,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(CardPicture, AnOffsetMovesWhatThePrinterReachesNotTheText) {
-    const PrintSide side =
-        addressSide({sj("１２３－４５６７"), "", "", "", ""}, readPrintAdjustments(test::sampleProfile()), PAD_TABLE());
+    const PrintSide side = addressSide({sj("１２３－４５６７"), "", "", "", ""},
+                                       readPrintAdjustments(test::taroWithDistinctGaps()), PAD_TABLE());
     const RectMm printable{3.0, 4.5, 94, 139};
     const PointMm offset{1.5, -0.5};
     const CardPicture still = cardPicture(CardSide::Address, side, roundTarget(printable), kCard);

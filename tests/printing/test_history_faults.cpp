@@ -37,7 +37,7 @@ std::string pressAsNobodyExpectingRefusal(const fs::path& folder) {
         return why;
     test::FakePlatform platform;
     MainForm form(platform, folder);
-    form.PROFILE_REC = test::sampleProfile();
+    form.PROFILE_REC = test::taroWithDistinctGaps();
     const char* names[] = {"JUSYOEDIT", "J1EDIT", "J2EDIT", "EDIT7", "EDIT8"};
     const char* texts[] = {"東京都港区１－１", "ペンコ株式会社", "懸賞係", "Ａ賞", "ひまわり"};
     for (size_t i = 0; i < std::size(names); ++i)
@@ -178,7 +178,7 @@ TEST(HistoryFaults, LockedHistoryIsReportedAfterABoundedWait) {
             [&]() -> std::string {
                 test::FakePlatform platform;
                 MainForm form(platform, folder.path());
-                form.PROFILE_REC = test::sampleProfile();
+                form.PROFILE_REC = test::taroWithDistinctGaps();
                 platform.get("EDIT8").setText("answer");
                 platform.printerAnswers = {false};
                 CHILD_CHECK(form.runEvent("BUTTON9_ON"), "no BUTTON9_ON");

@@ -20,7 +20,7 @@ using test::setField;
 class PrintButtons : public ::testing::Test {
 protected:
     PrintButtons() : form(platform, folder.path()) {
-        form.PROFILE_REC = test::sampleProfile();
+        form.PROFILE_REC = test::taroWithDistinctGaps();
         platform.get("YUBINEDIT").setText(sj("１２３－４５６７"));
         platform.get("JUSYOEDIT").setText(sj("東京都港区１－１"));
         platform.get("J1EDIT").setText(sj("ペンコ株式会社"));
@@ -173,7 +173,7 @@ TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
             test::TempFolder here;
             FakePlatform fresh;
             MainForm f(fresh, here.path());
-            f.PROFILE_REC = test::sampleProfile();
+            f.PROFILE_REC = test::taroWithDistinctGaps();
             fresh.get("EDIT7").setText(c.edit7);
             fresh.get("EDIT8").setText(sj("ひまわり"));
             fresh.get("EDIT9").setText(c.edit9);
@@ -441,7 +441,7 @@ TEST(PrintQuestion, ADeadlinePassedAsksOnBothButtons) {
                 FakePlatform fresh;
                 fresh.delivery = row.delivery;
                 MainForm f(fresh, here.path());
-                f.PROFILE_REC = test::sampleProfile();
+                f.PROFILE_REC = test::taroWithDistinctGaps();
                 fresh.get("MEDIT").setText(sj(row.notice));
                 fresh.get("EDIT8").setText(sj("ひまわり"));
                 const bool asks = *row.reason != '\0';

@@ -7,8 +7,8 @@
 namespace penko {
 namespace {
 
-using test::sampleProfile;
 using test::setField;
+using test::taroWithDistinctGaps;
 
 struct AdjustmentNumberRow {
     const char* text;
@@ -59,7 +59,7 @@ class AdjustmentRanges : public ::testing::TestWithParam<RangeRow> {};
 
 TEST_P(AdjustmentRanges, RefuseOutOfRangeValuesByName) {
     const RangeRow& c = GetParam();
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, c.field, c.value);
     auto a = checkAddressAdjustments(rec);
     auto m = checkMessageAdjustments(rec);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, AdjustmentRanges,
                          test::RowName());
 
 TEST(Adjustments, TheFirstBadFieldInRecordOrderIsNamed) {
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "ZIP_GAP7", "99");
     setField(rec, "ZIP_GAP2", "40");
     EXPECT_EQ(checkAddressAdjustments(rec)->field, ProfileField::ZIP_GAP2);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddressSide, WholePageForAFullWidthCode) {
     const PAD_TABLE pad;
-    const PrintAdjustments adj = readPrintAdjustments(sampleProfile());
+    const PrintAdjustments adj = readPrintAdjustments(taroWithDistinctGaps());
     const AddressFormState form{sj("１２３－４５６７"), sj("東京都港区１－１"), sj("株式会社ペンコ"), "", ""};
     const std::string sp2(2, ' '), sp3(3, ' '), sp4(4, ' ');
     const PrintSide expected{
@@ -171,7 +171,7 @@ class Addressee : public ::testing::TestWithParam<AddresseeRow> {};
 TEST_P(Addressee, LinesFollowTheLastFilledLine) {
     const AddresseeRow& c = GetParam();
     const PAD_TABLE pad;
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "ADDR_INDENT", "0");
     const PrintSide side = addressSide({"", "X", c.j1, c.j2, c.j3}, readPrintAdjustments(rec), pad);
     std::vector<PrintStep> tail;
@@ -267,7 +267,7 @@ class Margins : public ::testing::TestWithParam<MarginRow> {};
 TEST_P(Margins, MarginAndGapFollowTheirCounts) {
     const MarginRow& c = GetParam();
     const PAD_TABLE pad;
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "LINES_TOP", c.top);
     setField(rec, "LINES_GAP", c.gap);
     const PrintSide side = addressSide({}, readPrintAdjustments(rec), pad);
@@ -316,7 +316,7 @@ struct MessageRow {
 };
 
 std::vector<MessageRow> messageRows() {
-    const PROFILE_REC_T rec = sampleProfile();
+    const PROFILE_REC_T rec = taroWithDistinctGaps();
     const std::string zip = "|" + sj("    郵便番号：") + rec.SENDER_ZIP;
     const std::string addr = "|" + sj("      住所　：") + rec.SENDER_ADDR1;
     const std::string name = "|" + sj("      氏名　：") + rec.SENDER_NAME;
@@ -354,12 +354,12 @@ std::vector<MessageRow> messageRows() {
 class MessageLines : public ::testing::TestWithParam<MessageRow> {};
 
 TEST_P(MessageLines, ForEachFormState) {
-    EXPECT_EQ(body(messageSide(GetParam().form, sampleProfile(), 11)), GetParam().lines);
+    EXPECT_EQ(body(messageSide(GetParam().form, taroWithDistinctGaps(), 11)), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(FormStates, MessageLines, ::testing::ValuesIn(messageRows()), test::RowName());
 
-TEST(MessageSide, StartsWithFontAddr) { EXPECT_EQ(messageSide({}, sampleProfile(), 9).initialFontSize, 9); }
+TEST(MessageSide, StartsWithFontAddr) { EXPECT_EQ(messageSide({}, taroWithDistinctGaps(), 9).initialFontSize, 9); }
 
 struct ContinuationRow {
     const char* name;
@@ -372,7 +372,7 @@ class ContinuationLines : public ::testing::TestWithParam<ContinuationRow> {};
 
 TEST_P(ContinuationLines, ArePrintedByTheirFirstByte) {
     const ContinuationRow& c = GetParam();
-    PROFILE_REC_T rec = sampleProfile();
+    PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "SENDER_ADDR2", c.addr2);
     setField(rec, "SENDER_ADDR3", c.addr3);
     std::vector<std::string> expected, got;

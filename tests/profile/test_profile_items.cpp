@@ -16,11 +16,11 @@ namespace penko {
 namespace {
 
 using test::crlfJoin;
-using test::sampleProfileLines;
+using test::hanakoProfileLines;
 
 ProfileValues sampleValues() {
     ProfileValues v;
-    const auto lines = sampleProfileLines();
+    const auto lines = hanakoProfileLines();
     std::copy(lines.begin(), lines.end(), v.begin());
     return v;
 }
@@ -54,7 +54,7 @@ TEST_F(ProfileEditing, SavedValuesReadBackExactlyAndTheOldFileIsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeProfile(sampleProfileLines());
+        writeProfile(hanakoProfileLines());
         std::filesystem::remove(folder / "p.CFG.bak");
         const std::string before = folder.read("p.CFG");
         ProfileValues typed = sampleValues();
@@ -73,7 +73,7 @@ TEST_F(ProfileEditing, SavedValuesReadBackExactlyAndTheOldFileIsKept) {
 TEST_F(ProfileEditing, AFileOfOneItemPerLineKeepsItsLineEndsAndTail) {
     // LF line ends, a padded number and a note after the 24th line.
     std::string content;
-    auto lines = sampleProfileLines();
+    auto lines = hanakoProfileLines();
     lines[10] = "10  ";
     for (const auto& l : lines)
         content += l + "\n";
@@ -90,7 +90,7 @@ TEST_F(ProfileEditing, AFileOfOneItemPerLineKeepsItsLineEndsAndTail) {
     EXPECT_EQ(folder.read("p.CFG"), expected);
 
     // Two items on one line: the whole file is written anew, one per line.
-    auto split = sampleProfileLines();
+    auto split = hanakoProfileLines();
     split[2] += "," + split[3];
     split.erase(split.begin() + 3);
     folder.write("p.CFG", crlfJoin(split));
@@ -292,7 +292,7 @@ TEST(ProfileSaveRefusedByTheFiles, KeepsTheEditorOpenForAnotherTry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder folder;
-        const std::string before = crlfJoin(sampleProfileLines());
+        const std::string before = crlfJoin(hanakoProfileLines());
         if (!c.atStart)
             folder.write("p.CFG", before);
         const fs::path blocked = c.readOnlyFile ? folder / "p.CFG" : folder.path();

@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/fake_platform.h"
 #include "support/form_fixture.h"
+#include "support/penko_error.h"
 
 namespace penko {
 namespace {
@@ -174,13 +175,7 @@ TEST(ProfileWriter, PatchRefusesAFileWhoseLinesAreNotItsItems) {
             lines.pop_back();
         else
             lines[c.line] = c.text;
-        try {
-            patchProfileItems(test::crlfJoin(lines), {{10, "9"}});
-            ADD_FAILURE() << "not refused";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.code(), c.code);
-            EXPECT_NE(e.text().find(c.mentions), std::string::npos) << e.text();
-        }
+        EXPECT_PENKO_ERROR(patchProfileItems(test::crlfJoin(lines), {{10, "9"}}), c.code, c.mentions);
     }
 }
 
@@ -533,7 +528,7 @@ TEST_F(ProfileUpdateTest, WrittenValuesAreReadAgainAndARefusalChangesNothing) {
     EXPECT_EQ(folder.read("p.CFG.bak"), before);
     EXPECT_TRUE(dialogs().errors.empty());
 
-    std::vector<std::string> lines = test::sampleProfileLines();
+    std::vector<std::string> lines = test::hanakoProfileLines();
     lines[2] += ",  " + sj("ペンコビル");
     writeProfile(lines);
     const std::string spoiled = folder.read("p.CFG");

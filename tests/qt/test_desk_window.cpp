@@ -32,6 +32,7 @@
 #include "desk/batch.h"
 #include "print_pdf_reader.h"
 #include "private_cups.h"
+#include "qt/file_dialog.h"
 #include "qt/modal.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_desk.h"
@@ -44,6 +45,8 @@
 
 namespace penko {
 namespace {
+
+using test::chooseFile;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -60,28 +63,6 @@ std::string threeEntries() {
                    "答え\r\n【応募先】\r\n100-000" + std::to_string(i + 1) + "\r\n東京都千代田区" + names[i] +
                    "町１\r\n株式会社" + names[i] + "見本\r\n" + names[i] + "クイズ係\r\n【全】\r\n1111\r\n");
     return text;
-}
-
-void chooseFile(QFileDialog* d, const QString& name) {
-    auto* view = d->findChild<QListView*>("listView");
-    const bool listed = QTest::qWaitFor([&] {
-        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-            if (view->model()->index(r, 0, view->rootIndex()).data().toString() == name)
-                return true;
-        return false;
-    });
-    EXPECT_TRUE(listed) << name.toStdString() << " listed";
-    if (!listed) {
-        d->reject();
-        return;
-    }
-    d->activateWindow();
-    (void)QTest::qWaitForWindowActive(d);
-    auto* nameEdit = d->findChild<QLineEdit*>("fileNameEdit");
-    nameEdit->setFocus();
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, name);
-    QTest::keyClick(nameEdit, Qt::Key_Return);
 }
 
 // Everything of the window's form the desk must leave alone.

@@ -15,6 +15,7 @@
 #include "qt/qt_print_pdf.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/penko_error.h"
 
 namespace penko {
 namespace {
@@ -239,14 +240,7 @@ TEST(PrintSurface, RefusesAMissingOrProportionalFace) {
     for (const char* face : {"NoSuchFacePenko", "IPAPGothic"}) {
         SCOPED_TRACE(face);
         auto surface = makeQtPdfSurface((folder / "x.pdf").string(), face);
-        try {
-            surface->choosePrinter();
-            ADD_FAILURE() << "accepted";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.code(), ErrPrinter);
-            EXPECT_NE(e.text().find("fonts-ipafont-gothic"), std::string::npos);
-            EXPECT_NE(e.where().find(face), std::string::npos);
-        }
+        EXPECT_PENKO_ERROR(surface->choosePrinter(), ErrPrinter, "fonts-ipafont-gothic", face);
     }
 }
 
@@ -274,13 +268,7 @@ TEST(PrintSurface, UnwritableOutputIsAPrinterError) {
     surface->startPage();
     surface->printLine({"abc"});
     surface->endPage();
-    try {
-        surface->endDocument();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.code(), ErrPrinter);
-        EXPECT_NE(e.where().find("out.pdf"), std::string::npos);
-    }
+    EXPECT_PENKO_ERROR(surface->endDocument(), ErrPrinter, "", "out.pdf");
 }
 
 TEST(PrintSurface, ExamplePostalCodeFallsIntoTheCardsBoxes) {

@@ -36,7 +36,7 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 ProfileValues sampleValues() {
     ProfileValues v;
-    const auto lines = test::sampleProfileLines();
+    const auto lines = test::hanakoProfileLines();
     std::copy(lines.begin(), lines.end(), v.begin());
     v[23] = "keep";
     return v;
@@ -254,7 +254,7 @@ TEST_F(Editor, FitsASmallScreen) {
 class WindowMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+        folder.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
         platform.window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
         form = std::make_unique<MainForm>(platform, folder.path());

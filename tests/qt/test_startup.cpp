@@ -29,7 +29,7 @@ namespace {
 
 using test::onModal;
 
-std::string sampleProfile() {
+std::string taroWithDistinctGaps() {
     std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/p.CFG", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(Running, StartTakesTheClipboardIntoMeditAndEmptiesIt) {
-    folder.write("p.CFG", sampleProfile());
+    folder.write("p.CFG", taroWithDistinctGaps());
     QApplication::clipboard()->setText(QString::fromUtf8("【懸賞】\n〒100-0001\n"));
     start();
     EXPECT_EQ(platform.window().control("MEDIT")->text(), sj("【懸賞】\r\n〒100-0001\r\n"));
@@ -81,7 +81,7 @@ TEST_F(Running, StartTakesTheClipboardIntoMeditAndEmptiesIt) {
 }
 
 TEST_F(Running, ButtonsRunTheirProcedures) {
-    folder.write("p.CFG", sampleProfile());
+    folder.write("p.CFG", taroWithDistinctGaps());
     start();
     press("BUTTON14");
     EXPECT_EQ(form->ANSWER_KIND, "2");
@@ -96,7 +96,7 @@ TEST_F(Running, ButtonsRunTheirProcedures) {
 }
 
 TEST_F(Running, EndAsksAndQuitsOnlyOnYes) {
-    folder.write("p.CFG", sampleProfile());
+    folder.write("p.CFG", taroWithDistinctGaps());
     start();
     platform.window().control("EDIT7")->setText(sj("賞品"));
     for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -226,7 +226,7 @@ TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
     size_t items = 0;
     const PROFILE_REC_T saved = readProfileItems(folder.read("p.CFG"), items);
     EXPECT_EQ(items, 24u);
-    const PROFILE_REC_T sample = readProfileItems(sampleProfile(), items);
+    const PROFILE_REC_T sample = readProfileItems(taroWithDistinctGaps(), items);
     EXPECT_EQ(saved.bytes().substr(218), sample.bytes().substr(218)) << "the adjustments of examples/p.CFG";
     EXPECT_EQ(saved.bytes().substr(0, 218), std::string(218, ' ')) << "empty particulars";
 }
@@ -270,7 +270,7 @@ TEST(Program, ShortProfileIsReportedWithoutTheQuestion) {
 
 TEST(Program, WithProfileStartsAndEndsCleanly) {
     test::TempFolder folder;
-    folder.write("p.CFG", sampleProfile());
+    folder.write("p.CFG", taroWithDistinctGaps());
     const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.stderrText.contains("message box")) << run.stderrText.toStdString();
@@ -281,7 +281,7 @@ TEST(Program, WithProfileStartsAndEndsCleanly) {
 // ignores SIGXFSZ although it was started with the default.
 TEST(Program, RunsWithTheFileSizeSignalIgnored) {
     test::TempFolder folder;
-    folder.write("p.CFG", sampleProfile());
+    folder.write("p.CFG", taroWithDistinctGaps());
     ::signal(SIGXFSZ, SIG_DFL); // what the program inherits
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "qt/file_dialog.h"
 #include "qt/input_box_finish.h"
 #include "qt/modal.h"
 #include "qt/qt_dialogs.h"
@@ -32,6 +33,7 @@
 namespace penko {
 namespace {
 
+using test::chooseFile;
 using test::type;
 
 using test::onModal;
@@ -66,30 +68,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// In the open file dialog: waits until the folder lists name, types it into
-// the name field and presses Return.
-void chooseFile(QFileDialog* d, const QString& name) {
-    auto* view = d->findChild<QListView*>("listView");
-    const bool listed = QTest::qWaitFor([&] {
-        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-            if (view->model()->index(r, 0, view->rootIndex()).data().toString() == name)
-                return true;
-        return false;
-    });
-    EXPECT_TRUE(listed) << name.toStdString() << " listed";
-    if (!listed) {
-        d->reject();
-        return;
-    }
-    d->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-    auto* nameEdit = d->findChild<QLineEdit*>("fileNameEdit");
-    nameEdit->setFocus();
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, name);
-    QTest::keyClick(nameEdit, Qt::Key_Return);
-}
 
 // The real window with the form's procedures bound and started, in a
 // temporary folder holding the sample p.CFG.

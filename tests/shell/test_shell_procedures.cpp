@@ -139,7 +139,7 @@ class BadProfileAtStart : public ::testing::TestWithParam<BadProfileRow> {};
 TEST_P(BadProfileAtStart, IsReportedAndEndsTheProgramKeepingTheClipboard) {
     const BadProfileRow& c = GetParam();
     test::TempFolder folder;
-    folder.write("p.CFG", test::crlfJoin(test::sampleProfileLines()));
+    folder.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
     c.prepare(folder);
     test::FakePlatform platform;
     platform.fakeClipboard().setText("keep me");

@@ -4,7 +4,7 @@
 
 namespace penko::test {
 
-std::vector<std::string> sampleProfileLines() {
+std::vector<std::string> hanakoProfileLines() {
     const char* u8[] = {"山田　花子",
                         "123-4567",
                         "東京都架空区見本町１－２－３",
@@ -36,7 +36,7 @@ std::vector<std::string> sampleProfileLines() {
 }
 
 FormTest::FormTest() {
-    writeProfile(sampleProfileLines());
+    writeProfile(hanakoProfileLines());
     form = std::make_unique<MainForm>(platform, folder.path());
 }
 

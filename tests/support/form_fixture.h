@@ -7,8 +7,10 @@
 
 namespace penko::test {
 
-// The 24 lines of a complete profile (Shift-JIS), the sample sender.
-std::vector<std::string> sampleProfileLines();
+// The 24 lines of a complete profile (Shift-JIS): 山田 花子, the sender of
+// examples/p.CFG, with adjustments of her own (fonts of 10, 14 and 12 points,
+// ZIP_INDENT 14), which every MainForm test starts from.
+std::vector<std::string> hanakoProfileLines();
 
 class FormTest : public ::testing::Test {
 protected:
