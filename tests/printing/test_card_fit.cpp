@@ -313,5 +313,19 @@ TEST(CardFit, ANoFontSizeThatFitsTheBoxIsAnError) {
                        sj("郵便番号の枠に収まる文字の大きさがありません"), "FONT_ZIP");
 }
 
+// Beyond the table: over a grid of printable origins and offsets, a fit
+// written to the profile is fitted again without a change.
+TEST(CardFit, AFitJustWrittenProposesNothingOverAGridOfPrinters) {
+    for (const PointMm offset : kOffsets)
+        for (double left = 0; left <= 6.01; left += 0.5)
+            for (double top = 0; top <= 8.01; top += 0.5) {
+                SCOPED_TRACE(testing::Message()
+                             << "origin " << left << ", " << top << " offset " << offset.x << ", " << offset.y);
+                const PrintTarget t = test::ipaGothicTarget({left, top}, offset);
+                const CardFit fit = fitZipAdjustments(exampleProfile(), t, kAddress);
+                EXPECT_TRUE(fit.after.inside());
+                EXPECT_TRUE(fitZipAdjustments(fit.fitted, t, kAddress).changes.empty());
+            }
+}
 } // namespace
 } // namespace penko
