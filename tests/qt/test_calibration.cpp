@@ -45,6 +45,7 @@
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_printer_offset.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -53,10 +54,7 @@ namespace {
 
 constexpr double kPt = 72.0 / 25.4; // points per millimetre
 
-std::string example(const char* name) {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::exampleFile;
 
 const PrinterId kFile{true, {}};
 
@@ -73,7 +71,7 @@ protected:
     OffsetPrints() : form(platform, folder.path()) {
         QSettings("PENKO", "penko").clear();
         size_t items = 0;
-        form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+        form.PROFILE_REC = readProfileItems(exampleFile("p.CFG"), items);
         const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
                                   {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
                                   {"J1EDIT", "ペンコ出版株式会社"},
@@ -374,8 +372,8 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
     const PrintTarget target = printTargetFor(printer);
     ASSERT_NEAR(target.left, 4.23, 0.01);
 
-    std::vector<std::string> notices = {example("kenshou.txt")};
-    const std::string full = example("zenjidou.txt");
+    std::vector<std::string> notices = {exampleFile("kenshou.txt")};
+    const std::string full = exampleFile("zenjidou.txt");
     for (EntryCut cut = cutFirstEntry(full, 1);; cut = stepEntry(full, cut.line)) {
         notices.push_back(cut.text);
         if (cut.end == 1 || notices.size() > 20)
@@ -385,7 +383,7 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
     test::FakePlatform platform;
     MainForm form(platform, folder.path());
     size_t items = 0;
-    form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+    form.PROFILE_REC = readProfileItems(exampleFile("p.CFG"), items);
     for (const std::string& notice : notices) {
         platform.get("MEDIT").setText(notice);
         form.JIDOUSAKUSEI();
@@ -451,7 +449,7 @@ class OffsetWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         QSettings("PENKO", "penko").clear();
-        folder.write("p.CFG", example("p.CFG"));
+        folder.write("p.CFG", exampleFile("p.CFG"));
         start();
     }
     void TearDown() override { QSettings("PENKO", "penko").clear(); }

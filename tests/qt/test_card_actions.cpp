@@ -28,6 +28,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -36,10 +37,7 @@ namespace {
 
 constexpr double kMm = 72.0 / 25.4; // points per millimetre
 
-std::string example(const char* name) {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::exampleFile;
 
 // Runs act on the popup menu as soon as it is open.
 void onMenu(std::function<void(QMenu*)> act) {
@@ -82,7 +80,7 @@ class CardActions : public ::testing::Test {
 protected:
     CardActions() : form(platform, folder.path()) {
         QSettings("PENKO", "penko").clear();
-        folder.write("p.CFG", example("p.CFG"));
+        folder.write("p.CFG", exampleFile("p.CFG"));
         platform.bind(form);
         platform.window().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
@@ -326,7 +324,7 @@ TEST(CardPreview, GlyphsStandWhereThePrintedPdfPutsThem) {
     PdfPlatform platform;
     MainForm form(platform, folder.path());
     size_t items = 0;
-    form.PROFILE_REC = readProfileItems(example("p.CFG"), items);
+    form.PROFILE_REC = readProfileItems(exampleFile("p.CFG"), items);
     platform.get("YUBINEDIT").setText(sj("１０２－８５７８"));
     platform.get("JUSYOEDIT").setText(sj("東京都千代田区飯田橋９－９－９"));
     platform.get("J1EDIT").setText(sj("ペンコ出版株式会社"));

@@ -25,6 +25,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_printer_offset.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -33,10 +34,7 @@ namespace {
 
 using test::onModal;
 
-std::string example(const char* name) {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::exampleFile;
 
 // The digits' ink the core's tests use is what Qt reads from the face now,
 // at every size the fit tries.
@@ -81,7 +79,7 @@ protected:
         QSettings("PENKO", "penko").clear();
         // The example fits Print to File's page unchanged; a spacing off by
         // four gives the fit something to do.
-        std::string profile = example("p.CFG");
+        std::string profile = exampleFile("p.CFG");
         profile.replace(profile.find("\r\n24\r\n"), 6, "\r\n20\r\n"); // ZIP_INDENT
         folder.write("p.CFG", profile);
         form = std::make_unique<MainForm>(platform, folder.path());

@@ -22,6 +22,7 @@
 #include "qt/qt_notice.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_window_menu.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -30,10 +31,7 @@ namespace {
 
 using test::onModal;
 
-std::string example(const char* name) {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::exampleFile;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -66,7 +64,7 @@ void chooseFile(QFileDialog* d, const QString& path) {
 class NoticeWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("p.CFG", example("p.CFG"));
+        folder.write("p.CFG", exampleFile("p.CFG"));
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         form = std::make_unique<MainForm>(platform, folder.path());
@@ -84,7 +82,7 @@ protected:
     }
     // The sample notice pasted as a user pastes it: the clipboard, then ｺﾋﾟｰ.
     void pasteSample() {
-        QApplication::clipboard()->setText(QString::fromStdString(codec::toUtf8(example("kenshou.txt"))));
+        QApplication::clipboard()->setText(QString::fromStdString(codec::toUtf8(exampleFile("kenshou.txt"))));
         QTest::mouseClick(qobject_cast<QPushButton*>(window().widget("BUTTON13")), Qt::LeftButton);
     }
 

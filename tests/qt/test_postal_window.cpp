@@ -24,6 +24,7 @@
 #include "qt/modal.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_window_menu.h"
+#include "sample_window.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -103,17 +104,10 @@ TEST(PostalWindowChild, PrintsTheCodesAndTheFills) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PostalWindow.DigitsOfAnyFormLandInTheBoxesAndTheFillsPrintWhatTheyPut";
     QSettings("PENKO", "penko").clear();
-    test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    QtPlatform platform;
-    MainForm form(platform, folder.path());
-    form.setPostalDictionary(test::debianDictionary());
-    platform.bind(form);
-    platform.window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-    platform.runEvent("MAINFORM_START");
-    ASSERT_FALSE(platform.exitCode());
+    test::SampleWindow w;
+    QtPlatform& platform = w.platform;
+    w.form.setPostalDictionary(test::debianDictionary());
+    ASSERT_TRUE(w.start());
     Control& yubin = *platform.window().control("YUBINEDIT");
     Control& jusyo = *platform.window().control("JUSYOEDIT");
     platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
@@ -130,7 +124,7 @@ TEST(PostalWindowChild, PrintsTheCodesAndTheFills) {
                 printed = true;
                 d->accept();
             });
-        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget("BUTTON8")), Qt::LeftButton);
+        w.press("BUTTON8");
         EXPECT_EQ(printed, dialogExpected);
         return asked;
     };
@@ -175,16 +169,10 @@ TEST(PostalWindowChild, PrintsTheCodesAndTheFills) {
 TEST(PostalWindowMenu, TheChoiceListPutsTheBusinessAndItsName) {
     if (!test::debianDictionary())
         GTEST_SKIP() << "skkdic-extra is not installed";
-    test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    QtPlatform platform;
-    MainForm form(platform, folder.path());
-    form.setPostalDictionary(test::debianDictionary());
-    platform.bind(form);
-    platform.window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-    platform.runEvent("MAINFORM_START");
+    test::SampleWindow w;
+    QtPlatform& platform = w.platform;
+    w.form.setPostalDictionary(test::debianDictionary());
+    ASSERT_TRUE(w.start());
     platform.window().control("YUBINEDIT")->setText(sj("９２０－０３８１"));
     platform.window().control("J1EDIT")->setText(sj("前の会社"));
     QStringList items;

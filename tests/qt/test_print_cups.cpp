@@ -19,6 +19,7 @@
 #include "qt/modal.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_platform.h"
+#include "sample_window.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -76,16 +77,10 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PrintCups.BothSidesArriveAsOnePagePenkoJobs";
     QSettings("PENKO", "penko").clear();
-    test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    QtPlatform platform;
-    MainForm form(platform, folder.path());
-    platform.bind(form);
-    platform.window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-    platform.runEvent("MAINFORM_START");
-    ASSERT_FALSE(platform.exitCode());
+    test::SampleWindow w;
+    QtPlatform& platform = w.platform;
+    test::TempFolder& folder = w.folder;
+    ASSERT_TRUE(w.start());
     platform.window().control("YUBINEDIT")->setText(sj("１０２－８５７８"));
     platform.window().control("JUSYOEDIT")->setText(sj("東京都千代田区飯田橋９－９－９"));
     platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
@@ -98,7 +93,7 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
             chosen = d->printer()->printerName();
             d->accept();
         });
-        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
+        w.press(button);
         EXPECT_EQ(chosen, kCardQueue);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }

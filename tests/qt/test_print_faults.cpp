@@ -8,6 +8,7 @@
 #include "common/codec.h"
 #include "common/error.h"
 #include "private_cups.h"
+#include "sample_window.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -51,9 +52,7 @@ protected:
         cups = PrivateCups::attach();
         form = std::make_unique<MainForm>(platform, folder.path());
         size_t items = 0;
-        std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        form->PROFILE_REC = readProfileItems(content, items);
+        form->PROFILE_REC = readProfileItems(test::exampleFile("p.CFG"), items);
         const char* texts[][2] = {{"MEDIT", "懸賞のお知らせ"},
                                   {"YUBINEDIT", "１０２－８５７８"},
                                   {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},

@@ -26,6 +26,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_print_media.h"
 #include "qt/qt_print_setup.h"
+#include "sample_window.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -272,22 +273,14 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
 TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PrintMediaCups.EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet";
-    test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    QtPlatform platform;
-    MainForm form(platform, folder.path());
-    platform.bind(form);
-    platform.window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-    platform.runEvent("MAINFORM_START");
+    test::SampleWindow w;
+    QtPlatform& platform = w.platform;
+    MainForm& form = w.form;
+    ASSERT_TRUE(w.start());
     platform.window().control("YUBINEDIT")->setText(sj("１０２－８５７８"));
     platform.window().control("JUSYOEDIT")->setText(sj("東京都千代田区飯田橋９－９－９"));
     platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
     platform.window().control("EDIT8")->setText(sj("ひまわり"));
-    auto press = [&](const char* button) {
-        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
-    };
 
     for (const Queue& q : kQueues) {
         SCOPED_TRACE(q.name);
@@ -321,12 +314,12 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             QTest::mouseClick(d->findChild<QPushButton*>("properties"), Qt::LeftButton);
             d->accept();
         });
-        press("BUTTON8");
+        w.press("BUTTON8");
         if (*q.medium != '\0') {
             EXPECT_EQ(shown, q.medium);
         }
         test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
-        press("BUTTON9");
+        w.press("BUTTON9");
         test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
         findCardMenu(platform.window())->testSheet(CardSide::Address);
 
@@ -376,7 +369,7 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             ASSERT_TRUE(updated);
             EXPECT_EQ(updated->mediaKey, "w283h420");
             test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
-            press("BUTTON9");
+            w.press("BUTTON9");
         }
     }
 }

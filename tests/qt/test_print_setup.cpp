@@ -29,6 +29,7 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_setup.h"
+#include "sample_window.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -234,9 +235,7 @@ TEST(PrintSetup, PdfMarginsChosenUnderPropertiesAreKeptAndPreviewed) {
         test::DialogAcceptingPlatform platform;
         MainForm form(platform, folder.path());
         size_t items = 0;
-        std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-        form.PROFILE_REC = readProfileItems(
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), items);
+        form.PROFILE_REC = readProfileItems(test::exampleFile("p.CFG"), items);
         platform.get("YUBINEDIT").setText(sj("１０２－８５７８"));
         platform.get("JUSYOEDIT").setText(sj("東京都千代田区飯田橋９－９－９"));
         platform.get("J1EDIT").setText(sj("ペンコ出版株式会社"));
@@ -281,21 +280,13 @@ TEST(PrintSetupFileChild, BothSidesAndATestSheetToTheFile) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD"))
         GTEST_SKIP() << "run by PrintSetup.PrintToFileComesBackBesideACupsQueue";
     clearSettings();
-    test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    QtPlatform platform;
-    MainForm form(platform, folder.path());
-    platform.bind(form);
-    platform.window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-    platform.runEvent("MAINFORM_START");
+    test::SampleWindow w;
+    QtPlatform& platform = w.platform;
+    test::TempFolder& folder = w.folder;
+    ASSERT_TRUE(w.start());
     platform.window().control("J1EDIT")->setText(sj("ペンコ出版株式会社"));
     platform.window().control("EDIT8")->setText(sj("ひまわり"));
     const QString pdf = QString::fromStdString((folder / "card.pdf").string());
-    auto press = [&](const char* button) {
-        QTest::mouseClick(qobject_cast<QPushButton*>(platform.window().widget(button)), Qt::LeftButton);
-    };
 
     test::onModal<QPrintDialog>([&](QPrintDialog* d) {
         auto* printers = d->findChild<QComboBox*>("printers");
@@ -304,13 +295,13 @@ TEST(PrintSetupFileChild, BothSidesAndATestSheetToTheFile) {
         d->findChild<QLineEdit*>("filename")->setText(pdf);
         d->accept();
     });
-    press("BUTTON8");
+    w.press("BUTTON8");
     ASSERT_TRUE(QFile::exists(pdf));
 
     const std::function<void()> next[] = {
-        [&] { press("BUTTON9"); },
+        [&] { w.press("BUTTON9"); },
         [&] { findCardMenu(platform.window())->testSheet(CardSide::Address); },
-        [&] { press("BUTTON8"); },
+        [&] { w.press("BUTTON8"); },
     };
     for (size_t i = 0; i < std::size(next); ++i) {
         SCOPED_TRACE(i);
@@ -338,8 +329,7 @@ TEST(PrintSetup, TheProgramComesBackToTheFileAfterARestart) {
             GTEST_SKIP() << tool << " is missing";
     PENKO_START_PRIVATE_CUPS(cups);
     test::TempFolder folder;
-    std::ifstream in(PENKO_SOURCE_DIR "/examples/p.CFG", std::ios::binary);
-    folder.write("p.CFG", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     const QString pdf = QString::fromStdString((folder / "card.pdf").string());
     // What an earlier run left: its last print went to card.pdf.
     QTemporaryDir config;

@@ -21,6 +21,7 @@
 #include "qt/modal.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_profile_editor.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -28,11 +29,6 @@ namespace penko {
 namespace {
 
 using test::onModal;
-
-std::string taroWithDistinctGaps() {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/p.CFG", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The real window and platform with the form's procedures bound, in a
 // temporary folder.
@@ -56,7 +52,7 @@ protected:
 };
 
 TEST_F(Running, StartTakesTheClipboardIntoMeditAndEmptiesIt) {
-    folder.write("p.CFG", taroWithDistinctGaps());
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     QApplication::clipboard()->setText(QString::fromUtf8("【懸賞】\n〒100-0001\n"));
     start();
     EXPECT_EQ(platform.window().control("MEDIT")->text(), sj("【懸賞】\r\n〒100-0001\r\n"));
@@ -81,7 +77,7 @@ TEST_F(Running, StartTakesTheClipboardIntoMeditAndEmptiesIt) {
 }
 
 TEST_F(Running, ButtonsRunTheirProcedures) {
-    folder.write("p.CFG", taroWithDistinctGaps());
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     start();
     press("BUTTON14");
     EXPECT_EQ(form->ANSWER_KIND, "2");
@@ -96,7 +92,7 @@ TEST_F(Running, ButtonsRunTheirProcedures) {
 }
 
 TEST_F(Running, EndAsksAndQuitsOnlyOnYes) {
-    folder.write("p.CFG", taroWithDistinctGaps());
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     start();
     platform.window().control("EDIT7")->setText(sj("賞品"));
     for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -226,7 +222,7 @@ TEST(Program, WithoutProfileCreatesTheSampleAdjustmentsOnYesAndStarts) {
     size_t items = 0;
     const PROFILE_REC_T saved = readProfileItems(folder.read("p.CFG"), items);
     EXPECT_EQ(items, 24u);
-    const PROFILE_REC_T sample = readProfileItems(taroWithDistinctGaps(), items);
+    const PROFILE_REC_T sample = readProfileItems(test::exampleFile("p.CFG"), items);
     EXPECT_EQ(saved.bytes().substr(218), sample.bytes().substr(218)) << "the adjustments of examples/p.CFG";
     EXPECT_EQ(saved.bytes().substr(0, 218), std::string(218, ' ')) << "empty particulars";
 }
@@ -270,7 +266,7 @@ TEST(Program, ShortProfileIsReportedWithoutTheQuestion) {
 
 TEST(Program, WithProfileStartsAndEndsCleanly) {
     test::TempFolder folder;
-    folder.write("p.CFG", taroWithDistinctGaps());
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     const ChildRun run = runPenko(folder.path(), {"PENKO_EXIT_AFTER_START=1", "PENKO_TEST_AUTOCLOSE_MS=50"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.stderrText.contains("message box")) << run.stderrText.toStdString();
@@ -281,7 +277,7 @@ TEST(Program, WithProfileStartsAndEndsCleanly) {
 // ignores SIGXFSZ although it was started with the default.
 TEST(Program, RunsWithTheFileSizeSignalIgnored) {
     test::TempFolder folder;
-    folder.write("p.CFG", taroWithDistinctGaps());
+    folder.write("p.CFG", test::exampleFile("p.CFG"));
     ::signal(SIGXFSZ, SIG_DFL); // what the program inherits
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

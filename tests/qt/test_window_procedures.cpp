@@ -27,6 +27,7 @@
 #include "qt/modal.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 
@@ -38,10 +39,7 @@ using test::type;
 
 using test::onModal;
 
-std::string example(const char* name) {
-    std::ifstream in(std::string(PENKO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::exampleFile;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -74,7 +72,7 @@ private:
 class Procedures : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("p.CFG", example("p.CFG"));
+        folder.write("p.CFG", exampleFile("p.CFG"));
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         window().activateWindow();
@@ -399,7 +397,7 @@ TEST_F(Procedures, MessageSideAsksAboutAPlaceholderAndReturnAnswersNo) {
 }
 
 TEST_F(Procedures, FullAutoFileFillsTheFormStepsAndEnds) {
-    folder.write("zenjidou.txt", example("zenjidou.txt"));
+    folder.write("zenjidou.txt", exampleFile("zenjidou.txt"));
     MessageBoxes boxes;
     onModal<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->windowTitle(), u("全自動懸賞データファイルを選んでください"));
@@ -486,7 +484,7 @@ TEST_F(Procedures, AnErrorInALaterEventIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The next press works as ever once the profile is back.
-    folder.write("p.CFG", example("p.CFG"));
+    folder.write("p.CFG", exampleFile("p.CFG"));
     folder.write("oubo", sj("次の文"));
     onModal<QFileDialog>([&](QFileDialog* d) { chooseFile(d, "oubo"); });
     press("BUTTON1");
