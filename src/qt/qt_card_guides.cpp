@@ -9,6 +9,7 @@
 #include "printing/card_reach.h"
 #include "printing/test_sheet.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_print_target.h"
 
 namespace penko {
 
@@ -29,11 +30,15 @@ QTransform cardToDevice(PointMm printableOriginMm, double unitsPerMm) {
     return QTransform::fromScale(unitsPerMm, unitsPerMm).translate(-printableOriginMm.x, -printableOriginMm.y);
 }
 
+QRectF printableRectMm(const QPageLayout& layout) {
+    const QRectF points = layout.paintRectPoints();
+    constexpr double mm = 25.4 / 72;
+    return {points.left() * mm, points.top() * mm, points.width() * mm, points.height() * mm};
+}
+
 PointMm printableOriginMm(const QPageLayout& layout) {
-    // Where the painter's origin really is: Qt's engines place it at whole
-    // points (8 mm margins put it at 23 pt, 8.11 mm).
-    const QRect paint = layout.paintRectPoints();
-    return {paint.left() * 25.4 / 72, paint.top() * 25.4 / 72};
+    const QRectF area = printableRectMm(layout);
+    return {area.left(), area.top()};
 }
 
 void drawCardOutline(QPainter& painter) {
@@ -64,15 +69,7 @@ void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QSt
 
 void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, PointMm offsetMm, bool zipBoxes) {
     const PointMm origin = printableOriginMm(layout);
-    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-    PrintTarget target;
-    target.left = paint.left();
-    target.top = paint.top();
-    target.width = paint.width();
-    target.height = paint.height();
-    target.offsetRight = offsetMm.x;
-    target.offsetDown = offsetMm.y;
-    const TestSheet sheet = testSheetMarks(printerReach(target), zipBoxes);
+    const TestSheet sheet = testSheetMarks(printerReach(printAreaTarget(printableRectMm(layout), offsetMm)), zipBoxes);
     // The printer's painter is at 1440 dpi: one device unit is one twip.
     painter.setTransform(cardToDevice(origin, kTwipsPerMm), true);
     painter.setRenderHint(QPainter::Antialiasing);

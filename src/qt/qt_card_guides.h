@@ -16,8 +16,10 @@ namespace penko {
 // Millimetres on the card -> device units, for a device whose origin is the
 // printable area's top-left, with unitsPerMm device units to a millimetre.
 QTransform cardToDevice(PointMm printableOriginMm, double unitsPerMm);
-// Where the printable area's top-left lies on the card, in mm: the page is
-// fed with its top-left corner at the card's.
+// Where the printable area lies on the card, in mm: the page is fed with its
+// top-left corner at the card's, and Qt's engines place the area at whole
+// points (8 mm margins print from 23 pt, 8.11 mm).
+QRectF printableRectMm(const QPageLayout& layout);
 PointMm printableOriginMm(const QPageLayout& layout);
 
 void drawCardOutline(QPainter& painter);

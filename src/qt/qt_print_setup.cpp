@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "printing/card_picture.h"
+#include "qt/qt_card_guides.h"
 #include "qt/qt_print_media.h"
 
 namespace penko {
@@ -278,11 +279,7 @@ bool PrintPage::postcard() const {
     return isPostcard({page.left(), page.top(), page.width(), page.height()});
 }
 
-QRectF PrintPage::printableMm() const {
-    const QRectF points = layout.paintRectPoints();
-    constexpr double mm = 25.4 / 72;
-    return {points.left() * mm, points.top() * mm, points.width() * mm, points.height() * mm};
-}
+QRectF PrintPage::printableMm() const { return printableRectMm(layout); }
 
 QMarginsF PrintPage::marginsPt() const {
     double f = 1;

@@ -55,18 +55,21 @@ GlyphInkFn printFontInk() {
     };
 }
 
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm) {
+    PrintTarget t;
+    t.left = printableMm.left();
+    t.top = printableMm.top();
+    t.width = printableMm.width();
+    t.height = printableMm.height();
+    t.offsetRight = offsetMm.x;
+    t.offsetDown = offsetMm.y;
+    return t;
+}
+
 PrintTarget printTargetFor(const QPrinter& printer) {
     // Where the engine really puts the printable area (whole points), as the
     // print dialog hands the page back.
-    const QRectF paint = printPageOf(printer).printableMm();
-    const PointMm offset = printerOffset(printerId(printer));
-    PrintTarget t;
-    t.left = paint.left();
-    t.top = paint.top();
-    t.width = paint.width();
-    t.height = paint.height();
-    t.offsetRight = offset.x;
-    t.offsetDown = offset.y;
+    PrintTarget t = printAreaTarget(printPageOf(printer).printableMm(), printerOffset(printerId(printer)));
     t.measure = printFontMeasures();
     t.ink = printFontInk();
     return t;

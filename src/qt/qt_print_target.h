@@ -2,9 +2,11 @@
 // The printer the next print starts from, as the core judges cards by it:
 // the print font's measures and ink on a 1440-dpi printer, the remembered
 // page's printable area and the printer's offset.
+#include <QRectF>
 #include <QString>
 
 #include "common/print_target.h"
+#include "printing/card_geometry.h"
 
 class QPrinter;
 
@@ -18,6 +20,9 @@ FontMeasureFn printFontMeasures();
 // its whole cell.
 GlyphInkFn printFontInk();
 
+// A printable area in mm on the card and the printer's offset, without the
+// font's measures: what the test sheet's marks need.
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm);
 // The target for a printer set up as the next print would be.
 PrintTarget printTargetFor(const QPrinter& printer);
 // The remembered printer and page.
