@@ -7,7 +7,7 @@ set -euo pipefail
 what=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libcups2-dev
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libcups2-dev libfontconfig-dev
   fonts-ipafont-gothic
   qt6-translations-l10n
   zlib1g-dev skkdic-extra

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <vector>
 
 #include "common/codec.h"
@@ -148,10 +149,34 @@ private:
 
 } // namespace
 
+bool fontIsFamily(const QString& resolved, const QString& face) {
+    if (resolved.compare(face, Qt::CaseInsensitive) == 0)
+        return true;
+    // Fontconfig names a family in the desktop's language ("IPAゴシック" under
+    // ja_JP), so the font Qt chose is the print face when any of its names is.
+    const QByteArray name = resolved.toUtf8();
+    const QByteArray wanted = face.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    bool found = false;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        FcChar8* family = nullptr;
+        for (int n = 0; !found && FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
+            found = FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(wanted.constData())) == 0;
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 void checkPrintFace(const QString& face) {
     QFont f(face);
     f.setPixelSize(200);
-    if (QFontInfo(f).family().compare(face, Qt::CaseInsensitive) != 0)
+    if (!fontIsFamily(QFontInfo(f).family(), face))
         throw Error(ErrPrinter,
                     sj("印字用のフォント ") + codec::fromUtf8(face.toStdString()) +
                         sj(" が見つかりません。fonts-ipafont-gothic をインストールしてください。"),

@@ -32,6 +32,8 @@ std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration
 
 // Refuses (throws) when the face is missing or not one half-width cell per
 // byte: no card could come out right with it.
+// Whether the font Qt resolved (by any of its localised family names) is face.
+bool fontIsFamily(const QString& resolved, const QString& face);
 void checkPrintFace(const QString& face);
 
 // The print font at a size: face, normal weight, upright, no kerning.

@@ -141,7 +141,10 @@ public:
         // It closes and reopens its socket; wait until it answers again.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (int i = 0; i < 50; ++i) {
-            if (runTool("/usr/bin/lpstat", {"-r"}, env()).out.contains("is running"))
+            // lpstat speaks the desktop's language; its English answer is the one to read.
+            QProcessEnvironment e = env();
+            e.insert("LC_ALL", "C");
+            if (runTool("/usr/bin/lpstat", {"-r"}, e).out.contains("is running"))
                 return {};
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

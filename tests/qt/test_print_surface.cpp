@@ -13,6 +13,7 @@
 #include "print_pdf_reader.h"
 #include "printing/side_lines.h"
 #include "qt/qt_print_pdf.h"
+#include "qt/qt_print_surface.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
 #include "support/penko_error.h"
@@ -242,6 +243,16 @@ TEST(PrintSurface, RefusesAMissingOrProportionalFace) {
         auto surface = makeQtPdfSurface((folder / "x.pdf").string(), face);
         EXPECT_PENKO_ERROR(surface->choosePrinter(), ErrPrinter, "fonts-ipafont-gothic", face);
     }
+}
+
+// Fontconfig gives a family its name in the desktop's language: under ja_JP
+// QFontInfo says "IPAゴシック", and that is still the print face.
+TEST(PrintSurface, KnowsTheFaceByAnyOfItsNames) {
+    EXPECT_TRUE(fontIsFamily(QString::fromUtf8("IPAゴシック"), QStringLiteral("IPAGothic")));
+    EXPECT_TRUE(fontIsFamily(QStringLiteral("ipagothic"), QStringLiteral("IPAGothic")));
+    EXPECT_FALSE(fontIsFamily(QString::fromUtf8("IPAPゴシック"), QStringLiteral("IPAGothic")));
+    EXPECT_FALSE(fontIsFamily(QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")));
+    EXPECT_NO_THROW(checkPrintFace(kPrintFace));
 }
 
 TEST(PrintSurface, DestroyedMidJobLeavesNoOutput) {

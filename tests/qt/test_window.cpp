@@ -16,6 +16,7 @@
 #include "common/codec.h"
 #include "qt/qt_main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_print_surface.h"
 #include "shell/layout.h"
 #include "support/named_rows.h"
 
@@ -56,7 +57,8 @@ TEST_F(Window, EveryControlSitsWhereTheLayoutPutsIt) {
         const std::string f = face;
         const QString expectedFamily =
             f == "ＭＳ ゴシック" ? QStringLiteral("IPAGothic") : QStringLiteral("IPAPGothic");
-        EXPECT_EQ(QFontInfo(w->font()).family(), expectedFamily);
+        EXPECT_TRUE(fontIsFamily(QFontInfo(w->font()).family(), expectedFamily))
+            << QFontInfo(w->font()).family().toStdString();
         EXPECT_EQ(w->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
         if (row.kind == ControlKind::Label) {
             auto* l = static_cast<QLabel*>(w);
