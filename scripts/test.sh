@@ -13,10 +13,21 @@ chmod 700 "$XDG_RUNTIME_DIR"
 echo "== formatting (.clang-format)"
 "$root/scripts/format.sh" --check
 
-echo "== build and test (default preset)"
+# PENKO's users run a Japanese desktop, where fontconfig and the tools speak Japanese.
+export LANG=ja_JP.UTF-8
+unset LC_ALL
+
+echo "== build and test (default preset, LANG=$LANG)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# The tests that print, again under the locales a print must not depend on.
+printing='Print|Card|Offset|Calibration|TestSheet|Desk|Procedures|Postal.*Window'
+for l in C.UTF-8 en_US.UTF-8; do
+  echo "== the printing tests under LANG=$l"
+  LANG=$l ctest --preset default -j "$jobs" -R "$printing"
+done
 
 if [ "${PENKO_SKIP_ASAN:-0}" != 1 ]; then
   echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
