@@ -248,13 +248,18 @@ bool execPrintDialog(QPrintDialog& dialog, PressSetup& press, bool keep) {
     }
     if (keep)
         rememberPrintSetup(printer, press.media());
+    else
+        rememberLastPrinter(printer);
     return true;
 }
 
+void rememberLastPrinter(const QPrinter& printer) {
+    Settings().setLastPrinter(printerId(printer), printer.outputFileName());
+}
+
 void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media) {
-    Settings s;
+    rememberLastPrinter(printer);
     const PrinterId id = printerId(printer);
-    s.setLastPrinter(id, printer.outputFileName());
     const QPageLayout layout = printer.pageLayout();
     KeptPage page;
     page.mediaKey = layout.pageSize().key();
@@ -266,7 +271,7 @@ void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media) {
     page.name = layout.pageSize().name();
     page.orientation = layout.orientation();
     page.margins = KeptMargins{layout.margins(), layout.units()};
-    s.setPage(id, page);
+    Settings().setPage(id, page);
 }
 
 void rememberPrintSetup(const QPrinter& printer) {

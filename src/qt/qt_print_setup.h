@@ -94,7 +94,7 @@ private:
 };
 
 // Runs the dialog on the press's printer; true when confirmed, and then the
-// setup is kept when keep is set. Qt's dialog resets the page to the
+// setup is kept when keep is set, else only which printer it went to. Qt's dialog resets the page to the
 // queue's default whenever it builds its page settings, and its constructor
 // moves a printer set to Print to File onto the default queue; this puts
 // the press's setup back, and proposes the kept page on any other printer
@@ -103,5 +103,7 @@ bool execPrintDialog(QPrintDialog& dialog, PressSetup& press, bool keep = true);
 // Keeps what a confirmed dialog left on printer.
 void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media);
 void rememberPrintSetup(const QPrinter& printer);
+// Keeps only which printer (or Print to File and its file) printer is on.
+void rememberLastPrinter(const QPrinter& printer);
 
 } // namespace penko

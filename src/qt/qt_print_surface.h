@@ -31,7 +31,7 @@ using PageDecoration = std::function<void(QPainter&, const QPageLayout&, PointMm
 
 // A surface whose choosePrinter() shows the print dialog owned by owner,
 // starting from the kept print setup; keepSetup keeps what is chosen there
-// for the next print.
+// for the next print; without it only the printer chosen is kept.
 std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {}, bool keepSetup = true);
 // The same on the setup a press already built (and the lines check read),
 // kept when confirmed.
