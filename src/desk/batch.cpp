@@ -79,10 +79,16 @@ BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const s
     platform.setPointer(Pointer::Hourglass);
     printSides(*surface, sides);
     notice = surface->notice();
+    std::unique_ptr<PrintJob> job = surface->takeJob();
     surface.reset();
     platform.setPointer(Pointer::Arrow);
-    if (!records.empty()) {
-        const std::filesystem::path rireki = form.folder() / "RIREKI";
+    if (!notice.empty())
+        platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
+    // The records once the job is known to print, after those of earlier prints.
+    const std::filesystem::path rireki = form.folder() / "RIREKI";
+    auto write = [&platform, rireki, records = std::move(records)] {
+        if (records.empty())
+            return;
         std::unordered_set<std::string> already;
         std::error_code ec;
         if (std::filesystem::exists(rireki, ec))
@@ -97,9 +103,8 @@ BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const s
         if (!append.empty())
             appendRecord(rireki, append);
         platform.setPointer(Pointer::Arrow);
-    }
-    if (!notice.empty())
-        platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
+    };
+    platform.afterPrint(std::move(job), sj("まとめて印刷（") + std::to_string(total) + sj(" 枚）"), write);
     return BatchOutcome::Printed;
 }
 

@@ -38,10 +38,10 @@ enum class BatchOutcome { Printed, Refused, Cancelled };
 // The whole batch on the window's form: the adjustments' refusal as the
 // button shows it, the print dialog once, the cards composed and printed as
 // one job, the notice, then the records (message side only) appended to
-// RIREKI in order once the job was handed over; a record already in RIREKI
-// (a card printed again the same day) is not appended a second time. A
-// cancelled dialog or progress prints nothing and writes nothing; a failed
-// job throws Error before any record is written.
+// RIREKI in order once the job is known to print (the platform's
+// afterPrint); a record already in RIREKI (a card printed again the same
+// day) is not appended a second time. A cancelled dialog or progress prints
+// nothing and writes nothing; a failed job writes no record.
 BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const std::vector<BatchCard>& cards,
                       std::unique_ptr<PRINT_SURFACE> surface, const BatchProgress& progress = {});
 

@@ -4,6 +4,10 @@
 
 namespace penko {
 
+std::string cardName(const std::string& button, const std::string& addressee) {
+    return button + sj("（") + addressee + sj("）");
+}
+
 bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& problem) {
     if (!problem)
         return false;
@@ -38,24 +42,29 @@ void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
     surface.endDocument();
 }
 
-bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
-    return runPrintAction(platform, platform.createPrintSurface(), compose);
+bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose, const std::string& card,
+                    const std::function<void()>& printed) {
+    return runPrintAction(platform, platform.createPrintSurface(), compose, card, printed);
 }
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
-                    const std::function<PrintSide()>& compose) {
+                    const std::function<PrintSide()>& compose, const std::string& card,
+                    const std::function<void()>& printed) {
     std::string notice;
+    std::unique_ptr<PrintJob> job;
     {
         if (!surface->choosePrinter())
             return false;
         platform.setPointer(Pointer::Hourglass);
         printSide(*surface, compose());
         notice = surface->notice();
+        job = surface->takeJob();
         surface.reset();
     }
     platform.setPointer(Pointer::Arrow);
     if (!notice.empty())
         platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
+    platform.afterPrint(std::move(job), card, printed);
     return true;
 }
 

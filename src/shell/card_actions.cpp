@@ -1,6 +1,7 @@
 // The card actions beside the two print buttons: a side composed for a
 // preview, a test sheet, and the fit of the postal-code adjustments. All
 // read the form and refuse a profile exactly as the buttons do.
+#include "common/codec.h"
 #include "printing/card_fit.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
@@ -25,8 +26,9 @@ void MainForm::printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surf
     if (refusePrint(m_platform.dialogs(), checkSide(side, PROFILE_REC)))
         return;
     // Plain paper, not a card: the message side's sheet leaves no history.
-    runPrintAction(m_platform, std::move(surface),
-                   [this, side] { return side == CardSide::Address ? addressSideLines() : messageSideLines(); });
+    runPrintAction(
+        m_platform, std::move(surface),
+        [this, side] { return side == CardSide::Address ? addressSideLines() : messageSideLines(); }, sj("試し印刷"));
 }
 
 std::optional<CardFit> MainForm::fitCard(const PrintTarget& target) {

@@ -195,8 +195,8 @@ private:
     // The file-open dialog and the raw read shared by both loaders; false
     // when cancelled or refused, with the refusal already shown. (shell/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
-    void appendHistory();                     // (shell/print_buttons.cpp)
+    void pasteSelectionInto(Control& target);      // (shell/label_actions.cpp)
+    void appendHistory(const std::string& record); // (shell/print_buttons.cpp)
     // A line of the side that the remembered printer would lose, one
     // statement each.                              (shell/print_reasons.cpp)
     std::vector<std::string> lineReasons(CardSide side) const;

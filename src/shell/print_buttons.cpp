@@ -1,5 +1,6 @@
 // "表印字" and "裏印字": the adjustments checked, the question asked, the side
 // composed from the form and printed; 裏印字 then appends its history record.
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/history.h"
 #include "printing/print_action.h"
@@ -13,7 +14,10 @@ void MainForm::BUTTON8_ON() {
         return;
     if (!confirmPrint(CardSide::Address))
         return;
-    runPrintAction(m_platform, [this] { return addressSideLines(); });
+    const std::string addressee =
+        addresseeName({JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text(), EDIT7.text(), EDIT8.text()});
+    runPrintAction(
+        m_platform, [this] { return addressSideLines(); }, cardName(sj("表印字"), addressee));
 }
 
 PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
@@ -35,8 +39,17 @@ void MainForm::BUTTON9_ON() {
     // as it is, without a print or a history record.
     if (!confirmPrint(CardSide::Message))
         return;
-    runPrintAction(m_platform, [this] { return messageSideLines(); });
-    appendHistory();
+    // The record is the form's at the press; it is written once the job is
+    // known to print, or at once when the dialog was cancelled, always after
+    // the records of earlier presses.
+    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(),
+                                J3EDIT.text(),    EDIT7.text(),  EDIT8.text()};
+    const std::string record = historyRecord(m_platform.today(), form);
+    const std::string card = cardName(sj("裏印字"), addresseeName(form));
+    const auto write = [this, record] { appendHistory(record); };
+    if (!runPrintAction(
+            m_platform, [this] { return messageSideLines(); }, card, write))
+        m_platform.afterPrint(nullptr, card, write);
 }
 
 PrintSide MainForm::messageSideLines() const {
@@ -44,10 +57,7 @@ PrintSide MainForm::messageSideLines() const {
                        readFontSize(PROFILE_REC.FONT_ADDR));
 }
 
-void MainForm::appendHistory() {
-    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(),
-                                J3EDIT.text(),    EDIT7.text(),  EDIT8.text()};
-    const std::string record = historyRecord(m_platform.today(), form);
+void MainForm::appendHistory(const std::string& record) {
     FILE_NAME = "RIREKI";
     // The append may wait for another program's lock; a failure puts the
     // arrow back in the event dispatcher.
