@@ -245,10 +245,12 @@ bool execPrintDialog(QPrintDialog& dialog, bool keep) {
         applyPage(printer);
     if (keep)
         rememberPrintSetup(printer);
+    else
+        rememberLastPrinter(printer);
     return true;
 }
 
-void rememberPrintSetup(const QPrinter& printer) {
+void rememberLastPrinter(const QPrinter& printer) {
     Settings s;
     const bool toFile = isToFile(printer);
     s.setValue(QStringLiteral("last/toFile"), toFile);
@@ -256,6 +258,12 @@ void rememberPrintSetup(const QPrinter& printer) {
         s.setValue(QStringLiteral("last/fileName"), printer.outputFileName());
     else
         s.setValue(QStringLiteral("last/printer"), printer.printerName());
+}
+
+void rememberPrintSetup(const QPrinter& printer) {
+    rememberLastPrinter(printer);
+    Settings s;
+    const bool toFile = isToFile(printer);
     s.beginGroup(printerKey(toFile, printer.printerName()));
     const QPageLayout layout = printer.pageLayout();
     const QString key = layout.pageSize().key();

@@ -24,7 +24,8 @@ QString printerKey(bool toFile, const QString& printerName);
 // page kept or proposed for it, onto printer.
 void restorePrintSetup(QPrinter& printer);
 // Runs the dialog on the printer restorePrintSetup prepared; true when
-// confirmed, and then the setup is kept when keep is set. Qt's dialog resets
+// confirmed, and then the setup is kept when keep is set, else only which
+// printer it went to. Qt's dialog resets
 // the page to the queue's default whenever it builds its page settings, and
 // its constructor moves a printer set to Print to File onto the default
 // queue; this puts the kept or proposed setup back, unless the user
@@ -32,6 +33,8 @@ void restorePrintSetup(QPrinter& printer);
 bool execPrintDialog(QPrintDialog& dialog, bool keep = true);
 // Keeps what a confirmed dialog left on printer.
 void rememberPrintSetup(const QPrinter& printer);
+// Keeps only which printer (or Print to File and its file) printer is on.
+void rememberLastPrinter(const QPrinter& printer);
 
 // Where a print goes and the page it gets there, exactly as the print
 // dialog hands it to the print: size, orientation and margins in layout,

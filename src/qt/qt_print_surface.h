@@ -27,7 +27,7 @@ using PageDecoration = std::function<void(QPainter&, const QPageLayout&, PointMm
 
 // A surface whose choosePrinter() shows the print dialog owned by owner,
 // starting from the kept print setup; keepSetup keeps what is chosen there
-// for the next print.
+// for the next print; without it only the printer chosen is kept.
 std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {}, bool keepSetup = true);
 
 // Refuses (throws) when the face is missing or not one half-width cell per

@@ -1,10 +1,12 @@
 #include "qt/qt_printer_offset.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
@@ -83,9 +85,20 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     setWindowTitle(QStringLiteral("プリンターのずれ"));
     setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
-    auto* name = new QLabel(QStringLiteral("印刷先: %1").arg(printerCaption(printer)), this);
-    name->setObjectName(QStringLiteral("printerName"));
-    layout->addWidget(name);
+    // The offset belongs to one printer: the user picks which, starting on
+    // the one the next print would use.
+    m_choice = new QComboBox(this);
+    m_choice->setObjectName(QStringLiteral("printerChoice"));
+    QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (!printer.toFile && !printer.name.isEmpty() && !queues.contains(printer.name))
+        queues.prepend(printer.name);
+    for (const QString& queue : queues)
+        m_choice->addItem(queue, queue);
+    m_choice->addItem(printerCaption(PrinterId{true, {}}), QString());
+    m_choice->setCurrentIndex(printer.toFile ? m_choice->count() - 1 : std::max(0, m_choice->findData(printer.name)));
+    auto* chooser = new QFormLayout;
+    chooser->addRow(QStringLiteral("印刷先"), m_choice);
+    layout->addLayout(chooser);
     auto* what =
         new QLabel(QStringLiteral("このプリンターが、PENKO の意図した位置より右・下へずらして印字する長さです"
                                   "（左・上へは − の値）。このプリンターへの印刷はすべて、その分だけ戻して送ります。"),
@@ -93,11 +106,8 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     what->setWordWrap(true);
     layout->addWidget(what);
 
-    const PointMm now = printerOffset(printer);
     m_right = offsetField(this, -kMaxOffsetMm, kMaxOffsetMm);
     m_down = offsetField(this, -kMaxOffsetMm, kMaxOffsetMm);
-    m_right->setValue(tenths(now.x));
-    m_down->setValue(tenths(now.y));
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("右へ (mm)"), m_right);
     fields->addRow(QStringLiteral("下へ (mm)"), m_down);
@@ -125,10 +135,32 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    m_printer = chosenPrinter();
+    showOffsetOf(m_printer);
+    connect(m_choice, &QComboBox::currentIndexChanged, this, [this] {
+        m_printer = chosenPrinter();
+        showOffsetOf(m_printer);
+    });
+
+    setTabOrder(m_choice, m_right);
     setTabOrder(m_right, m_down);
     setTabOrder(m_down, m_readRight);
     setTabOrder(m_readRight, m_readDown);
     m_right->setFocus();
+}
+
+PrinterId PrinterOffsetDialog::chosenPrinter() const {
+    const QString queue = m_choice->currentData().toString();
+    return {queue.isEmpty(), queue};
+}
+
+// A reading belongs to the sheet of the printer it was taken for.
+void PrinterOffsetDialog::showOffsetOf(const PrinterId& id) {
+    const PointMm now = printerOffset(id);
+    m_right->setValue(tenths(now.x));
+    m_down->setValue(tenths(now.y));
+    m_readRight->setValue(0);
+    m_readDown->setValue(0);
 }
 
 PointMm PrinterOffsetDialog::offset() const {

@@ -8,6 +8,7 @@
 
 #include "printing/card_geometry.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPrinter;
@@ -36,7 +37,11 @@ inline constexpr double kMaxOffsetMm = 10.0;
 class PrinterOffsetDialog : public QDialog {
     Q_OBJECT
 public:
+    // Opens on printer; the user may choose another queue or PDF ファイル.
     PrinterOffsetDialog(const PrinterId& printer, QWidget* parent);
+    QComboBox* printerChoice() const { return m_choice; }
+    // The printer the fields are for now.
+    const PrinterId& printer() const { return m_printer; }
     QDoubleSpinBox* rightField() const { return m_right; }
     QDoubleSpinBox* downField() const { return m_down; }
     QDoubleSpinBox* readRightField() const { return m_readRight; }
@@ -46,16 +51,19 @@ public:
     PointMm offset() const;
 
 private:
+    PrinterId chosenPrinter() const;
+    void showOffsetOf(const PrinterId& id);
     void save();
 
     PrinterId m_printer;
+    QComboBox* m_choice = nullptr;
     QDoubleSpinBox* m_right = nullptr;
     QDoubleSpinBox* m_down = nullptr;
     QDoubleSpinBox* m_readRight = nullptr;
     QDoubleSpinBox* m_readDown = nullptr;
 };
 
-// Opens the dialog for the remembered printer; true when an offset was saved.
+// Opens the dialog on the remembered printer; true when an offset was saved.
 bool editPrinterOffset(QWidget* owner);
 
 } // namespace penko

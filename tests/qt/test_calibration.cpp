@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -415,7 +416,7 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         d.show();
         QApplication::setActiveWindow(&d);
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("プリンターのずれ"));
-        EXPECT_TRUE(d.findChild<QLabel*>("printerName")->text().contains(QString::fromUtf8("PDF ファイル")));
+        EXPECT_EQ(d.printerChoice()->currentText(), QString::fromUtf8("PDF ファイル"));
         EXPECT_EQ(d.rightField()->value(), 1.0);
         EXPECT_EQ(d.downField()->value(), -0.5);
         EXPECT_EQ(d.readRightField()->value(), 0.0);
@@ -440,6 +441,36 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
     EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0}));
+    QSettings("PENKO", "penko").clear();
+}
+
+// The printer chooser: it opens on the printer given (a queue the spooler no
+// longer lists included), each choice shows that printer's own offset and
+// drops a reading taken for another, and OK keeps the offset for the chosen one.
+TEST(PrinterOffsetDialog, KeepsTheOffsetForThePrinterChosen) {
+    QSettings("PENKO", "penko").clear();
+    const PrinterId queue{false, QStringLiteral("hagaki-gone")};
+    setPrinterOffset(kFile, {1.0, -0.5});
+    setPrinterOffset(queue, {-2.0, 0.3});
+    {
+        PrinterOffsetDialog d(queue, nullptr);
+        QComboBox* choice = d.printerChoice();
+        EXPECT_EQ(choice->currentText(), queue.name);
+        EXPECT_EQ(choice->itemText(choice->count() - 1), QString::fromUtf8("PDF ファイル"));
+        EXPECT_EQ(d.rightField()->value(), -2.0);
+        EXPECT_EQ(d.downField()->value(), 0.3);
+        d.readRightField()->setValue(0.7);
+        choice->setCurrentIndex(choice->count() - 1);
+        EXPECT_EQ(d.printer(), kFile);
+        EXPECT_EQ(d.rightField()->value(), 1.0);
+        EXPECT_EQ(d.downField()->value(), -0.5);
+        EXPECT_EQ(d.readRightField()->value(), 0.0);
+        d.downField()->setValue(0.2);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(printerOffset(kFile), (PointMm{1.0, 0.2}));
+    EXPECT_EQ(printerOffset(queue), (PointMm{-2.0, 0.3}));
     QSettings("PENKO", "penko").clear();
 }
 
