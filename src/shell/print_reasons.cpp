@@ -13,9 +13,12 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
     std::vector<std::string> reasons;
     // One concern after another, always in this order, so a question and the
     // batch's list read alike.
-    if (side == CardSide::Message)
+    if (side == CardSide::Message) {
         if (auto reason = placeholderReason(EDIT7.textView(), EDIT9.textView()))
             reasons.push_back(*reason);
+        if (auto reason = emptyAnswerReason(MEDIT.textView(), EDIT8.textView(), ANSWER_KIND))
+            reasons.push_back(*reason);
+    }
     for (std::string& reason : lineReasons(side))
         reasons.push_back(std::move(reason));
     if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
