@@ -30,7 +30,8 @@ void PrintFollows::add(std::unique_ptr<PrintJob> job, Then then, Failed failed) 
                 f->error = Error(ErrInternal, sj("内部エラーです。") + " (" + e.what() + ")", {});
             }
             f->ended.store(true, std::memory_order_release);
-            QMetaObject::invokeMethod(this, [this] { runEnded(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { runEnded(); }, Qt::QueuedConnection);
         });
     } else {
         f->ended.store(true, std::memory_order_release);
@@ -38,7 +39,8 @@ void PrintFollows::add(std::unique_ptr<PrintJob> job, Then then, Failed failed) 
     m_queue.push_back(std::move(follow));
     // Nothing before it to wait for: its turn is now, once this event returns.
     if (!f->job)
-        QMetaObject::invokeMethod(this, [this] { runEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runEnded(); }, Qt::QueuedConnection);
 }
 
 void PrintFollows::runEnded() {
