@@ -40,11 +40,15 @@ std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
         return std::nullopt;
+    return cardOnPrinter(side, *lines);
+}
+
+CardOnPrinter cardOnPrinter(CardSide side, const PrintSide& lines) {
     checkPrintFace(kPrintFace);
     // Laid out as the print would, with the measures of the very printer the
     // next print starts from; it draws nothing and submits nothing.
     const PrinterPage page = rememberedPrinterPage();
-    return CardOnPrinter{cardPicture(side, *lines, page.target, page.page), page.label};
+    return CardOnPrinter{cardPicture(side, lines, page.target, page.page), page.label};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)

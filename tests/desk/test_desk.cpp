@@ -21,14 +21,14 @@ std::string sample(const char* name) {
 }
 
 // Everything of the window's form the desk must leave alone.
-struct FormState {
+struct WindowState {
     std::vector<std::string> texts;
     std::string itemSet, answerKind, autoMode, fileName;
     int16_t dataEnd, entryLine;
-    bool operator==(const FormState&) const = default;
+    bool operator==(const WindowState&) const = default;
 };
-FormState stateOf(FakePlatform& platform, const MainForm& f) {
-    FormState s{{}, f.ITEM_SET, f.ANSWER_KIND, f.AUTO_MODE, f.FILE_NAME, f.DATA_END, f.ENTRY_LINE};
+WindowState stateOf(FakePlatform& platform, const MainForm& f) {
+    WindowState s{{}, f.ITEM_SET, f.ANSWER_KIND, f.AUTO_MODE, f.FILE_NAME, f.DATA_END, f.ENTRY_LINE};
     for (const ControlLayout& row : CONTROL_LAYOUT)
         if (row.kind != ControlKind::Button)
             s.texts.push_back(platform.get(row.name).text());
@@ -125,7 +125,7 @@ TEST_F(Desk, TheListHoldsTheEntriesAs次ﾃﾞｰﾀReachesThem) {
     loadSample();
     form->runEvent("BUTTON15_ON");
     form->runEvent("BUTTON15_ON");
-    const FormState afterThird = stateOf(platform, *form);
+    const WindowState afterThird = stateOf(platform, *form);
     loadSample();
     form->showEntry(places[2].text, places[2].line, places[2].end, places[2].offset);
     EXPECT_EQ(stateOf(platform, *form), afterThird);
@@ -138,10 +138,11 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
     platform.date = {2026, 5, 8};
     folder.write("RIREKI", "26/04/01," + sj("見本製菓株式会社春のおやつクイズ係") + "," + sj("（希望賞品記入）") + "," +
                                sj("チョコレート") + "\r\n");
-    const FormState before = stateOf(platform, *form);
-    FormCopy copy(platform, *form);
+    const WindowState before = stateOf(platform, *form);
+    platform.delivery = 2;
+    const CardContext context{form->PROFILE_REC, form->reasonContext()};
     const auto history = readHistory(folder.read("RIREKI"));
-    const auto list = buildEntryList(copy, ctl("EDIT11").text(), {}, history, platform.today(), 2);
+    const auto list = buildEntryList(context, ctl("EDIT11").text(), {}, history);
     EXPECT_EQ(stateOf(platform, *form), before);
     ASSERT_EQ(list.size(), 6u);
 
@@ -166,7 +167,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
 
     // What is typed fills the card as if typed after JIDOUSAKUSEI.
     const EntryFill fill{sj("旅行券"), "", sj("麦茶の\r\n氷が鳴って\r\n夏が来る")};
-    const DeskEntry filled = describeEntry(copy, list[1].place, fill, {}, platform.today(), 2);
+    const DeskEntry filled = describeEntry(context, list[1].place, fill, {});
     EXPECT_TRUE(filled.lacks.empty()) << codec::toUtf8(filled.lacks.empty() ? "" : filled.lacks[0]);
     EXPECT_EQ(filled.prize, sj("旅行券"));
     EXPECT_TRUE(filled.ticked);
@@ -188,7 +189,7 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
         for (int from : {1, 2}) {
             SCOPED_TRACE(std::string(reversed ? "reversed" : "in order") + " from " + std::to_string(from));
             std::filesystem::remove(folder / "RIREKI");
-            const FormState before = stateOf(platform, *form);
+            const WindowState before = stateOf(platform, *form);
             const auto order = batchOrder(cards, reversed, from);
             ASSERT_EQ(order.size(), from == 1 ? 3u : 2u);
             EXPECT_EQ(order[0].entryText, cards[reversed ? 3 - from : from - 1].entryText);
@@ -196,7 +197,9 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
             for (CardSide side : {CardSide::Address, CardSide::Message}) {
                 platform.printOps.clear();
                 platform.printerAnswers = {true};
-                EXPECT_EQ(runBatch(platform, *form, side, order, platform.createPrintSurface()), BatchOutcome::Printed);
+                EXPECT_EQ(
+                    runBatch(platform, form->PROFILE_REC, form->folder(), side, order, platform.createPrintSurface()),
+                    BatchOutcome::Printed);
                 int documents = 0;
                 for (const PrintOp& op : platform.printOps)
                     if (op.kind == PrintOp::StartDocument) {
@@ -226,9 +229,10 @@ TEST_F(Desk, CardsPrintedAgainWriteNoSecondRecord) {
     loadSample();
     const auto cards = firstCards(3);
     platform.printerAnswers = {true, true};
-    runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface());
+    runBatch(platform, form->PROFILE_REC, form->folder(), CardSide::Message, cards, platform.createPrintSurface());
     const std::string once = folder.read("RIREKI");
-    runBatch(platform, *form, CardSide::Message, batchOrder(cards, false, 2), platform.createPrintSurface());
+    runBatch(platform, form->PROFILE_REC, form->folder(), CardSide::Message, batchOrder(cards, false, 2),
+             platform.createPrintSurface());
     EXPECT_EQ(folder.read("RIREKI"), once);
     EXPECT_EQ(readHistory(once).size(), 3u);
 }
@@ -236,13 +240,15 @@ TEST_F(Desk, CardsPrintedAgainWriteNoSecondRecord) {
 TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     loadSample();
     const auto cards = firstCards(3);
-    const FormState before = stateOf(platform, *form);
+    const WindowState before = stateOf(platform, *form);
     platform.printerAnswers = {false};
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()),
-              BatchOutcome::Cancelled);
+    EXPECT_EQ(
+        runBatch(platform, form->PROFILE_REC, form->folder(), CardSide::Message, cards, platform.createPrintSurface()),
+        BatchOutcome::Cancelled);
     platform.printerAnswers = {true};
     int seen = 0;
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface(),
+    EXPECT_EQ(runBatch(platform, form->PROFILE_REC, form->folder(), CardSide::Message, cards,
+                       platform.createPrintSurface(),
                        [&](int done, int total) {
                            EXPECT_EQ(total, 3);
                            seen = done;
@@ -256,8 +262,9 @@ TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     EXPECT_FALSE(ended) << "a cancelled progress prints nothing";
     platform.printerAnswers = {true};
     platform.failAt = PrintOp::EndDocument;
-    EXPECT_FALSE(form->runAction(
-        "BATCH", [&] { runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()); }));
+    EXPECT_FALSE(form->runAction("BATCH", [&] {
+        runBatch(platform, form->PROFILE_REC, form->folder(), CardSide::Message, cards, platform.createPrintSurface());
+    }));
     EXPECT_EQ(dialogs().errors.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
     EXPECT_EQ(stateOf(platform, *form), before);
