@@ -10,11 +10,11 @@ namespace penko {
 
 struct FormState {
     // The eight entry fields, in the form's order.
-    std::string YUBINEDIT; // the organiser's postal code
+    std::string YUBINEDIT;                         // the organiser's postal code
     std::string JUSYOEDIT, J1EDIT, J2EDIT, J3EDIT; // address lines 1 to 4
-    std::string EDIT7; // the desired prize
-    std::string EDIT8; // the answer or the work
-    std::string EDIT9; // remarks
+    std::string EDIT7;                             // the desired prize
+    std::string EDIT8;                             // the answer or the work
+    std::string EDIT9;                             // remarks
     std::string ITEM_SET{kItemSetStandard};
     std::string ANSWER_KIND{kAnswerKindAnswer};
     std::string TEXT4; // 答 or 作品, as ANSWER_KIND was last toggled

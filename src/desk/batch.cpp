@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "desk/history_reader.h"
 #include "printing/history.h"
@@ -16,7 +17,38 @@ std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, i
         std::reverse(cards.begin(), cards.end());
     const size_t skip = from <= 1 ? 0 : std::min(cards.size(), static_cast<size_t>(from - 1));
     cards.erase(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(skip));
+    for (size_t i = 0; i < cards.size(); ++i)
+        cards[i].number = static_cast<int>(skip + i + 1);
     return cards;
+}
+
+CardReasons cardReasons(const CardContext& context, const BatchCard& card, CardSide side) {
+    const FormState form = cardForm(card.entryText, card.fill).form;
+    return {card.number, addresseeName(form),
+            printReasons(side, form, sideLines(side, form, context.profile), context.reasons)};
+}
+
+std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) {
+    std::string lines;
+    size_t named = 0, more = 0;
+    for (const CardReasons& c : cards) {
+        if (c.reasons.empty())
+            continue;
+        if (named == kBatchQuestionLines) {
+            ++more;
+            continue;
+        }
+        ++named;
+        lines += std::to_string(c.number) + sj(" 枚目（") + c.addressee + sj("）: ");
+        for (const std::string& reason : c.reasons)
+            lines += reason;
+        lines += "\r\n";
+    }
+    if (named == 0)
+        return std::nullopt;
+    if (more > 0)
+        lines += sj("ほか ") + std::to_string(more) + sj(" 枚") + "\r\n";
+    return lines + sj("このまま印刷しますか？");
 }
 
 PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile) {
@@ -27,11 +59,20 @@ std::string cardRecord(const BatchCard& card, const Date& today) {
     return historyRecord(today, cardForm(card.entryText, card.fill).form);
 }
 
-BatchOutcome runBatch(Platform& platform, const PROFILE_REC_T& profile, const std::filesystem::path& folder,
+BatchOutcome runBatch(Platform& platform, const CardContext& context, const std::filesystem::path& folder,
                       CardSide side, const std::vector<BatchCard>& cards, std::unique_ptr<PRINT_SURFACE> surface,
                       const BatchProgress& progress) {
+    const PROFILE_REC_T& profile = context.profile;
     if (refusePrint(platform.dialogs(), checkSideAdjustments(side, profile)) || cards.empty())
         return BatchOutcome::Refused;
+    // Asked once, before the print dialog, never card by card.
+    std::vector<CardReasons> reasons;
+    for (const BatchCard& card : cards)
+        reasons.push_back(cardReasons(context, card, side));
+    if (const auto question = batchQuestion(reasons))
+        if (platform.dialogs().messageBox(sj("まとめて印刷"), *question, Buttons::YesNoDefaultNo, Icon::Information) !=
+            Answer::Yes)
+            return BatchOutcome::Cancelled;
     const Date today = platform.today();
     std::vector<std::string> records;
     const bool printed = runPrintAction(platform, std::move(surface), [&]() -> std::optional<std::vector<PrintSide>> {

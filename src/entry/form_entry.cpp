@@ -23,9 +23,8 @@ void toggleAnswerKind(FormState& form) {
 
 void applyAnalysis(FormState& form, const SetteiResult& r) {
     const std::pair<const std::optional<std::string>&, std::string&> fields[] = {
-        {r.YUBINEDIT, form.YUBINEDIT}, {r.JUSYOEDIT, form.JUSYOEDIT}, {r.J1EDIT, form.J1EDIT},
-        {r.J2EDIT, form.J2EDIT},       {r.J3EDIT, form.J3EDIT},       {r.EDIT7, form.EDIT7},
-        {r.EDIT8, form.EDIT8},         {r.EDIT9, form.EDIT9},
+        {r.YUBINEDIT, form.YUBINEDIT}, {r.JUSYOEDIT, form.JUSYOEDIT}, {r.J1EDIT, form.J1EDIT}, {r.J2EDIT, form.J2EDIT},
+        {r.J3EDIT, form.J3EDIT},       {r.EDIT7, form.EDIT7},         {r.EDIT8, form.EDIT8},   {r.EDIT9, form.EDIT9},
     };
     for (const auto& [value, field] : fields)
         if (value)

@@ -5,9 +5,8 @@
 namespace penko {
 
 FormState MainForm::formState() const {
-    return {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text(),
-            EDIT7.text(),     EDIT8.text(),     EDIT9.text(), ITEM_SET,      ANSWER_KIND,
-            TEXT4.text(),     TEXT5.text(),     MEDIT.text()};
+    return {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text(), EDIT7.text(), EDIT8.text(),
+            EDIT9.text(),     ITEM_SET,         ANSWER_KIND,   TEXT4.text(),  TEXT5.text(),  MEDIT.text()};
 }
 
 void MainForm::writeForm(const FormState& before, const FormState& after) {

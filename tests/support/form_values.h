@@ -7,8 +7,8 @@
 
 namespace penko::test {
 
-inline FormState organiserForm(std::string code, std::string addr1 = {}, std::string addr2 = {},
-                               std::string addr3 = {}, std::string addr4 = {}) {
+inline FormState organiserForm(std::string code, std::string addr1 = {}, std::string addr2 = {}, std::string addr3 = {},
+                               std::string addr4 = {}) {
     FormState f;
     f.YUBINEDIT = std::move(code);
     f.JUSYOEDIT = std::move(addr1);
