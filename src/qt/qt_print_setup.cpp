@@ -63,9 +63,9 @@ std::optional<KeptMargins> marginsFrom(const QString& text, int units) {
 // among several of one size, Qt would take the first.
 QPageSize qtPageSize(const QString& printerName, const PrintMedium& medium) {
     for (const QPageSize& size : QPrinterInfo::printerInfo(printerName).supportedPageSizes())
-        if (size.key() == medium.key)
+        if (size.key() == mediumKey(medium))
             return size;
-    return QPageSize(medium.sizePt, QPageSize::Point, medium.name, QPageSize::FuzzyMatch);
+    return QPageSize(mediumSizePt(medium), QPageSize::Point, mediumName(medium), QPageSize::FuzzyMatch);
 }
 
 void applyPage(QPrinter& printer) {
@@ -162,7 +162,7 @@ QString printerKey(bool toFile, const QString& printerName) {
 }
 
 bool offersPostcard(const QString& printerName) {
-    const PpdMedia media = queueMedia(printerName);
+    const Ppd media = queuePpd(printerName);
     if (!media.media.empty())
         return postcardMedium(media.media).has_value();
     // No PPD to read: Qt's list is all there is.
@@ -194,7 +194,7 @@ std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
                               keptKey, keptMargins};
         return PageChoice{postcard, QPageLayout::Portrait, postcard.key(), std::nullopt};
     }
-    const PpdMedia media = queueMedia(printerName);
+    const Ppd media = queuePpd(printerName);
     if (media.media.empty()) {
         // No PPD to read: Qt's list is all there is.
         if (kept.isValid())
@@ -207,14 +207,14 @@ std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
     // The kept medium while its key still means that size; after a driver
     // update, the medium of that size; else the card.
     if (kept.isValid()) {
-        const auto same = mediumOfKey(media.media, keptKey);
-        if (same && mediumOfSize({*same}, kept))
-            return PageChoice{qtPageSize(printerName, *same), keptOrientation, same->key, keptMargins};
-        if (const auto sized = mediumOfSize(media.media, kept))
-            return PageChoice{qtPageSize(printerName, *sized), keptOrientation, sized->key, std::nullopt};
+        const auto same = mediumOfKey(media.media, keptKey.toStdString());
+        if (same && mediumOfSize({*same}, sizePt(kept)))
+            return PageChoice{qtPageSize(printerName, *same), keptOrientation, mediumKey(*same), keptMargins};
+        if (const auto sized = mediumOfSize(media.media, sizePt(kept)))
+            return PageChoice{qtPageSize(printerName, *sized), keptOrientation, mediumKey(*sized), std::nullopt};
     }
     if (const auto card = postcardMedium(media.media))
-        return PageChoice{qtPageSize(printerName, *card), QPageLayout::Portrait, card->key, std::nullopt};
+        return PageChoice{qtPageSize(printerName, *card), QPageLayout::Portrait, mediumKey(*card), std::nullopt};
     return std::nullopt;
 }
 
@@ -262,8 +262,8 @@ void rememberPrintSetup(const QPrinter& printer) {
     // The driver's own measure of the medium: Qt rounds look-alikes to a standard size.
     QSizeF size = layout.pageSize().size(QPageSize::Point);
     if (!toFile)
-        if (const auto medium = mediumOfKey(queueMedia(printer.printerName()).media, key))
-            size = medium->sizePt;
+        if (const auto medium = mediumOfKey(queuePpd(printer.printerName()).media, key.toStdString()))
+            size = mediumSizePt(*medium);
     s.setValue(QStringLiteral("media"), key);
     s.setValue(QStringLiteral("sizePt"), size);
     s.setValue(QStringLiteral("name"), layout.pageSize().name());

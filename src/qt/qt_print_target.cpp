@@ -11,6 +11,7 @@
 #include "printing/card_geometry.h"
 #include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_printer_area.h"
 #include "qt/qt_printer_offset.h"
 
 namespace penko {
@@ -55,21 +56,31 @@ GlyphInkFn printFontInk() {
     };
 }
 
-PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm) {
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm, const QRectF& reachMm) {
     PrintTarget t;
     t.left = printableMm.left();
     t.top = printableMm.top();
     t.width = printableMm.width();
     t.height = printableMm.height();
+    t.reachLeft = reachMm.left();
+    t.reachTop = reachMm.top();
+    t.reachWidth = reachMm.width();
+    t.reachHeight = reachMm.height();
     t.offsetRight = offsetMm.x;
     t.offsetDown = offsetMm.y;
     return t;
 }
 
+PrintTarget printAreaTargetFor(const QPrinter& printer) {
+    // The cells' origin where the engine really puts the printable area
+    // (whole points), as the print dialog hands the page back; the reach
+    // where the printer really prints.
+    return printAreaTarget(printPageOf(printer).printableMm(), printerOffset(printerId(printer)),
+                           printerArea(printer).reachMm);
+}
+
 PrintTarget printTargetFor(const QPrinter& printer) {
-    // Where the engine really puts the printable area (whole points), as the
-    // print dialog hands the page back.
-    PrintTarget t = printAreaTarget(printPageOf(printer).printableMm(), printerOffset(printerId(printer)));
+    PrintTarget t = printAreaTargetFor(printer);
     t.measure = printFontMeasures();
     t.ink = printFontInk();
     return t;

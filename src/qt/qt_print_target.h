@@ -21,8 +21,11 @@ FontMeasureFn printFontMeasures();
 GlyphInkFn printFontInk();
 
 // A printable area in mm on the card and the printer's offset, without the
-// font's measures: what the test sheet's marks need.
-PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm);
+// font's measures: what the test sheet's marks need. reachMm: where the
+// printer really prints, when that differs.
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm, const QRectF& reachMm = {});
+// The same for a printer set up as the next print would be.
+PrintTarget printAreaTargetFor(const QPrinter& printer);
 // The target for a printer set up as the next print would be.
 PrintTarget printTargetFor(const QPrinter& printer);
 // The remembered printer and page.
