@@ -44,8 +44,9 @@ std::optional<MarginsPt> gutenprintMargins(std::string_view driver, std::string_
         stp_vars_destroy(v);
         // Edge positions from the top left: right and bottom are where printing ends.
         if (right > left && bottom > top)
-            out = MarginsPt{clampMargin(left, size.width), clampMargin(top, size.height),
-                            clampMargin(size.width - right, size.width), clampMargin(size.height - bottom, size.height)};
+            out =
+                MarginsPt{clampMargin(left, size.width), clampMargin(top, size.height),
+                          clampMargin(size.width - right, size.width), clampMargin(size.height - bottom, size.height)};
     }
     answers.emplace(key, out);
     return out;

@@ -30,6 +30,14 @@ enum class AreaSource {
     Measured,   // margins read off the test sheet and typed in
 };
 
+// What a printer leaves unprinted on each edge, in mm.
+struct MarginsMm {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const MarginsMm&) const = default;
+};
+// The margins' range: the test sheet's edge scales run 8 mm inward.
+inline constexpr double kMaxMarginMm = 8.0;
+
 struct DriverArea {
     MarginsPt margins;
     AreaSource source = AreaSource::Ppd;

@@ -78,9 +78,7 @@ bool PrintMedium::hasMargins() const {
     return margins.left > none || margins.top > none || margins.right > none || margins.bottom > none;
 }
 
-bool Ppd::gutenprint() const {
-    return !stpDriver.empty() && nickName.find("CUPS+Gutenprint v") != std::string::npos;
-}
+bool Ppd::gutenprint() const { return !stpDriver.empty() && nickName.find("CUPS+Gutenprint v") != std::string::npos; }
 
 bool Ppd::driverless() const {
     return nickName.find("driverless") != std::string::npos || nickName.find("IPP Everywhere") != std::string::npos;

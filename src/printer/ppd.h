@@ -34,10 +34,10 @@ struct PrintMedium {
 };
 
 struct Ppd {
-    std::vector<PrintMedium> media; // in the PPD's order
-    std::string defaultKey;         // *DefaultPageSize
-    std::string nickName;           // *NickName
-    std::string stpDriver;          // *StpDriverName: Gutenprint's name of the model
+    std::vector<PrintMedium> media;                           // in the PPD's order
+    std::string defaultKey;                                   // *DefaultPageSize
+    std::string nickName;                                     // *NickName
+    std::string stpDriver;                                    // *StpDriverName: Gutenprint's name of the model
     std::map<std::string, std::string, std::less<>> defaults; // *DefaultOption: choice
     std::map<std::string, std::vector<std::string>, std::less<>> choices; // each option's choices
 

@@ -139,11 +139,10 @@ std::string blackPdf(SizePt size, const std::filesystem::path& path) {
     char box[64];
     std::snprintf(box, sizeof box, "%.2f %.2f", size.width, size.height);
     const std::string content = std::string("0 0 0 rg 0 0 ") + box + " re f";
-    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                   std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + box +
-                                       "] /Contents 4 0 R >>",
-                                   "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                                       "\nendstream"};
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + box + "] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < std::size(objects); ++i) {
@@ -199,7 +198,8 @@ TEST(DriverArea, GutenprintsAreaIsWhatItsFilterLogsAndTheJobIsCroppedNotShrunk) 
     for (const char* tool : {kGutenprint, kCupsfilter, "/usr/lib/cups/filter/rastertogutenprint.5.3"})
         if (::access(tool, X_OK) != 0)
             GTEST_SKIP() << tool << " is missing (printer-driver-gutenprint, cups-filters)";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("penko-area-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("penko-area-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::printf("%-22s %-9s %-20s %-5s %-22s %-28s %s\n", "model", "medium", "PPD area (pt)", "bl", "driver area (pt)",
                 "logged L T W H", "shrink");
