@@ -55,6 +55,8 @@ public:
 
 private:
     void fillRow(int row, const DeskEntry& e);
+    // The status line's count of ticked rows, as they are now.
+    void showCount();
     void typed(QTableWidgetItem* item);
 
     QtPlatform& m_platform;
