@@ -292,7 +292,7 @@ void DeskWindow::typed(QTableWidgetItem* item) {
     else
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
-        saveFills(m_file, m_fills);
+        m_fills = saveFill(m_file, text, fill);
         m_entries[index] = describeEntry(*m_copy, m_entries[index].place, fill, m_history, m_platform.today(),
                                          m_platform.deliveryDays());
     });

@@ -163,9 +163,9 @@ TEST(PostalCache, NoTemporaryFileOutlivesAFailedOrKilledWrite) {
     // Litter of writers killed earlier, the older name and today's, and one
     // of a process still running, which is its own.
     const pid_t dead = deadPid();
-    for (const std::string& name : {"postal-index.bin." + std::to_string(dead) + ".new",
-                                    ".postal-index.bin." + std::to_string(dead) + ".0",
-                                    "postal-index.bin." + std::to_string(::getppid()) + ".new"})
+    for (const std::string& name :
+         {"postal-index.bin." + std::to_string(dead) + ".new", ".postal-index.bin." + std::to_string(dead) + ".0",
+          "postal-index.bin." + std::to_string(::getppid()) + ".new"})
         c.skk.folder.write("cache/" + name, std::string(2 << 20, 'x'));
     fs::remove(c.file);
     EXPECT_FALSE(c.loadsFromCache()); // builds and writes again

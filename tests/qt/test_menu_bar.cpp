@@ -113,7 +113,8 @@ TEST_F(MenuBar, EachButtonItemRunsWhatItsButtonRuns) {
         window.widget("YUBINEDIT")->setFocus();
         QTest::keyClick(window.widget("YUBINEDIT"), row.keys.key(), row.keys.keyboardModifiers());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 1000));
-        EXPECT_EQ(ran, std::vector<std::string>{row.runs}) << "from " << QKeySequence(row.keys).toString().toStdString();
+        EXPECT_EQ(ran, std::vector<std::string>{row.runs})
+            << "from " << QKeySequence(row.keys).toString().toStdString();
     }
 }
 
