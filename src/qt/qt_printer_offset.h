@@ -6,33 +6,13 @@
 #include <QDialog>
 #include <QString>
 
-#include "printing/card_geometry.h"
+#include "qt/qt_settings.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QPrinter;
 
 namespace penko {
-
-// Which printer a QPrinter stands for: a queue by name, or Print to File.
-struct PrinterId {
-    bool toFile = false;
-    QString name; // the queue; empty for Print to File
-    bool operator==(const PrinterId&) const = default;
-};
-PrinterId printerId(const QPrinter& printer);
-// The printer the next print starts from.
-PrinterId rememberedPrinter();
-// "PDF ファイル" or the queue's name.
-QString printerCaption(const PrinterId& id);
-
-// The offset kept for a printer; 0/0 until one is stored.
-PointMm printerOffset(const PrinterId& id);
-void setPrinterOffset(const PrinterId& id, PointMm offset);
-
-// The offset's range and precision.
-inline constexpr double kMaxOffsetMm = 10.0;
 
 class PrinterOffsetDialog : public QDialog {
     Q_OBJECT

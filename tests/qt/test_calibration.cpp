@@ -103,11 +103,11 @@ protected:
 TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
         SCOPED_TRACE(side == CardSide::Address ? "address" : "message");
-        setPrinterOffset(kFile, {});
+        Settings().setOffset(kFile, {});
         const auto plain = print(side);
         ASSERT_FALSE(plain.empty());
 
-        setPrinterOffset(kFile, {2.0, 1.0});
+        Settings().setOffset(kFile, {2.0, 1.0});
         const auto moved = print(side);
         ASSERT_EQ(moved.size(), plain.size());
         for (size_t i = 0; i < plain.size(); ++i) {
@@ -119,8 +119,8 @@ TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
         }
 
         // Another printer's offset leaves this one alone; 0/0 is what Qt sent before.
-        setPrinterOffset(PrinterId{false, QStringLiteral("another-queue")}, {-3.0, 4.0});
-        setPrinterOffset(kFile, {});
+        Settings().setOffset(PrinterId{false, QStringLiteral("another-queue")}, {-3.0, 4.0});
+        Settings().setOffset(kFile, {});
         const auto back = print(side);
         ASSERT_EQ(back.size(), plain.size());
         for (size_t i = 0; i < plain.size(); ++i) {
@@ -135,15 +135,15 @@ TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
 TEST(PrinterOffset, IsKeptPerPrinterAndZeroKeepsNothing) {
     QSettings("PENKO", "penko").clear();
     const PrinterId a{false, QStringLiteral("office/duplex")}, b{false, QStringLiteral("office")};
-    setPrinterOffset(a, {1.5, -0.5});
-    EXPECT_EQ(printerOffset(a), (PointMm{1.5, -0.5}));
-    EXPECT_EQ(printerOffset(b), (PointMm{})) << "an instance is a printer of its own";
-    EXPECT_EQ(printerOffset(kFile), (PointMm{}));
-    setPrinterOffset(a, {});
+    Settings().setOffset(a, {1.5, -0.5});
+    EXPECT_EQ(Settings().offset(a), (PointMm{1.5, -0.5}));
+    EXPECT_EQ(Settings().offset(b), (PointMm{})) << "an instance is a printer of its own";
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{}));
+    Settings().setOffset(a, {});
     EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty());
     // A hand-edited value past the range is held to it.
     QSettings("PENKO", "penko").setValue("offset-file/rightMm", 25.0);
-    EXPECT_EQ(printerOffset(kFile), (PointMm{kMaxOffsetMm, 0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{kMaxOffsetMm, 0}));
     QSettings("PENKO", "penko").clear();
 }
 
@@ -370,7 +370,7 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::Postcard));
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
-    const PrintTarget target = printTargetFor(printer);
+    const PrintTarget target = printTargetOf(printSetupOf(printer));
     ASSERT_NEAR(target.left, 4.23, 0.01);
 
     std::vector<std::string> notices = {exampleFile("kenshou.txt")};
@@ -410,7 +410,7 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
 // to it on OK; the focus starts in 右へ, Return saves and Escape cancels.
 TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
     QSettings("PENKO", "penko").clear();
-    setPrinterOffset(kFile, {1.0, -0.5});
+    Settings().setOffset(kFile, {1.0, -0.5});
     {
         PrinterOffsetDialog d(kFile, nullptr);
         d.show();
@@ -431,7 +431,7 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
     {
         PrinterOffsetDialog d(kFile, nullptr);
         d.show();
@@ -440,7 +440,7 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.5, 1.0}));
     QSettings("PENKO", "penko").clear();
 }
 
@@ -450,8 +450,8 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
 TEST(PrinterOffsetDialog, KeepsTheOffsetForThePrinterChosen) {
     QSettings("PENKO", "penko").clear();
     const PrinterId queue{false, QStringLiteral("hagaki-gone")};
-    setPrinterOffset(kFile, {1.0, -0.5});
-    setPrinterOffset(queue, {-2.0, 0.3});
+    Settings().setOffset(kFile, {1.0, -0.5});
+    Settings().setOffset(queue, {-2.0, 0.3});
     {
         PrinterOffsetDialog d(queue, nullptr);
         QComboBox* choice = d.printerChoice();
@@ -469,8 +469,8 @@ TEST(PrinterOffsetDialog, KeepsTheOffsetForThePrinterChosen) {
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(printerOffset(kFile), (PointMm{1.0, 0.2}));
-    EXPECT_EQ(printerOffset(queue), (PointMm{-2.0, 0.3}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.0, 0.2}));
+    EXPECT_EQ(Settings().offset(queue), (PointMm{-2.0, 0.3}));
     QSettings("PENKO", "penko").clear();
 }
 
@@ -550,7 +550,7 @@ TEST_F(OffsetWindow, BothSidesPrintMovedUntilTheOffsetIsZeroAgain) {
     // Print to File first, so that the menu's dialog is for the file.
     const test::PdfWord address0 = print("BUTTON8_ON", "a0.pdf"), message0 = print("BUTTON9_ON", "m0.pdf");
     setOffsetFromTheMenu(2.0, 1.0);
-    EXPECT_EQ(printerOffset(kFile), (PointMm{2.0, 1.0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{2.0, 1.0}));
     const auto expectMoved = [](const test::PdfWord& moved, const test::PdfWord& plain, double mm, double downMm) {
         EXPECT_EQ(moved.text, plain.text);
         EXPECT_NEAR(moved.xMin, plain.xMin - mm * kPt, 0.05 * kPt);

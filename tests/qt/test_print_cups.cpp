@@ -20,6 +20,7 @@
 #include "qt/modal.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_print_setup.h"
 #include "qt/qt_printer_offset.h"
 #include "sample_window.h"
 #include "shell/main_form.h"
@@ -106,14 +107,14 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
         s.setValue("last/toFile", true);
         s.setValue("last/fileName", QString::fromStdString((folder / "card.pdf").string()));
     }
-    ASSERT_TRUE(rememberedPrinter().toFile);
+    ASSERT_TRUE(rememberedPrintSetup().printer.toFile);
     test::onModal<QPrintDialog>([](QPrintDialog* d) {
         auto* printers = d->findChild<QComboBox*>("printers");
         printers->setCurrentIndex(printers->findText(kCardQueue));
         d->accept();
     });
     findCardMenu(platform.window())->testSheet(CardSide::Address);
-    EXPECT_EQ(rememberedPrinter(), (PrinterId{false, kCardQueue}));
+    EXPECT_EQ(rememberedPrintSetup().printer, (PrinterId{false, kCardQueue}));
 
     const Date today = platform.today();
     char date[16];
