@@ -84,11 +84,12 @@ BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const s
     if (!records.empty()) {
         const std::filesystem::path rireki = form.folder() / "RIREKI";
         std::unordered_set<std::string> already;
-        std::error_code ec;
-        if (std::filesystem::exists(rireki, ec))
-            for (const HistoryRow& r : readHistory(readWholeFile(rireki)))
-                if (r.record)
-                    already.insert(r.date + "," + r.organiser + "," + r.prize + "," + r.answer + "\r\n");
+        const HistoryFile history = HistoryFile::load(rireki);
+        for (size_t i = 0; i < history.size(); ++i)
+            if (history.isRecord(i)) {
+                const HistoryRow r = history.row(i);
+                already.insert(r.date + "," + r.organiser + "," + r.prize + "," + r.answer + "\r\n");
+            }
         std::string append;
         for (const std::string& record : records)
             if (already.insert(record).second)

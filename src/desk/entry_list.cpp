@@ -79,8 +79,8 @@ Cautions readCautions(std::string_view text) {
     return c;
 }
 
-DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history, const Date& today, int deliveryDays) {
+DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill, const HistoryFile& history,
+                        const Date& today, int deliveryDays) {
     DeskEntry e;
     e.place = place;
     const std::string said = copy.compose(place.text, fill);
@@ -99,8 +99,7 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
     // While the prize is still the placeholder, the card's prize is not
     // known yet: every record of the organiser counts.
     const bool prizeKnown = !e.prize.empty() && !contains(e.prize, prizePlaceholder());
-    e.printed =
-        countPrinted(history, e.organiser, prizeKnown ? std::optional<std::string_view>(e.prize) : std::nullopt);
+    e.printed = history.countPrinted(e.organiser, prizeKnown ? std::optional<std::string_view>(e.prize) : std::nullopt);
 
     // The analysis' message counts while a field it names is still unfilled.
     const CautionWords& w = cautionWords();
@@ -123,7 +122,7 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
 }
 
 std::vector<DeskEntry> buildEntryList(FormCopy& copy, std::string_view fullAutoText, const EntryFills& fills,
-                                      const std::vector<HistoryRow>& history, const Date& today, int deliveryDays) {
+                                      const HistoryFile& history, const Date& today, int deliveryDays) {
     std::vector<DeskEntry> list;
     static const EntryFill none;
     for (const EntryPlace& place : cutEntries(fullAutoText)) {

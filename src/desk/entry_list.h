@@ -52,10 +52,10 @@ struct Cautions {
 Cautions readCautions(std::string_view text);
 
 // Composes entry on copy with its fill and reads everything the list shows.
-DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history, const Date& today, int deliveryDays);
+DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill, const HistoryFile& history,
+                        const Date& today, int deliveryDays);
 
 std::vector<DeskEntry> buildEntryList(FormCopy& copy, std::string_view fullAutoText, const EntryFills& fills,
-                                      const std::vector<HistoryRow>& history, const Date& today, int deliveryDays);
+                                      const HistoryFile& history, const Date& today, int deliveryDays);
 
 } // namespace penko

@@ -20,6 +20,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_settings.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 
 namespace penko {
@@ -167,9 +168,8 @@ void DeskWindow::reload() {
         m_file = m_form.fullAutoFile();
         m_fills = loadFills(m_file);
         const std::filesystem::path rireki = m_form.folder() / "RIREKI";
-        std::error_code ec;
-        m_history =
-            std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
+        // A long RIREKI is read on a thread of its own, the window painted.
+        runOffThread(this, u("印刷記録（RIREKI）を読み込んでいます…"), [&] { m_history = HistoryFile::load(rireki); });
         m_copy = std::make_unique<FormCopy>(m_platform, m_form);
         m_entries = buildEntryList(*m_copy, m_text, m_fills, m_history, m_platform.today(), m_platform.deliveryDays());
     });

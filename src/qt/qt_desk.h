@@ -65,7 +65,7 @@ private:
     std::vector<DeskEntry> m_entries;
     std::map<size_t, bool> m_userTicks; // ticks the user set, by entry
     std::unique_ptr<FormCopy> m_copy;
-    std::vector<HistoryRow> m_history;
+    HistoryFile m_history;
     QTableWidget* m_table = nullptr;
     QCheckBox* m_reversed = nullptr;
     QSpinBox* m_from = nullptr;

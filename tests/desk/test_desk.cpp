@@ -140,7 +140,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
                                sj("チョコレート") + "\r\n");
     const FormState before = stateOf(platform, *form);
     FormCopy copy(platform, *form);
-    const auto history = readHistory(folder.read("RIREKI"));
+    const HistoryFile history(folder.read("RIREKI"));
     const auto list = buildEntryList(copy, ctl("EDIT11").text(), {}, history, platform.today(), 2);
     EXPECT_EQ(stateOf(platform, *form), before);
     ASSERT_EQ(list.size(), 6u);
