@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool deflated = in[0] & 2, lie = in[0] & 4;
     std::string content(in.substr(2));
     if (in[0] & 8)
-        content = std::string(static_cast<size_t>(static_cast<unsigned char>(in[1])) * 64, content.empty() ? 'x' : content[0]);
+        content = std::string(static_cast<size_t>(static_cast<unsigned char>(in[1])) * 64,
+                              content.empty() ? 'x' : content[0]);
     const uint32_t trueSize = static_cast<uint32_t>(content.size());
     const uint32_t declared = lie ? trueSize ^ (1u + static_cast<unsigned char>(in[1])) : trueSize;
     const auto entry = penko::postal::unzipEntry(zipOf(content, deflated, declared), names, kCap);

@@ -132,4 +132,8 @@ int Settings::deliveryDays() const {
 
 void Settings::setDeliveryDays(int days) { m_file.setValue(QStringLiteral("deadline/deliveryDays"), days); }
 
+QByteArray Settings::deskColumns() const { return m_file.value(QStringLiteral("desk/columns")).toByteArray(); }
+
+void Settings::setDeskColumns(const QByteArray& state) { m_file.setValue(QStringLiteral("desk/columns"), state); }
+
 } // namespace penko

@@ -69,6 +69,11 @@ public:
     int deliveryDays() const;
     void setDeliveryDays(int days);
 
+    // 応募予定's column widths as the user left them (QHeaderView's state);
+    // empty until then.
+    QByteArray deskColumns() const;
+    void setDeskColumns(const QByteArray& state);
+
 private:
     QSettings m_file;
 };

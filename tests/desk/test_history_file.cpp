@@ -24,7 +24,8 @@ TEST(HistoryFile, CrLfLfAndALoneCrEachEndARecordsLine) {
         {"CR LF", "26/04/01,A,p,x\r\n26/04/02,A,q,one\r\ntwo\r\n26/04/03,B,p,z\r\n"},
         {"LF", "26/04/01,A,p,x\n26/04/02,A,q,one\ntwo\n26/04/03,B,p,z\n"},
         {"a lone CR", "26/04/01,A,p,x\r26/04/02,A,q,one\rtwo\r26/04/03,B,p,z"},
-        {"mixed, as an editor and the appender leave it", "26/04/01,A,p,x\n26/04/02,A,q,one\rtwo\r\n26/04/03,B,p,z\x1a"},
+        {"mixed, as an editor and the appender leave it",
+         "26/04/01,A,p,x\n26/04/02,A,q,one\rtwo\r\n26/04/03,B,p,z\x1a"},
     };
     for (const Case& c : cases) {
         const HistoryFile file(c.text);

@@ -27,8 +27,8 @@ std::pair<int, int> write(int who, const fs::path& folder, std::chrono::steady_c
     int records = 0, entries = 0;
     const fs::path fullAuto = folder / "week.txt";
     while (std::chrono::steady_clock::now() < until) {
-        penko::appendRecord(folder / "RIREKI", "26/04/01,w" + std::to_string(who) + ",n" + std::to_string(records) +
-                                                   ",answer\r\n");
+        penko::appendRecord(folder / "RIREKI",
+                            "26/04/01,w" + std::to_string(who) + ",n" + std::to_string(records) + ",answer\r\n");
         ++records;
         // The full-auto file holds 32,000 bytes: it is started again when full.
         const std::string entry = "===" + std::to_string(who) + "-" + std::to_string(entries) + "\r\n";
