@@ -197,7 +197,8 @@ TEST_F(CardFitWindow, FailedApplyIsReportedReadablyAndKeepsTheDialog) {
     });
     open();
     EXPECT_TRUE(stillOpen);
-    const QString place = QString::fromUtf8("場所: FIT: ") + QString::fromStdString((folder / "p.CFG").string());
+    const QString place = QString::fromUtf8("場所: 位置の自動調整（") +
+                          QString::fromStdString((folder / "p.CFG").string()) + QString::fromUtf8("）");
     EXPECT_TRUE(report.contains(place)) << report.toStdString();
 }
 
