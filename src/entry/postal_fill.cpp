@@ -98,11 +98,8 @@ void MainForm::codeFromAddress() {
     }
     const std::vector<postal::CodeChoice> choices = postal::codeChoices(*index, organiserFields(*this));
     if (choices.empty()) {
-        dialogs.messageBox(
-            caption,
-            sj("住所「") + JUSYOEDIT.text() +
-                sj("」に合う郵便番号は郵便番号辞書（" + postal::dateText(m_postal->date()) + "）にありません。"),
-            Buttons::Ok, Icon::Information);
+        dialogs.messageBox(caption, postal::noCodeForAddressText(JUSYOEDIT.text(), m_postal->date()), Buttons::Ok,
+                           Icon::Information);
         return;
     }
     size_t chosen = 0;

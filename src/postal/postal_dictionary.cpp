@@ -205,6 +205,7 @@ void Dictionary::build() {
     index->finish();
     if (!info.sources.empty())
         info.date = info.sources.front().date;
+    index->setDate(info.date);
     info.codeCount = index->codeCount();
     m_index = index->empty() ? nullptr : std::move(index);
     m_newProblems = info.problems;
@@ -282,6 +283,7 @@ bool Dictionary::loadCache(const fs::path& file, const std::string& key) {
     auto index = Index::deserialise(in);
     if (!index || info.sources.empty())
         return false;
+    index->setDate(info.date);
     m_index = std::move(index);
     m_info = std::move(info);
     m_newProblems.clear();

@@ -140,6 +140,37 @@ const std::vector<char32_t>& codePoints(std::string_view utf8) {
 
 bool isDigitLike(char32_t c) { return (c >= U'0' && c <= U'9') || kanjiDigit(c) >= 0 || kanjiUnit(c) > 0; }
 
+bool isKanji(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c == U'々' ||
+           c == U'〆';
+}
+
+bool isDirection(std::string_view s, size_t at) {
+    for (std::string_view d : {"東", "西", "南", "北"})
+        if (s.compare(at, d.size(), d) == 0)
+            return true;
+    return false;
+}
+
+// Sapporo's "北13東12" is 北十三条東十二丁目: a 条 after the first number
+// when two directions each take a number.
+void insertJo(std::string& s) {
+    constexpr size_t kDir = 3; // the directions are three bytes in UTF-8
+    for (size_t i = 0; i + kDir < s.size(); ++i) {
+        if (!isDirection(s, i))
+            continue;
+        size_t j = i + kDir;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            ++j;
+        if (j == i + kDir || j + kDir >= s.size() || !isDirection(s, j))
+            continue;
+        if (s[j + kDir] < '0' || s[j + kDir] > '9')
+            continue;
+        s.insert(j, "条");
+        i = j + 3 + kDir - 1;
+    }
+}
+
 // Whether any character of the text is one the rules change; most town
 // names hold none, and the index normalises every one of them.
 bool changes(std::string_view utf8) {
@@ -151,8 +182,8 @@ bool changes(std::string_view utf8) {
             continue;
         }
         if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0 || isDash(c) || isLong(c) || c == U'\u3000' || c == U'ヶ' ||
-            c == U'が' || c == U'ガ' || c == U'字' || c == U'゛' || c == U'゜' || c == 0xFFFD ||
-            (c >= 0xFF01 && c <= 0xFF9F))
+            c == U'が' || c == U'ガ' || c == U'字' || c == U'゛' || c == U'゜' || c == 0xFFFD || c == U'ノ' ||
+            c == U'之' || (c >= 0xFF01 && c <= 0xFF9F))
             return true;
     }
     return false;
@@ -161,8 +192,12 @@ bool changes(std::string_view utf8) {
 } // namespace
 
 std::string normaliseAddress(std::string_view utf8) {
-    if (!changes(utf8))
-        return std::string(utf8);
+    if (!changes(utf8)) {
+        std::string out(utf8);
+        if (out.find_first_of("0123456789") != std::string::npos)
+            insertJo(out);
+        return out;
+    }
     const std::vector<char32_t>& cps = codePoints(utf8);
     std::string out;
     out.reserve(utf8.size());
@@ -209,6 +244,12 @@ std::string normaliseAddress(std::string_view utf8) {
             appendUtf8(out, U'ケ');
             continue;
         }
+        // 福ノ神 and 福の神 (and 之) are one name; a kanji numeral before it is a digit by now.
+        if ((c == U'ノ' || c == U'之' || c == U'の') && i > 0 && i + 1 < n && isKanji(cps[i + 1]) &&
+            (isKanji(cps[i - 1]) || (cps[i - 1] >= U'0' && cps[i - 1] <= U'9'))) {
+            appendUtf8(out, U'の');
+            continue;
+        }
         if (c == U'大' && i + 1 < n && cps[i + 1] == U'字') {
             ++i;
             continue;
@@ -221,20 +262,18 @@ std::string normaliseAddress(std::string_view utf8) {
         }
         appendUtf8(out, c);
     }
+    insertJo(out);
     return out;
 }
 
 std::string normaliseName(std::string_view utf8) {
     std::string n = normaliseAddress(utf8);
-    const struct {
-        const char* from;
-        const char* to;
-    } folds[] = {{"㈱", "株式会社"}, {"(株)", "株式会社"}, {"㈲", "有限会社"}, {"(有)", "有限会社"}};
-    for (const auto& f : folds) {
-        const std::string from = f.from;
-        for (size_t p = n.find(from); p != std::string::npos; p = n.find(from, p))
-            n.replace(p, from.size(), f.to);
-    }
+    // The kind of company is written every way or left out: it names nothing.
+    static const std::string_view kinds[] = {"株式会社", "有限会社", "合同会社", "合資会社", "合名会社", "㈱",
+                                             "㈲",       "(株)",     "(有)",     "(同)",     "(資)",     "(名)"};
+    for (std::string_view k : kinds)
+        for (size_t p = n.find(k); p != std::string::npos; p = n.find(k, p))
+            n.erase(p, k.size());
     return n;
 }
 
