@@ -416,9 +416,17 @@ constexpr int16_t kBasement = -1000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A town that ends in a digit ends only where the address's number does.
+// Where a town may end in the address. A town named by a number alone
+// ("十二") ends where the number does; one that merely ends in a numeral
+// ("金田一", "浦臼第2") is often written close against its block number,
+// and a longer listed town wins over it in any case.
 bool endsTown(std::string_view tail, size_t len) {
-    return len == 0 || len >= tail.size() || !isDigit(tail[len - 1]) || !isDigit(tail[len]);
+    if (len == 0 || len >= tail.size() || !isDigit(tail[len]))
+        return true;
+    for (size_t i = 0; i < len; ++i)
+        if (!isDigit(tail[i]))
+            return true;
+    return false;
 }
 
 // The floor at the end of a dictionary's town ("15階", "地下2階", "地階"),
@@ -447,6 +455,9 @@ bool floorSuffix(std::string_view t, int16_t& floor, size_t& start) {
     } else {
         floor = static_cast<int16_t>(n);
         start = d;
+        // "サンシャイン６０　１０階": the blank that parted the numbers.
+        if (start > 0 && t[start - 1] == '-')
+            --start;
     }
     return start > 0;
 }
@@ -505,6 +516,31 @@ std::string buildingKey(uint32_t city, std::string_view town) {
     key += '\t';
     key += town;
     return key;
+}
+
+// The block numbers at the start of a text ("3丁目12番地", "3-12"), up to three.
+std::vector<uint32_t> blockNumbers(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size() && out.size() < 3;) {
+        if (isDigit(s[i])) {
+            uint32_t n = 0;
+            for (int d = 0; i < s.size() && isDigit(s[i]); ++i, ++d)
+                if (d < 9)
+                    n = n * 10 + static_cast<uint32_t>(s[i] - '0');
+            out.push_back(n);
+            continue;
+        }
+        bool parted = false;
+        for (std::string_view m : {"-", "丁目", "番地", "番", "号", "の"})
+            if (s.compare(i, m.size(), m) == 0) {
+                i += m.size();
+                parted = true;
+                break;
+            }
+        if (!parted)
+            break;
+    }
+    return out;
 }
 
 size_t codePointCount(std::string_view s) {
@@ -748,6 +784,24 @@ std::string Index::addressOf(uint32_t i, bool newNames) const {
     return address;
 }
 
+std::vector<Index::AreaView> Index::areaViews() const {
+    std::vector<AreaView> out;
+    out.reserve(m_areas.size());
+    for (const Area& a : m_areas) {
+        const City& c = m_cities[a.city];
+        out.push_back({a.code, prefectureName(c.pref), get(c.raw), get(a.rawTown)});
+    }
+    return out;
+}
+
+std::vector<Place> Index::businesses() const {
+    std::vector<Place> out;
+    out.reserve(m_businesses.size());
+    for (const Business& b : m_businesses)
+        out.push_back({b.code, true, std::string(get(b.name)), std::string(get(b.address))});
+    return out;
+}
+
 std::vector<Place> Index::places(uint32_t code, bool newNames) const {
     std::vector<Place> out;
     const auto [a0, a1] = areaRange(code);
@@ -789,17 +843,55 @@ bool Index::townAt(std::string_view rest, const City& c, std::string_view town) 
     return false;
 }
 
-bool Index::fitsPlace(uint32_t cityId, std::string_view town, const AddressText& address, bool singleCity) const {
-    const City& c = m_cities[cityId];
-    std::string_view rest = address.joined;
-    size_t prefLen = 0;
-    const int pref = prefAt(rest, prefLen);
-    if (pref >= 0 && pref != c.pref)
-        return false;
-    rest.remove_prefix(prefLen);
-    if (!cityAt(rest, c, singleCity) && (!singleCity || town.empty()))
-        return false;
-    return town.empty() || townAt(rest, c, town);
+bool Index::businessAt(uint32_t b, const AddressText& address) const {
+    const std::string own = normaliseAddress(get(m_businesses[b].address));
+    std::string_view ownNumbers;
+    std::vector<std::string_view> written; // the address after the business's town, where it fits
+    const Match m = search(own);
+    if (!m.areas.empty()) {
+        size_t ownPref = 0;
+        prefAt(own, ownPref);
+        ownNumbers = std::string_view(own).substr(std::min(own.size(), ownPref + m.length));
+        const uint32_t i = m.areas.front();
+        const City& c = m_cities[m_areas[i].city];
+        const std::string_view town = matchTown(i);
+        std::string_view rest = address.joined;
+        size_t prefLen = 0;
+        const int pref = prefAt(rest, prefLen);
+        if (pref >= 0 && pref != c.pref)
+            return false;
+        rest.remove_prefix(prefLen);
+        if (!cityAt(rest, c, true) && town.empty())
+            return false;
+        std::vector<size_t> starts{0};
+        if (c.kyoto)
+            for (size_t p : kyotoTownStarts(rest))
+                starts.push_back(p);
+        for (size_t p : starts)
+            if (startsWith(rest.substr(p), town))
+                written.push_back(rest.substr(p + town.size()));
+    } else {
+        // No area begins it: compare up to its first digit.
+        const size_t digit = own.find_first_of("0123456789");
+        const std::string_view head = std::string_view(own).substr(0, digit);
+        if (head.empty() || !startsWith(address.joined, head))
+            return false;
+        ownNumbers = std::string_view(own).substr(head.size());
+        written.push_back(std::string_view(address.joined).substr(head.size()));
+    }
+    // Another business of the town has another block: the numbers that
+    // follow must agree, after any 字 name before them ("大浦字上谷地114-2").
+    auto numbersOf = [](std::string_view t) {
+        const size_t digit = t.find_first_of("0123456789");
+        return digit == std::string_view::npos ? std::vector<uint32_t>() : blockNumbers(t.substr(digit));
+    };
+    const std::vector<uint32_t> numbers = numbersOf(ownNumbers);
+    for (std::string_view w : written) {
+        const std::vector<uint32_t> theirs = numbersOf(w);
+        if (theirs.size() >= numbers.size() && std::equal(numbers.begin(), numbers.end(), theirs.begin()))
+            return true;
+    }
+    return false;
 }
 
 bool Index::townFits(uint32_t i, std::string_view rest, std::string_view tail) const {
@@ -901,20 +993,8 @@ bool Index::fits(uint32_t code, const AddressText& address) const {
         for (const std::string& line : address.lines)
             if (nameInLine(name, line))
                 return true;
-        // Its address down to the town: the longest area that begins it.
-        const std::string normAddress = normaliseAddress(get(b.address));
-        const Match m = search(normAddress);
-        if (!m.areas.empty()) {
-            const Area& a = m_areas[m.areas.front()];
-            if (fitsPlace(a.city, matchTown(m.areas.front()), address, true))
-                return true;
-        } else {
-            // No area begins it: compare up to its first digit.
-            const size_t digit = normAddress.find_first_of("0123456789");
-            const std::string_view head = std::string_view(normAddress).substr(0, digit);
-            if (!head.empty() && startsWith(address.joined, head))
-                return true;
-        }
+        if (businessAt(static_cast<uint32_t>(i), address))
+            return true;
     }
     return false;
 }

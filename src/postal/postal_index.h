@@ -55,6 +55,14 @@ public:
     void setDate(YearMonth date);
     YearMonth date() const { return m_date; }
 
+    // Every area as the dictionary parts it, for a reader of the whole.
+    struct AreaView {
+        uint32_t code;
+        std::string_view pref, city, town;
+    };
+    std::vector<AreaView> areaViews() const;
+    std::vector<Place> businesses() const;
+
     bool hasCode(uint32_t code) const;
     // Areas first, then businesses, each in the order of their files; with
     // newNames, an area renamed after the dictionary under its new name.
@@ -65,8 +73,8 @@ public:
     // alone; a renamed city by its new name too) and town, no longer town of
     // the city begins it, and a building with codes of its own is named
     // exactly when the code is one of the building's; or, for a business,
-    // with its address down to the town, or one line holds the business's
-    // name. False for an unknown code.
+    // with its address down to the town and its block numbers, or one line
+    // holds the business's name. False for an unknown code.
     bool fits(uint32_t code, const AddressText& address) const;
     // The new name of a place renamed after the dictionary that the address
     // uses ("浜松市中央区"), with the rename's month; empty when none.
@@ -135,7 +143,7 @@ private:
     bool cityAt(std::string_view& rest, const City& c, bool wardToo) const;
     bool townAt(std::string_view rest, const City& c, std::string_view town) const;
     bool fitsArea(uint32_t area, const AddressText& address, bool singleCity) const;
-    bool fitsPlace(uint32_t city, std::string_view town, const AddressText& address, bool singleCity) const;
+    bool businessAt(uint32_t business, const AddressText& address) const;
     bool townFits(uint32_t area, std::string_view rest, std::string_view tail) const;
     std::string_view matchTown(uint32_t area) const {
         return get(m_areas[area].normTown).substr(0, m_extra[area].townLen);

@@ -146,28 +146,30 @@ bool isKanji(char32_t c) {
 }
 
 bool isDirection(std::string_view s, size_t at) {
-    for (std::string_view d : {"東", "西", "南", "北"})
-        if (s.compare(at, d.size(), d) == 0)
+    // 東 西 南 北 in UTF-8
+    static const char dirs[4][4] = {"\xE6\x9D\xB1", "\xE8\xA5\xBF", "\xE5\x8D\x97", "\xE5\x8C\x97"};
+    if (at + 3 > s.size())
+        return false;
+    for (const char* d : dirs)
+        if (s[at] == d[0] && s[at + 1] == d[1] && s[at + 2] == d[2])
             return true;
     return false;
 }
 
+bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Sapporo's "北13東12" is 北十三条東十二丁目: a 条 after the first number
 // when two directions each take a number.
 void insertJo(std::string& s) {
-    constexpr size_t kDir = 3; // the directions are three bytes in UTF-8
-    for (size_t i = 0; i + kDir < s.size(); ++i) {
-        if (!isDirection(s, i))
+    for (size_t j = 3; j < s.size(); ++j) {
+        if (!asciiDigit(s[j]) || asciiDigit(s[j - 1]) || !isDirection(s, j - 3))
             continue;
-        size_t j = i + kDir;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
-            ++j;
-        if (j == i + kDir || j + kDir >= s.size() || !isDirection(s, j))
-            continue;
-        if (s[j + kDir] < '0' || s[j + kDir] > '9')
-            continue;
-        s.insert(j, "条");
-        i = j + 3 + kDir - 1;
+        size_t k = j;
+        while (k < s.size() && asciiDigit(s[k]))
+            ++k;
+        if (k + 3 < s.size() && isDirection(s, k) && asciiDigit(s[k + 3]))
+            s.insert(k, "条");
+        j = k;
     }
 }
 
@@ -204,8 +206,12 @@ std::string normaliseAddress(std::string_view utf8) {
     const size_t n = cps.size();
     for (size_t i = 0; i < n; ++i) {
         const char32_t c = cps[i];
-        if (c == U' ' || c == U'\u3000' || c == U'\t')
+        if (c == U' ' || c == U'\u3000' || c == U'\t') {
+            // "サンシャイン６０　１０階": a blank between numbers parts them.
+            if (!out.empty() && out.back() >= '0' && out.back() <= '9' && i + 1 < n && isDigitLike(cps[i + 1]))
+                out += '-';
             continue;
+        }
         if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0) {
             size_t j = i;
             bool positional = false;
@@ -245,7 +251,8 @@ std::string normaliseAddress(std::string_view utf8) {
             continue;
         }
         // 福ノ神 and 福の神 (and 之) are one name; a kanji numeral before it is a digit by now.
-        if ((c == U'ノ' || c == U'之' || c == U'の') && i > 0 && i + 1 < n && isKanji(cps[i + 1]) &&
+        // Only what comes before counts, so that "上之" reads the same before "九丁目" and alone.
+        if ((c == U'ノ' || c == U'之') && i > 0 &&
             (isKanji(cps[i - 1]) || (cps[i - 1] >= U'0' && cps[i - 1] <= U'9'))) {
             appendUtf8(out, U'の');
             continue;
@@ -268,6 +275,9 @@ std::string normaliseAddress(std::string_view utf8) {
 
 std::string normaliseName(std::string_view utf8) {
     std::string n = normaliseAddress(utf8);
+    if (n.find("会社") == std::string::npos && n.find('(') == std::string::npos && n.find("㈱") == std::string::npos &&
+        n.find("㈲") == std::string::npos)
+        return n;
     // The kind of company is written every way or left out: it names nothing.
     static const std::string_view kinds[] = {"株式会社", "有限会社", "合同会社", "合資会社", "合名会社", "㈱",
                                              "㈲",       "(株)",     "(有)",     "(同)",     "(資)",     "(名)"};

@@ -19,7 +19,7 @@ void appendUtf8(std::string& out, char32_t c);
 //   - full-width digits, letters, signs to ASCII; blanks of either width removed;
 //   - −, －, ‐, ― and the like to "-", and ー or ｰ between two digits too;
 //   - runs of kanji numerals to decimal digits (十 = 10, 二十九 = 29, 一〇 = 10);
-//   - ヶ, が and ガ to ケ; ノ and 之 between kanji to の;
+//   - ヶ, が and ガ to ケ; ノ and 之 after a kanji to の;
 //   - 大字 and 字 left out;
 //   - Sapporo's "北13東12" read as "北13条東12".
 std::string normaliseAddress(std::string_view utf8);
