@@ -55,6 +55,8 @@ public:
 
 private:
     void fillRow(int row, const DeskEntry& e);
+    // The status line's count of ticked rows, as they are now.
+    void showCount();
     void typed(QTableWidgetItem* item);
 
     QtPlatform& m_platform;
@@ -96,9 +98,5 @@ void installDesk(QtPlatform& platform, MainForm& form);
 // The list window of the form, when it was opened.
 DeskWindow* findDeskWindow(QWidget& window);
 void openDesk(QtPlatform& platform, MainForm& form);
-
-// The days of delivery for 必着, kept in the settings.
-int storedDeliveryDays();
-void storeDeliveryDays(int days);
 
 } // namespace penko
