@@ -15,12 +15,14 @@
 
 #include "common/codec.h"
 #include "common/file_io.h"
+#include "printing/history.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_settings.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
+#include "shell/main_form.h"
 
 namespace penko {
 
@@ -179,12 +181,12 @@ void DeskWindow::reload() {
         m_text = m_form.EDIT11.text();
         m_file = m_form.fullAutoFile();
         m_fills = loadFills(m_file);
-        const std::filesystem::path rireki = m_form.folder() / "RIREKI";
+        const std::filesystem::path rireki = historyFile(m_form.folder());
         std::error_code ec;
         m_history =
             std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
-        m_copy = std::make_unique<FormCopy>(m_platform, m_form);
-        m_entries = buildEntryList(*m_copy, m_text, m_fills, m_history, m_platform.today(), m_platform.deliveryDays());
+        m_context = {m_form.PROFILE_REC, m_form.reasonContext()};
+        m_entries = buildEntryList(m_context, m_text, m_fills, m_history);
     });
     m_userTicks.clear();
     m_filling = true;
@@ -303,8 +305,7 @@ void DeskWindow::typed(QTableWidgetItem* item) {
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
         saveFills(m_file, m_fills);
-        m_entries[index] = describeEntry(*m_copy, m_entries[index].place, fill, m_history, m_platform.today(),
-                                         m_platform.deliveryDays());
+        m_entries[index] = describeEntry(m_context, m_entries[index].place, fill, m_history);
     });
     m_filling = true;
     m_table->setSortingEnabled(false);
@@ -356,8 +357,10 @@ void DeskWindow::printBatch(CardSide side) {
         return !progress->wasCanceled();
     };
     BatchOutcome outcome = BatchOutcome::Cancelled;
-    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE",
-                     [&] { outcome = runBatch(m_platform, m_form, side, cards, makeQtPrintSurface(this), step); });
+    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE", [&] {
+        outcome = runBatch(m_platform, CardContext{m_form.PROFILE_REC, m_form.reasonContext()}, m_form.folder(), side,
+                           cards, makeQtPrintSurface(this), step);
+    });
     progress.reset();
     if (outcome == BatchOutcome::Printed && side == CardSide::Message)
         reload();
@@ -391,8 +394,8 @@ void DeskWindow::showInWindow(int row) {
     m_platform.window().activateWindow();
 }
 
-BatchPreview::BatchPreview(Platform& platform, MainForm& form, std::vector<BatchCard> cards, QWidget* parent)
-    : QDialog(parent), m_copy(platform, form), m_cards(std::move(cards)) {
+BatchPreview::BatchPreview(Platform&, MainForm& form, std::vector<BatchCard> cards, QWidget* parent)
+    : QDialog(parent), m_profile(form.PROFILE_REC), m_cards(std::move(cards)) {
     setObjectName(QStringLiteral("batchPreview"));
     setWindowTitle(u("プレビュー - 応募予定"));
     setSizeGripEnabled(true);
@@ -432,10 +435,12 @@ void BatchPreview::showCard(int index) {
         delete item;
     }
     const BatchCard& card = m_cards[static_cast<size_t>(index)];
-    m_copy.compose(card.entryText, card.fill);
+    const FormState form = cardForm(card.entryText, card.fill).form;
     QString where;
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
-        auto picture = composeCardPicture(m_copy.form(), side);
+        auto picture = checkSideAdjustments(side, m_profile)
+                           ? std::nullopt
+                           : std::optional<CardOnPrinter>(cardOnPrinter(side, sideLines(side, form, m_profile)));
         if (!picture) {
             row->addWidget(new QLabel(u("印刷の設定が範囲外のため表示できません"), m_views));
             continue;

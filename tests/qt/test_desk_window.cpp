@@ -475,7 +475,6 @@ TEST_F(DeskCupsChild, PrintInOneGo) {
     DeskWindow* desk = openDeskOn("three.txt");
     ASSERT_NE(desk, nullptr);
     const auto before = formState(platform, form);
-    FormCopy copy(platform, form);
     std::string records;
     int job = 0;
     for (bool again : {false, true}) {
@@ -496,13 +495,13 @@ TEST_F(DeskCupsChild, PrintInOneGo) {
                 QFile f(
                     QDir(qEnvironmentVariable("PENKO_DESK_OUT")).filePath(QString("job%1-page%2.txt").arg(job).arg(p)));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(page(composeCard(copy, cards[p], side)).c_str());
+                f.write(page(composeCard(cards[p], side, form.PROFILE_REC)).c_str());
             }
             ++job;
         }
         if (!again)
             for (const BatchCard& c : cards)
-                records += cardRecord(copy, c, platform.today());
+                records += cardRecord(c, platform.today());
         EXPECT_EQ(folder.read("RIREKI"), records) << "printed again: no second record";
     }
     // A cancelled dialog prints and writes nothing.
