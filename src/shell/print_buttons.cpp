@@ -8,16 +8,33 @@
 
 namespace penko {
 
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
+void MainForm::pressPrint(CardSide side, const std::function<void(const FormState&)>& printed) {
+    // Checked before the dialog, so a bad p.CFG never costs a card, and a
+    // refused press leaves no history record either.
+    if (refusePrint(m_platform.dialogs(), checkSideAdjustments(side, PROFILE_REC)))
         return;
+    // A card that would be wasted is asked about first; No leaves the form
+    // as it is, without a print or a history record.
     const FormState form = formState();
-    if (!confirmPrint(CardSide::Address, form))
+    if (!confirmPrint(side, form))
         return;
-    runPrintAction(
-        m_platform, [&] { return sideLines(CardSide::Address, form, PROFILE_REC); },
-        cardName(sj("表印字"), addresseeName(form)));
+    const std::string card = cardName(side == CardSide::Address ? sj("表印字") : sj("裏印字"), addresseeName(form));
+    // What comes after runs once the job is known to print, or at once when
+    // the dialog was cancelled, and always after what earlier presses left.
+    const auto after = [printed, form] {
+        if (printed)
+            printed(form);
+    };
+    if (!runPrintAction(
+            m_platform, [&] { return sideLines(side, form, PROFILE_REC); }, card, after))
+        m_platform.afterPrint(nullptr, card, after);
+}
+
+void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address, {}); }
+
+void MainForm::BUTTON9_ON() {
+    // The record is the form's at the press, written also when the dialog was cancelled.
+    pressPrint(CardSide::Message, [this](const FormState& form) { appendHistory(form); });
 }
 
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
@@ -25,25 +42,6 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
     if (form.YUBINEDIT.empty())
         form.YUBINEDIT = codeWhenEmpty;
     return sideLines(CardSide::Address, form, rec);
-}
-
-void MainForm::BUTTON9_ON() {
-    // A refused press prints nothing and so leaves no history record either.
-    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
-        return;
-    // A card that would be wasted is asked about first; No leaves the form
-    // as it is, without a print or a history record.
-    const FormState form = formState();
-    if (!confirmPrint(CardSide::Message, form))
-        return;
-    // The record is the form's at the press. It is written once the job is
-    // known to print, or at once when the dialog was cancelled, and always
-    // after the records of earlier presses.
-    const std::string card = cardName(sj("裏印字"), addresseeName(form));
-    const auto write = [this, form] { appendHistory(form); };
-    if (!runPrintAction(
-            m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); }, card, write))
-        m_platform.afterPrint(nullptr, card, write);
 }
 
 void MainForm::appendHistory(const FormState& form) {
