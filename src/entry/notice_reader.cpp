@@ -40,9 +40,11 @@ struct Vocabulary {
     Words dashes = words({"－", "‐", "ー", "―", "-", "ｰ", "?"});
     std::string codeWord = sj("郵便番号");
     std::string middleDot = sj("・"), openParen = sj("（"), closeParen = sj("）"), asciiOpenParen = "(",
-                kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"), boshuu = sj("募集");
+                asciiCloseParen = ")", kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"),
+                boshuu = sj("募集");
 
-    Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
+    Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先", "提出先",
+                             "投稿先", "投票先", "応募・", "応募／", "応募/"});
     Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "問い合せ", "受付時間", "フリーダイヤル", "お客様相談"});
     // A telephone's words mark a contact only beside a number: "電話番号"
     // in the list of what to write is no inquiry.
@@ -712,6 +714,14 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
     const std::string_view line = lines[at].text;
     c.before = c.kept = trimBlanks(line.substr(0, hit.start));
     std::string_view rest = line.substr(skipSeparators(line, hit.end));
+    // "（住所不要）" after a business's code.
+    for (const std::string* open : {&v.openParen, &v.asciiOpenParen})
+        if (startsWith(rest, *open)) {
+            const std::string& close = open == &v.openParen ? v.closeParen : v.asciiCloseParen;
+            const size_t c = findText(rest, close, open->size());
+            if (c != std::string_view::npos && c <= 24)
+                rest = rest.substr(skipSeparators(rest, c + close.size()));
+        }
     size_t next = at + 1;
     if (trimBlanks(rest).empty()) {
         if (next >= lines.size())
@@ -743,7 +753,10 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
             i = e;
         }
         addressEnd = lastStart + gluedAddressEnd(rest.substr(lastStart, addressEnd - lastStart));
-        c.street = office || hasDigit(rest.substr(0, addressEnd));
+        // A street without a number ("…市Ｆビレッジ") but not an office's
+        // name ("神奈川県環境農政局").
+        const std::string_view street = rest.substr(0, addressEnd);
+        c.street = office || hasDigit(street) || !containsAny(street, v.organisers);
     } else {
         c.street = false;
     }
