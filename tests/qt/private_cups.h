@@ -1,6 +1,8 @@
 #pragma once
 // A cupsd of our own, listening only on a unix socket in a temporary folder,
-// with one cups-pdf queue. The printing itself runs in a child process of the
+// with one queue on cups-pdf's driver description that prints into /dev/null
+// (cups-pdf's own backend would write into the real home's PDF folder,
+// whatever HOME says; the tests read the spool copy instead). The printing itself runs in a child process of the
 // test program (runChild), because libcups settles on its server at the
 // first use and the parent may have asked the system's spooler before; the
 // child attaches to the same spooler through CUPS_SERVER.
@@ -65,8 +67,7 @@ public:
 
     // Empty on success, else why it could not start.
     QString start() {
-        for (const char* tool :
-             {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool", "/usr/lib/cups/backend/cups-pdf"})
+        for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool"})
             if (!QFileInfo(tool).isExecutable())
                 return QString("%1 is missing").arg(tool);
         if (!QFileInfo::exists(m_ppd))
@@ -96,7 +97,7 @@ public:
         write(d + "/cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\n"
                                               "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
                                               "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                              "SystemGroup root\n")
+                                              "SystemGroup root\nFileDevice Yes\n")
                                           .arg(d));
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start("/usr/sbin/cupsd", {"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"});
@@ -151,9 +152,16 @@ public:
         return "cupsd did not come back: " + errorLog();
     }
 
-    // Empty on success, else lpadmin's complaint.
+    // A queue on ppd (cups-pdf's driver description by default) that prints
+    // into /dev/null. Empty on success, else lpadmin's complaint.
     QString addQueue(const QString& name, const QString& ppd = {}) const {
-        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", ppd.isEmpty() ? m_ppd : ppd});
+        return addFileQueue(name, ppd.isEmpty() ? m_ppd : ppd);
+    }
+
+    // A queue that prints into /dev/null: the job runs the PPD's filters, and
+    // the spool copy (PreserveJobFiles) is what PENKO sent. Empty on success.
+    QString addFileQueue(const QString& name, const QString& ppd) const {
+        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppd});
         return add.exitCode == 0 ? QString() : "lpadmin failed: " + add.out;
     }
 
