@@ -103,7 +103,8 @@ TEST(LocalePrint, EachPrintOfTheProgramReachesTheSpoolerUnderEveryLocale) {
         } steps[] = {
             {"表印字", {"mousemove", "--window", window, "548", y8, "click", "1"}, address, nullptr},
             {"test sheet",
-             {"mousemove", "--window", window, "548", y8, "click", "3", "sleep", "0.5", "key", "Down", "Down", "Return"},
+             {"mousemove", "--window", window, "548", y8, "click", "3", "sleep", "0.5", "key", "Down", "Down",
+              "Return"},
              address,
              "位置合わせ用"},
             {"裏印字", {"mousemove", "--window", window, "548", y9, "click", "1"}, message, nullptr},
@@ -132,8 +133,9 @@ TEST(LocalePrint, EachPrintOfTheProgramReachesTheSpoolerUnderEveryLocale) {
             printed = squeezed(printed);
             for (const QString& text : step.texts)
                 EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " not in " << printed.toStdString();
-            if (step.extra)
+            if (step.extra) {
                 EXPECT_TRUE(printed.contains(QString::fromUtf8(step.extra))) << printed.toStdString();
+            }
         }
         penko.kill();
         penko.waitForFinished();
