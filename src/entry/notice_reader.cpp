@@ -12,6 +12,10 @@ namespace penko {
 
 namespace {
 
+// A byte of A to Z or a to z: std::isalpha follows the desktop's locale,
+// where a CP932 byte may count as a letter.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 using Words = std::vector<std::string>;
 
 Words words(std::initializer_list<const char*> utf8) {
@@ -293,8 +297,7 @@ std::optional<CodeHit> findPostalCode(std::string_view line) {
         // Not the tail of a longer number (a telephone number's middle).
         if (!mark && back != std::string_view::npos) {
             size_t len;
-            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 ||
-                std::isalpha(static_cast<unsigned char>(line[back])))
+            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 || isAsciiLetter(line[back]))
                 continue;
         }
         std::string digits;
