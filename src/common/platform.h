@@ -18,6 +18,7 @@
 namespace penko {
 
 class PRINT_SURFACE;
+class ColumnShaper;
 
 // One control of the form: an edit or a label. Texts are Shift-JIS bytes.
 class Control {
@@ -126,6 +127,10 @@ public:
     // The printer the next print is proposed on, as far as the platform
     // knows it; nothing when it cannot tell (then no line is judged).
     virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
+    // Whether the address side is written vertically, as the user chose.
+    virtual bool verticalAddress() { return false; }
+    // The print face's shaping for vertical columns; null without the face.
+    virtual std::shared_ptr<const ColumnShaper> columnShaper() { return nullptr; }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
     // One step of a wait that polls (a lock another program holds): the

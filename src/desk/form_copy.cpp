@@ -70,6 +70,8 @@ public:
         }
         return m_target;
     }
+    bool verticalAddress() override { return m_original.verticalAddress(); }
+    std::shared_ptr<const ColumnShaper> columnShaper() override { return m_original.columnShaper(); }
     void quit(int) override {}
 
     SilentDialogs m_dialogs;

@@ -2,7 +2,10 @@
 // address lines and "  御中" (unless the last line is already addressed).
 #include "common/sjis.h"
 #include "postal/postal_text.h"
+#include "common/codec.h"
+#include "printing/card_reach.h"
 #include "printing/honorific.h"
+#include "printing/vertical_side.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
@@ -26,17 +29,23 @@ std::vector<std::string> zipDigits(const std::string& code) {
     return digits;
 }
 
-PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+PrintSide zipLines(const std::string& code, const PrintAdjustments& adj, const PAD_TABLE& pad) {
     PrintSide side;
     side.initialFontSize = adj.FONT_TOP;
     auto& steps = side.steps;
     appendEmptyLines(steps, emptyLineCount(adj.LINES_TOP));
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ZIP));
-    const auto d = zipDigits(form.YUBINEDIT);
+    const auto d = zipDigits(code);
     steps.push_back(
         PrintStep::line({pad[adj.ZIP_INDENT], d[0], pad[adj.ZIP_GAP2], d[1], pad[adj.ZIP_GAP3], d[2], pad[adj.ZIP_GAP4],
                          d[3], pad[adj.ZIP_GAP5], d[4], pad[adj.ZIP_GAP6], d[5], pad[adj.ZIP_GAP7], d[6]}));
+    return side;
+}
+
+PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+    PrintSide side = zipLines(form.YUBINEDIT, adj, pad);
+    auto& steps = side.steps;
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ADDR));
     appendEmptyLines(steps, emptyLineCount(adj.LINES_GAP));
@@ -86,8 +95,21 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
     std::string code = YUBINEDIT.text();
     if (code.empty())
         code = codeWhenEmpty;
-    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(rec), pad);
+    AddressFormState form{std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()};
+    if (!m_platform.verticalAddress())
+        return addressSide(form, readPrintAdjustments(rec), pad);
+    const std::shared_ptr<const ColumnShaper> shaper = m_platform.columnShaper();
+    if (!shaper)
+        throw Error(ErrPrinter, sj("縦書きの宛名に使うフォントを読めません。fonts-ipafont-gothic をインストールしてください。"),
+                    "IPAGothic");
+    // Placed in card millimetres: only where the remembered printer's
+    // printable area begins, and what it reaches, come from the printer.
+    VerticalArea area;
+    if (const std::optional<PrintTarget> target = m_platform.printTarget()) {
+        area.origin = cellOrigin(*target);
+        area.reach = printerReach(*target);
+    }
+    return verticalAddressSide(form, readPrintAdjustments(rec), pad, *shaper, area);
 }
 
 } // namespace penko

@@ -30,8 +30,11 @@ void MainForm::printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surf
 }
 
 std::optional<CardFit> MainForm::fitCard(const PrintTarget& target) {
+    // Written vertically, the address is placed by rule, not by these lines:
+    // the fit then has only the postal code to keep.
     CardFit fit = fitZipAdjustments(PROFILE_REC, target,
-                                    {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()});
+                                    {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
+                                    !m_platform.verticalAddress());
     // The fit sets the postal code's lines only; a refused value elsewhere
     // stops it as it stops the print.
     if (!fit.after.printable) {

@@ -70,9 +70,14 @@ std::vector<std::string> MainForm::printReasons(CardSide side) {
 
 std::vector<std::string> MainForm::lineReasons(CardSide side) const {
     const std::optional<PrintTarget> target = m_platform.printTarget();
-    if (!target)
+    if (!target && !(side == CardSide::Address && m_platform.verticalAddress()))
         return {};
-    return linesBeyondReasons(side == CardSide::Address ? addressSideLines() : messageSideLines(), *target);
+    const PrintSide lines = side == CardSide::Address ? addressSideLines() : messageSideLines();
+    std::vector<std::string> reasons = lines.unfit;
+    if (target)
+        for (std::string& reason : linesBeyondReasons(lines, *target))
+            reasons.push_back(std::move(reason));
+    return reasons;
 }
 
 std::vector<std::string> MainForm::postalCodeReasons() {

@@ -14,14 +14,16 @@
 namespace penko {
 
 struct PrintStep {
-    enum Kind { FontSize, Line, EmptyLine };
+    enum Kind { FontSize, Line, EmptyLine, Glyphs };
     Kind kind = EmptyLine;
     int size = 0;                   // FontSize
     std::vector<std::string> texts; // Line: drawn one after the other
+    std::vector<PlacedGlyph> glyphs; // Glyphs: each at its own place
 
-    static PrintStep fontSize(int points) { return {FontSize, points, {}}; }
-    static PrintStep line(std::vector<std::string> texts) { return {Line, 0, std::move(texts)}; }
-    static PrintStep emptyLine() { return {EmptyLine, 0, {}}; }
+    static PrintStep fontSize(int points) { return {FontSize, points, {}, {}}; }
+    static PrintStep line(std::vector<std::string> texts) { return {Line, 0, std::move(texts), {}}; }
+    static PrintStep emptyLine() { return {EmptyLine, 0, {}, {}}; }
+    static PrintStep placed(std::vector<PlacedGlyph> glyphs) { return {Glyphs, 0, {}, std::move(glyphs)}; }
     bool operator==(const PrintStep&) const = default;
 };
 
@@ -33,6 +35,9 @@ inline void appendEmptyLines(std::vector<PrintStep>& steps, int n) {
 struct PrintSide {
     int initialFontSize = 0;
     std::vector<PrintStep> steps;
+    // What the layout could not fit on the card, one statement each (the
+    // vertical address side judges its own columns).
+    std::vector<std::string> unfit;
     bool operator==(const PrintSide&) const = default;
 };
 
@@ -45,6 +50,9 @@ struct AddressFormState {
 // separator (bytes 7 and 8) is skipped whatever it holds.
 std::vector<std::string> zipDigits(const std::string& code);
 
+// The top margin and the postal code's line, which both ways of writing the
+// address side begin with (printing/address_side.cpp).
+PrintSide zipLines(const std::string& code, const PrintAdjustments& adj, const PAD_TABLE& pad);
 // The address side's lines (printing/address_side.cpp).
 PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad);
 

@@ -127,6 +127,15 @@ void FakePrintSurface::printLine(const std::vector<std::string>& texts) {
     record({PrintOp::Line, 0, joined, texts});
 }
 void FakePrintSurface::printEmptyLine() { record({PrintOp::EmptyLine}); }
+void FakePrintSurface::placeGlyphs(const std::vector<PlacedGlyph>& glyphs) {
+    std::string joined;
+    std::vector<std::string> parts;
+    for (const auto& g : glyphs) {
+        joined += g.text;
+        parts.push_back(g.text);
+    }
+    record({PrintOp::Glyphs, 0, joined, parts});
+}
 void FakePrintSurface::endPage() { record({PrintOp::EndPage}); }
 void FakePrintSurface::endDocument() { record({PrintOp::EndDocument}); }
 

@@ -155,14 +155,15 @@ struct PrintOp {
         StartPage,
         Line,
         EmptyLine,
+        Glyphs,
         EndPage,
         EndDocument,
         Released
     };
     Kind kind;
     int size = 0;                   // SetFontSize
-    std::string text;               // StartDocument: the name; Line: the texts joined
-    std::vector<std::string> parts; // Line: the texts as given
+    std::string text;               // StartDocument: the name; Line, Glyphs: the texts joined
+    std::vector<std::string> parts; // Line: the texts as given; Glyphs: each glyph's text
 };
 
 class FakePrintSurface : public PRINT_SURFACE {
@@ -176,6 +177,7 @@ public:
     void startPage() override;
     void printLine(const std::vector<std::string>& texts) override;
     void printEmptyLine() override;
+    void placeGlyphs(const std::vector<PlacedGlyph>& glyphs) override;
     void endPage() override;
     void endDocument() override;
 
