@@ -1,12 +1,12 @@
 // "表印字": the organiser's postal code into the seven boxes, then the
 // address lines and "  御中" (unless the last line is already addressed).
+#include "common/codec.h"
 #include "common/sjis.h"
 #include "postal/postal_text.h"
-#include "common/codec.h"
 #include "printing/card_reach.h"
 #include "printing/honorific.h"
-#include "printing/vertical_side.h"
 #include "printing/print_action.h"
+#include "printing/vertical_side.h"
 #include "shell/main_form.h"
 
 namespace penko {
@@ -100,7 +100,8 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
         return addressSide(form, readPrintAdjustments(rec), pad);
     const std::shared_ptr<const ColumnShaper> shaper = m_platform.columnShaper();
     if (!shaper)
-        throw Error(ErrPrinter, sj("縦書きの宛名に使うフォントを読めません。fonts-ipafont-gothic をインストールしてください。"),
+        throw Error(ErrPrinter,
+                    sj("縦書きの宛名に使うフォントを読めません。fonts-ipafont-gothic をインストールしてください。"),
                     "IPAGothic");
     // Placed in card millimetres: only where the remembered printer's
     // printable area begins, and what it reaches, come from the printer.

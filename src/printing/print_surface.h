@@ -10,7 +10,7 @@ namespace penko {
 // address side): the glyph's origin, the left end of its baseline, in twips
 // from the printable area's top-left.
 struct PlacedGlyph {
-    std::string text;  // the character(s) it stands for, CP932
+    std::string text; // the character(s) it stands for, CP932
     int points = 0;
     double left = 0, baseline = 0;
     unsigned glyph = 0; // the face's glyph index, as shaping chose it

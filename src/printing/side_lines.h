@@ -16,8 +16,8 @@ namespace penko {
 struct PrintStep {
     enum Kind { FontSize, Line, EmptyLine, Glyphs };
     Kind kind = EmptyLine;
-    int size = 0;                   // FontSize
-    std::vector<std::string> texts; // Line: drawn one after the other
+    int size = 0;                    // FontSize
+    std::vector<std::string> texts;  // Line: drawn one after the other
     std::vector<PlacedGlyph> glyphs; // Glyphs: each at its own place
 
     static PrintStep fontSize(int points) { return {FontSize, points, {}, {}}; }

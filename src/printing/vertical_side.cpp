@@ -40,18 +40,19 @@ struct Words {
     // What a block number may hold after its first digit.
     std::vector<Chars> numberParts = {splitChars(sj("丁目")), splitChars(sj("番地")), splitChars(sj("番")),
                                       splitChars(sj("号")), splitChars(sj("の"))};
-    std::vector<Chars> organiserWords = {splitChars(sj("係")),     splitChars(sj("課")),     splitChars(sj("部")),
-                                         splitChars(sj("室")),     splitChars(sj("会社")),   splitChars(sj("委員会")),
-                                         splitChars(sj("事務局")), splitChars(sj("宛")),     splitChars(sj("行")),
-                                         splitChars(sj("様"))};
+    std::vector<Chars> organiserWords = {
+        splitChars(sj("係")),   splitChars(sj("課")),       splitChars(sj("部")),     splitChars(sj("室")),
+        splitChars(sj("会社")), splitChars(sj("委員会")),   splitChars(sj("事務局")), splitChars(sj("宛")),
+        splitChars(sj("行")),   splitChars(sj("様")),       splitChars(sj("社")),     splitChars(sj("店")),
+        splitChars(sj("局")),   splitChars(sj("センター")), splitChars(sj("御中")),   splitChars(sj("殿"))};
     std::string roomMark = sj("号"); // 号室 is a room of the building, not a desk
     std::string room = sj("室");
     // Where a town's name ends, for an address with neither blank nor number.
     std::vector<std::string> townEnds = {sj("都"), sj("道"), sj("府"), sj("県"), sj("郡"),
                                          sj("市"), sj("区"), sj("町"), sj("村")};
     // After these an organiser's line may go on in a second column.
-    std::vector<Chars> deskEnds = {splitChars(sj("会社")),   splitChars(sj("事務局")), splitChars(sj("センター")),
-                                   splitChars(sj("部")),     splitChars(sj("課")),     splitChars(sj("室")),
+    std::vector<Chars> deskEnds = {splitChars(sj("会社")), splitChars(sj("事務局")), splitChars(sj("センター")),
+                                   splitChars(sj("部")),   splitChars(sj("課")),     splitChars(sj("室")),
                                    splitChars(sj("係"))};
     std::vector<std::string> honorifics = {sj("御中"), sj("様"), sj("殿")};
 };
@@ -179,8 +180,8 @@ EmColumn shapeCells(const std::vector<Cell>& cells, const ColumnShaper& shaper) 
                 width += g.advance;
             double x = -width / 2;
             for (const ShapedGlyph& g : row) {
-                col.glyphs.push_back(
-                    {half.substr(std::min(g.cluster, half.size() - 1), 1), g.glyph, x + g.dx, y + shaper.ascent() + g.dy});
+                col.glyphs.push_back({half.substr(std::min(g.cluster, half.size() - 1), 1), g.glyph, x + g.dx,
+                                      y + shaper.ascent() + g.dy});
                 x += g.advance;
             }
             y += 1.0;
@@ -475,7 +476,9 @@ bool continuesAddress(std::string_view line) {
 VerticalLayout layoutVerticalAddress(const AddressFormState& form, int fontAddr, const ColumnShaper& shaper,
                                      const VerticalArea& area) {
     VerticalLayout out;
-    const Frame frame{std::min(kVerticalLowestMm, area.reach.bottom()), area.reach.right()};
+    // The address keeps its place by the right edge whatever the printer
+    // reaches there (a loss is a reason below); only its length is fitted.
+    const Frame frame{std::min(kVerticalLowestMm, area.reach.bottom()), 1e9};
 
     // Which lines are the address and which name the organiser. The second
     // line continues the address only while a line after it names someone.
@@ -519,7 +522,7 @@ VerticalLayout layoutVerticalAddress(const AddressFormState& form, int fontAddr,
     if (!organiser.empty()) {
         const int size = std::clamp(static_cast<int>(std::lround(fontAddr * 1.8)), fontAddr + 1, 28);
         const double top = kVerticalAddressTopMm + emMm(addressPoints);
-        Frame f = frame;
+        Frame f{frame.bottomMm, area.reach.right()};
         if (!out.columns.empty()) {
             double leftmost = kCardWidthMm;
             for (const VerticalColumn& c : out.columns)

@@ -32,7 +32,7 @@ inline constexpr int kVerticalSmallestPoints = 9;       // a column shrinks no f
 // by digit, a dash between numbers as ー.
 std::string verticalAddressText(std::string_view address);
 // Whether a second line continues the address: it holds none of the
-// organiser's words (係, 課, 部, 室, 会社, …; 号室 is a room).
+// organiser's words (係, 課, 部, 室, 会社, 社, 店, 局, …; 号室 is a room).
 bool continuesAddress(std::string_view line);
 
 struct VerticalColumn {

@@ -75,6 +75,8 @@ void installMenuBar(QtPlatform& platform, MainForm& form) {
                      [back, &platform] { fillCardItems(back, platform, CardSide::Message); });
 
     QMenu* tools = bar->addMenu(u("ツール(&T)"));
+    addWindowActions(tools, window, {WindowAction::VerticalAddress});
+    tools->addSeparator();
     addWindowActions(tools, window,
                      {WindowAction::EditProfile, WindowAction::AddressFromCode, WindowAction::CodeFromAddress,
                       WindowAction::PostalDictionary, WindowAction::MarkNotice});

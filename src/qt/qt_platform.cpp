@@ -1,5 +1,6 @@
 #include "qt/qt_platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -15,6 +16,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
+#include "qt/qt_vertical.h"
 #include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
@@ -33,6 +35,13 @@ void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboa
 QtPlatform::QtPlatform() : m_dialogs(&m_window) {
     installWindowMenu(m_window);
     setWindowAction(m_window, WindowAction::EditProfile, [this] { runEvent("editProfile"); });
+    // A check item: its state is the choice, kept in the settings at once.
+    QAction* vertical = windowAction(m_window, WindowAction::VerticalAddress);
+    vertical->setObjectName(QStringLiteral("verticalAddressAction"));
+    vertical->setCheckable(true);
+    vertical->setChecked(verticalAddressChosen());
+    setWindowAction(m_window, WindowAction::VerticalAddress,
+                    [vertical] { setVerticalAddressChosen(vertical->isChecked()); });
 }
 
 QtPlatform::~QtPlatform() {
@@ -52,6 +61,15 @@ void QtPlatform::setPointer(Pointer pointer) {
 }
 
 std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
+
+bool QtPlatform::verticalAddress() { return verticalAddressChosen(); }
+
+std::shared_ptr<const ColumnShaper> QtPlatform::columnShaper() {
+    // Made once: the face's tables do not change while PENKO runs.
+    if (!m_shaper)
+        m_shaper = faceShaper(kPrintFace);
+    return m_shaper;
+}
 
 std::optional<PrintTarget> QtPlatform::printTarget() {
     // Without the print's face nothing can be measured; the print refuses then anyway.

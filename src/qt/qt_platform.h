@@ -34,6 +34,8 @@ public:
     void setPointer(Pointer pointer) override;
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     std::optional<PrintTarget> printTarget() override;
+    bool verticalAddress() override;
+    std::shared_ptr<const ColumnShaper> columnShaper() override;
     Date today() override;
     int deliveryDays() override;
     void quit(int exitCode) override;
@@ -61,6 +63,7 @@ private:
     std::deque<std::string> m_pending;
     std::optional<int> m_exitCode;
     std::function<void(int)> m_quitHandler;
+    std::shared_ptr<const ColumnShaper> m_shaper;
 };
 
 } // namespace penko

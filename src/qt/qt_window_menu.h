@@ -20,8 +20,9 @@ enum class WindowAction {
     PostalDictionary, // 郵便番号辞書…
     MarkNotice,       // 印を付けて読み込む…
     AppendToFullAuto, // 全自動ファイルに追加…
+    VerticalAddress,  // 宛名を縦書きにする (a check item)
 };
-inline constexpr int kWindowActionCount = 8;
+inline constexpr int kWindowActionCount = 9;
 
 void installWindowMenu(QWidget& window);
 // What an item does when chosen, from the context menu or the menu bar; an

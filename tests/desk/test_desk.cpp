@@ -82,6 +82,8 @@ protected:
                 out.emplace_back();
             else if (op.kind == PrintOp::Line)
                 out.back() += op.text + "|";
+            else if (op.kind == PrintOp::Glyphs)
+                out.back() += "glyphs " + op.text + "|";
         }
         return out;
     }
@@ -94,6 +96,7 @@ protected:
         here.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
         FakePlatform p;
         p.date = platform.date;
+        p.vertical = platform.vertical;
         MainForm f(p, here.path());
         f.runEvent("MAINFORM_START");
         p.get("MEDIT").setText(entryText);
@@ -105,6 +108,8 @@ protected:
         for (const PrintOp& op : p.printOps)
             if (op.kind == PrintOp::Line)
                 s.lines += op.text + "|";
+            else if (op.kind == PrintOp::Glyphs)
+                s.lines += "glyphs " + op.text + "|";
         s.record = here.read("RIREKI");
         return s;
     }
@@ -219,6 +224,21 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
             EXPECT_TRUE(dialogs().messages.empty());
             EXPECT_EQ(platform.pointer, Pointer::Arrow);
         }
+    }
+}
+
+TEST_F(Desk, TheBatchWritesTheAddressSideVerticallyWhenChosen) {
+    loadSample();
+    platform.vertical = true;
+    const auto order = batchOrder(firstCards(3), false, 1);
+    platform.printerAnswers = {true};
+    EXPECT_EQ(runBatch(platform, *form, CardSide::Address, order, platform.createPrintSurface()),
+              BatchOutcome::Printed);
+    const auto lines = pageLines();
+    ASSERT_EQ(lines.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_NE(lines[i].find("glyphs "), std::string::npos) << i;
+        EXPECT_EQ(lines[i], singlePrint(order[i].entryText, "BUTTON8_ON").lines) << i;
     }
 }
 

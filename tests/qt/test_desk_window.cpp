@@ -312,7 +312,11 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::History)));
     EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::AppendToFullAuto)));
     QMenu* tools = bar->actions()[2]->menu();
-    EXPECT_EQ(tools->actions().value(0), windowAction(w, WindowAction::EditProfile));
+    // ツール: the check item for the vertical address side, a separator, then the rest.
+    EXPECT_EQ(tools->actions().value(0), windowAction(w, WindowAction::VerticalAddress));
+    EXPECT_TRUE(tools->actions().value(0)->isCheckable());
+    EXPECT_TRUE(tools->actions().value(1)->isSeparator());
+    EXPECT_EQ(tools->actions().value(2), windowAction(w, WindowAction::EditProfile));
 
     // 印刷: the card menu's items of each side, which run as the card menu runs them.
     QMenu* front = bar->actions()[1]->menu()->actions()[0]->menu();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/codec.h"
+#include "printing/harfbuzz_shaper.h"
 #include "shell/layout.h"
 
 namespace penko::test {
@@ -138,6 +139,12 @@ void FakePrintSurface::placeGlyphs(const std::vector<PlacedGlyph>& glyphs) {
 }
 void FakePrintSurface::endPage() { record({PrintOp::EndPage}); }
 void FakePrintSurface::endDocument() { record({PrintOp::EndDocument}); }
+
+std::shared_ptr<const ColumnShaper> ipaGothicShaper() {
+    static const std::shared_ptr<const ColumnShaper> shaper =
+        makeHarfBuzzShaperFromFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+    return shaper;
+}
 
 FakePlatform::FakePlatform() {
     for (const auto& c : CONTROL_LAYOUT) {

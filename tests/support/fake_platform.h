@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "printing/column_shaper.h"
 #include "printing/print_surface.h"
 
 namespace penko::test {
@@ -186,6 +187,9 @@ private:
     FakePlatform& m_platform;
 };
 
+// HarfBuzz on IPAGothic's font file, as the print shapes its columns.
+std::shared_ptr<const ColumnShaper> ipaGothicShaper();
+
 class FakePlatform : public Platform {
 public:
     FakePlatform();
@@ -200,6 +204,8 @@ public:
     Date today() override { return date; }
     int deliveryDays() override { return delivery; }
     std::optional<PrintTarget> printTarget() override { return target; }
+    bool verticalAddress() override { return vertical; }
+    std::shared_ptr<const ColumnShaper> columnShaper() override { return shaper; }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }
 
     FakeControl& get(std::string_view name); // fails the test when unknown
@@ -212,6 +218,8 @@ public:
     Date date{2026, 12, 18};
     int delivery = kDefaultDeliveryDays;
     std::optional<PrintTarget> target; // none: no line is judged
+    bool vertical = false;             // the address side written vertically
+    std::shared_ptr<const ColumnShaper> shaper = ipaGothicShaper();
 
     // Print surface script and record.
     std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test
