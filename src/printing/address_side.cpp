@@ -1,13 +1,9 @@
-// "表印字": the organiser's postal code into the seven boxes, then the
+// The address side: the organiser's postal code into the seven boxes, then the
 // address lines and "  御中" (unless the last line is already addressed).
-#include "common/codec.h"
 #include "common/sjis.h"
 #include "postal/postal_text.h"
-#include "printing/card_reach.h"
 #include "printing/honorific.h"
-#include "printing/print_action.h"
-#include "printing/vertical_side.h"
-#include "shell/main_form.h"
+#include "printing/side_lines.h"
 
 namespace penko {
 
@@ -43,7 +39,7 @@ PrintSide zipLines(const std::string& code, const PrintAdjustments& adj, const P
     return side;
 }
 
-PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+PrintSide addressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
     PrintSide side = zipLines(form.YUBINEDIT, adj, pad);
     auto& steps = side.steps;
 
@@ -77,40 +73,6 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
         steps.push_back(last(form.J3EDIT));
     }
     return side;
-}
-
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
-        return;
-    if (!confirmPrint(CardSide::Address))
-        return;
-    runPrintAction(m_platform, [this] { return addressSideLines(); });
-}
-
-PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
-
-PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
-    const PAD_TABLE pad;
-    std::string code = YUBINEDIT.text();
-    if (code.empty())
-        code = codeWhenEmpty;
-    AddressFormState form{std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()};
-    if (!m_platform.verticalAddress())
-        return addressSide(form, readPrintAdjustments(rec), pad);
-    const std::shared_ptr<const ColumnShaper> shaper = m_platform.columnShaper();
-    if (!shaper)
-        throw Error(ErrPrinter,
-                    sj("縦書きの宛名に使うフォントを読めません。fonts-ipafont-gothic をインストールしてください。"),
-                    "IPAGothic");
-    // Placed in card millimetres: only where the remembered printer's
-    // printable area begins, and what it reaches, come from the printer.
-    VerticalArea area;
-    if (const std::optional<PrintTarget> target = m_platform.printTarget()) {
-        area.origin = cellOrigin(*target);
-        area.reach = printerReach(*target);
-    }
-    return verticalAddressSide(form, readPrintAdjustments(rec), pad, *shaper, area);
 }
 
 } // namespace penko

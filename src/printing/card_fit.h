@@ -87,7 +87,7 @@ std::map<size_t, std::string> fittedItems(const CardFit& fit);
 // whole values put every digit inside, the fit takes the smallest worst miss.
 // Without addressLines (the address written vertically, placed by rule) only
 // the postal code's line is laid out.
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const AddressFormState& address = {},
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address = {},
                           bool addressLines = true);
 
 } // namespace penko

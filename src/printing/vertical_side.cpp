@@ -473,7 +473,7 @@ bool continuesAddress(std::string_view line) {
     return true;
 }
 
-VerticalLayout layoutVerticalAddress(const AddressFormState& form, int fontAddr, const ColumnShaper& shaper,
+VerticalLayout layoutVerticalAddress(const FormState& form, int fontAddr, const ColumnShaper& shaper,
                                      const VerticalArea& area) {
     VerticalLayout out;
     // The address keeps its place by the right edge whatever the printer
@@ -554,7 +554,7 @@ VerticalLayout layoutVerticalAddress(const AddressFormState& form, int fontAddr,
     return out;
 }
 
-PrintSide verticalAddressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad,
+PrintSide verticalAddressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad,
                               const ColumnShaper& shaper, const VerticalArea& area) {
     PrintSide side = zipLines(form.YUBINEDIT, adj, pad);
     VerticalLayout layout = layoutVerticalAddress(form, adj.FONT_ADDR, shaper, area);

@@ -50,11 +50,11 @@ struct VerticalLayout {
     std::vector<std::string> unfit;      // what the card cannot hold, one statement each
 };
 
-VerticalLayout layoutVerticalAddress(const AddressFormState& form, int fontAddr, const ColumnShaper& shaper,
+VerticalLayout layoutVerticalAddress(const FormState& form, int fontAddr, const ColumnShaper& shaper,
                                      const VerticalArea& area);
 
 // The side as the print runs it: the postal-code lines, then the columns.
-PrintSide verticalAddressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad,
+PrintSide verticalAddressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad,
                               const ColumnShaper& shaper, const VerticalArea& area);
 
 } // namespace penko

@@ -4,16 +4,14 @@
 #include <QMap>
 #include <QPainter>
 #include <QRawFont>
-#include <QSettings>
 
 #include "printing/harfbuzz_shaper.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_settings.h"
 
 namespace penko {
 
 namespace {
-
-constexpr char kVerticalKey[] = "address/vertical";
 
 QRawFont rawFace(const QString& face) {
     QFont f = printFont(face, 12);
@@ -57,12 +55,8 @@ void drawGlyphCells(QPainter& painter, const QString& face, const std::vector<Pl
         painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
-bool verticalAddressChosen() {
-    return QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")).value(kVerticalKey, false).toBool();
-}
+bool verticalAddressChosen() { return Settings().verticalAddress(); }
 
-void setVerticalAddressChosen(bool vertical) {
-    QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")).setValue(kVerticalKey, vertical);
-}
+void setVerticalAddressChosen(bool vertical) { Settings().setVerticalAddress(vertical); }
 
 } // namespace penko

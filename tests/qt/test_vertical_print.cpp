@@ -18,13 +18,14 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
-#include "qt/qt_window_menu.h"
-#include "qt/sample_window.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_vertical.h"
+#include "qt/qt_window_menu.h"
+#include "qt/sample_window.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/form_values.h"
 
 namespace penko {
 namespace {
@@ -40,7 +41,7 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::Postcard));
-        target = printTargetFor(printer);
+        target = printTargetOf(printSetupOf(printer));
     }
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override {
         ++surfacesCreated;
@@ -97,7 +98,8 @@ std::vector<ReadColumn> columnsOf(const std::vector<test::PdfWord>& words, doubl
         // pdftotext may join vertically adjacent glyphs into one word only
         // when they share a line; here each cell is its own word or a 縦中横 pair.
         const double cx = (w.xMin + w.xMax) / 2;
-        auto it = std::find_if(cols.begin(), cols.end(), [&](const ReadColumn& c) { return std::abs(c.centreX - cx) < 2; });
+        auto it =
+            std::find_if(cols.begin(), cols.end(), [&](const ReadColumn& c) { return std::abs(c.centreX - cx) < 2; });
         if (it == cols.end()) {
             cols.push_back({cx, {}});
             it = cols.end() - 1;
@@ -177,11 +179,13 @@ TEST_F(VerticalPdf, LongVowelAndBracketsStandVertically) {
     platform.get("JUSYOEDIT").setText("");
     print("forms.pdf");
     const QString png = QString::fromStdString((folder / "forms").string());
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(platform.next), png}), 0);
+    ASSERT_EQ(
+        QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(platform.next), png}),
+        0);
     QImage image(png + ".png");
     ASSERT_FALSE(image.isNull());
     const double px = 300 / 25.4; // pixels per mm
-    const VerticalLayout layout = layoutVerticalAddress({{}, {}, sj("ー「」"), {}, {}}, 11, *platform.shaper,
+    const VerticalLayout layout = layoutVerticalAddress(test::organiserForm({}, {}, sj("ー「」")), 11, *platform.shaper,
                                                         {cellOrigin(*platform.target), printerReach(*platform.target)});
     ASSERT_EQ(layout.columns.size(), 1u);
     const VerticalColumn& col = layout.columns[0];
@@ -191,8 +195,10 @@ TEST_F(VerticalPdf, LongVowelAndBracketsStandVertically) {
     for (int cell = 0; cell < 3; ++cell) {
         SCOPED_TRACE(cell);
         // The cell's square on the card, less a margin against its neighbours.
-        const int x0 = static_cast<int>((col.centreXMm - em / 2) * px), x1 = static_cast<int>((col.centreXMm + em / 2) * px);
-        const int y0 = static_cast<int>((col.topMm + cell * em) * px), y1 = static_cast<int>((col.topMm + (cell + 1) * em) * px);
+        const int x0 = static_cast<int>((col.centreXMm - em / 2) * px),
+                  x1 = static_cast<int>((col.centreXMm + em / 2) * px);
+        const int y0 = static_cast<int>((col.topMm + cell * em) * px),
+                  y1 = static_cast<int>((col.topMm + (cell + 1) * em) * px);
         int left = x1, right = x0, top = y1, bottom = y0;
         for (int y = y0 + 2; y < y1 - 2; ++y)
             for (int x = x0; x < x1; ++x)
@@ -220,7 +226,7 @@ TEST_F(VerticalPdf, PreviewEqualsPrint) {
         printer.setPageSize(QPageSize(QPageSize::Postcard));
         rememberPrintSetup(printer);
     }
-    platform.target = rememberedPrintTarget();
+    platform.target = printTargetOf(rememberedPrintSetup());
     const auto picture = composeCardPicture(form, CardSide::Address);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->unfit.empty());
