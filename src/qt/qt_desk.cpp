@@ -21,6 +21,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_settings.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
@@ -182,9 +183,8 @@ void DeskWindow::reload() {
         m_file = m_form.fullAutoFile();
         m_fills = loadFills(m_file);
         const std::filesystem::path rireki = historyFile(m_form.folder());
-        std::error_code ec;
-        m_history =
-            std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
+        // A long RIREKI is read on a thread of its own, the window painted.
+        runOffThread(this, u("印刷記録（RIREKI）を読み込んでいます…"), [&] { m_history = HistoryFile::load(rireki); });
         m_context = {m_form.PROFILE_REC, m_form.reasonContext(), m_form.addressWriting()};
         m_entries = buildEntryList(m_context, m_text, m_fills, m_history);
     });
@@ -304,7 +304,7 @@ void DeskWindow::typed(QTableWidgetItem* item) {
     else
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
-        saveFills(m_file, m_fills);
+        m_fills = saveFill(m_file, text, fill);
         m_entries[index] = describeEntry(m_context, m_entries[index].place, fill, m_history);
     });
     m_filling = true;

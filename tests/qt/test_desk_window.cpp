@@ -334,6 +334,39 @@ TEST_F(Desk, ALargeHistoryIsReadOnAThreadWhileTheWindowStaysResponsive) {
     h->close();
 }
 
+TEST_F(Desk, AHistoryTheThreadCannotReadIsReportedNotShownEmpty) {
+    // Sparse and over the reading's limit: refused on the thread by its size.
+    std::ofstream(folder / "RIREKI").close();
+    std::filesystem::resize_file(folder / "RIREKI", kMaxHistoryBytes + 1);
+    QString said;
+    test::onModal<QMessageBox>([&](QMessageBox* b) {
+        said = b->text();
+        b->accept();
+    });
+    windowAction(platform.window(), WindowAction::History)->trigger();
+    HistoryWindow* h = findHistoryWindow(platform.window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_TRUE(said.contains(QString::number(kMaxHistoryBytes))) << said.toStdString();
+    EXPECT_TRUE(said.contains("RIREKI")) << said.toStdString();
+    EXPECT_EQ(h->model().rowCount(), 0);
+    h->close();
+}
+
+TEST_F(Desk, RecordsEndedByLfOrALoneCrAreEachShown) {
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        folder.write("RIREKI",
+                     "26/04/01,A," + std::string("p,x") + end + "26/04/02,B,q,y" + end + "26/04/03,C,r,z" + end);
+        windowAction(platform.window(), WindowAction::History)->trigger();
+        HistoryWindow* h = findHistoryWindow(platform.window());
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->model().rowCount(), 3) << "line end " << int(end[0]);
+        EXPECT_EQ(h->findChild<QLabel*>("historyStatus")->text(), u("3 件中 3 件"));
+        EXPECT_EQ(h->model().index(0, HistoryModel::Organiser).data().toString(), "C");
+        h->close();
+    }
+}
+
 // The window's platform reads the real date, so the notices are dated from today.
 TEST_F(Desk, APassedDeadlineAsksOnTheRealWindowAndNoPrintsNothing) {
     const QDate today = QDate::currentDate();
