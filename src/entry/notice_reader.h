@@ -25,11 +25,15 @@ public:
     // line names the code's business. A dictionary that compares the lines
     // its own way answers this itself.
     virtual bool fitsLines(std::string_view code7, const std::vector<std::string>& lines) const;
+    // The codes (seven digits) of the areas the address begins with, none
+    // when the dictionary cannot tell.
+    virtual std::vector<std::string> codesOfAddress(std::string_view address) const;
 };
 
 // A destination the dictionary accepts: a known code whose area fits the
 // address, or whose business is named in one of the lines. Without a
-// dictionary (null) every destination passes unchecked.
+// dictionary (null) every destination passes unchecked. The reader takes
+// this as evidence only: it never drops a code the dictionary does not know.
 bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines);
 
 enum class NoticeField { Answer, Destination, Requirements };

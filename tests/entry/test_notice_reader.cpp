@@ -339,8 +339,13 @@ TEST(NoticeDestination, TheDictionarysIndexConfirmsAndRejects) {
     EXPECT_EQ(p.destination.size(), 2u);
     const std::string wrong = notice("応募先\n〒100-0001　大阪府大阪市北区梅田１－１　見本株式会社　プレゼント係\n");
     EXPECT_TRUE(proposeMarks(wrong, check.get()).postalCode.empty());
+    // A code the dictionary does not know is kept, and the check says so.
     const std::string unknown = notice("応募先\n〒150-0099　東京都千代田区千代田１－１　見本株式会社　プレゼント係\n");
-    EXPECT_TRUE(proposeMarks(unknown, check.get()).postalCode.empty());
+    const NoticeProposal u = proposeMarks(unknown, check.get());
+    EXPECT_EQ(u.postalCode, "1500099");
+    EXPECT_NE(std::find(u.notes.begin(), u.notes.end(),
+                        sj("〒150-0099 は郵便番号辞書にない番号です。番号と住所を確かめてください。")),
+              u.notes.end());
 }
 
 } // namespace
