@@ -396,7 +396,7 @@ public:
             town = U"ペンコ";
         // A town that ends in a numeral is kept apart from its block number.
         if (!town.empty() && !after.empty() &&
-            (std::u32string_view(U"〇一二三四五六七八九十").find(town.back()) != std::u32string_view::npos ||
+            (std::u32string_view(U"〇一二三四五六七八九十百千").find(town.back()) != std::u32string_view::npos ||
              (town.back() >= U'０' && town.back() <= U'９')))
             after = U"　" + after;
         // The prefecture and the 郡 may be left out.
@@ -465,6 +465,7 @@ void BM_GeneratedPairs(benchmark::State& state) {
     const bool show = std::getenv("PENKO_PAIRS_SHOW") && seed == 1;
     struct Count {
         size_t real = 0, alarms = 0, wrong = 0, through = 0;
+        size_t throughAsArea = 0; // let through, the neighbour being an area's code
     };
     std::map<std::string, Count> byKind;
     Count all;
@@ -556,6 +557,9 @@ void BM_GeneratedPairs(benchmark::State& state) {
                 if (postalReasons(index.get(), date, f).empty()) {
                     ++k.through;
                     ++all.through;
+                    const auto theirs = index->places(n);
+                    k.throughAsArea +=
+                        std::none_of(theirs.begin(), theirs.end(), [](const Place& p) { return p.business; });
                     if (show)
                         std::fprintf(stderr, "through %s for %s %s | %s\n", codeText(n).c_str(), codeText(code).c_str(),
                                      w.lines[0].c_str(), w.lines.size() > 1 ? w.lines[1].c_str() : "");
@@ -582,8 +586,9 @@ void BM_GeneratedPairs(benchmark::State& state) {
     for (const auto& [kind, k] : byKind)
         std::fprintf(
             stderr,
-            "seed %u  %-26s pairs %6zu  false alarms %5zu (%.3f %%)  neighbours %6zu  let through %5zu (%.3f %%)\n",
+            "seed %u  %-26s pairs %6zu  false alarms %5zu (%.3f %%)  neighbours %6zu  let through %5zu (%.3f %%; "
+            "%zu of them an area's code)\n",
             seed, kind.c_str(), k.real, k.alarms, percent(k.alarms, k.real), k.wrong, k.through,
-            percent(k.through, k.wrong));
+            percent(k.through, k.wrong), k.throughAsArea);
 }
 BENCHMARK(BM_GeneratedPairs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);

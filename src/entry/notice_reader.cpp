@@ -40,7 +40,7 @@ struct Vocabulary {
     Words dashes = words({"－", "‐", "ー", "―", "-", "ｰ", "?"});
     std::string codeWord = sj("郵便番号");
     std::string middleDot = sj("・"), openParen = sj("（"), closeParen = sj("）"), asciiOpenParen = "(",
-                kakari = sj("係"), saki = sj("先");
+                kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"), boshuu = sj("募集");
 
     Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
     Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "問い合せ", "受付時間", "フリーダイヤル", "お客様相談"});
@@ -57,6 +57,9 @@ struct Vocabulary {
     Words contactTail = words({"電話", "TEL", "ＴＥＬ", "Tel", "FAX", "ＦＡＸ", "Fax", "E-Mail", "E-mail", "e-mail",
                                "Ｅメール", "Eメール", "メール", "http", "www", "ＵＲＬ", "URL", "（?", "?"});
     Words organiserTail = words({"へ", "まで", "あて", "に郵送", "にお送り", "宛てに"});
+    // The verb after an organiser in a sentence ("…県広報課に郵送してください").
+    Words sendTails = words({"に郵送", "にお送り", "へお送り", "までお送り", "へ郵送", "まで郵送", "へご応募",
+                             "までご応募", "に送", "へ送", "まで送", "あてに", "宛てに", "あてお"});
     Words sectionWords =
         words({"締切", "締め切り", "〆切", "しめきり", "期間", "消印", "必着", "応募方法", "賞品", "発表"});
     Words postOffice = words({"郵便局", "私書箱", "局留", "局止"});
@@ -598,6 +601,8 @@ std::string_view cleanOrganiser(std::string_view s, size_t* used = nullptr) {
     cutAt(findText(s, v.fullStop));
     for (const std::string& w : v.contactTail)
         cutAt(findText(s, w));
+    for (const std::string& w : v.sendTails)
+        cutAt(findText(s, w));
     for (size_t i = 0; i < s.size(); i += charLength(s, i)) {
         size_t len;
         if (s[i] == '?' && digitAt(s, i + 1, len) >= 0)
@@ -796,7 +801,10 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
                 if (startsWith(above, v.openParen) && endsWith(above, v.closeParen) && above.size() <= 16)
                     continue;
                 std::string_view o = organiserBefore(above, true);
-                if (o.empty() && isDestinationLine(cleanOrganiser(above)) && isTerminal(cleanOrganiser(above)))
+                // A line of its own: a 係, or under the destination's heading.
+                const bool headed = at > k && isDestinationHeading(readHeading(lines[at - k - 1].text));
+                if (o.empty() && isDestinationLine(cleanOrganiser(above)) &&
+                    (isTerminal(cleanOrganiser(above)) || headed))
                     o = cleanOrganiser(above);
                 if (!o.empty()) {
                     c.lines.emplace_back(o);
@@ -871,6 +879,20 @@ std::vector<std::string_view> sentences(std::string_view s) {
     return out;
 }
 
+bool commentIsTheWork(std::string_view s) {
+    const Vocabulary& v = vocab();
+    for (const std::string& w : v.comments)
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + w.size())) {
+            std::string_view after = s.substr(p + w.size());
+            for (const std::string* particle : {&v.wo, &v.no})
+                if (startsWith(after, *particle))
+                    after.remove_prefix(particle->size());
+            if (startsWith(after, v.boshuu))
+                return true;
+        }
+    return false;
+}
+
 // The requirements code from the notice's prose.
 struct CodeReading {
     char kind = '0', prize = '0', items = '0', comments = '0';
@@ -888,11 +910,18 @@ CodeReading readCode(const std::vector<Line>& lines, bool answerFound) {
             continue;
         work = work || containsAny(s, v.work);
         quiz = quiz || containsWordBut(s, v.question, v.questionNot);
-        if (containsWordBut(s, v.prize, v.prizeNot))
+        // "Ａ賞・Ｂ賞 の別": the words may be spaced.
+        if (containsWordBut(squeezed(s), v.prize, v.prizeNot))
             r.prize = '2';
-        for (std::string_view sentence : sentences(s))
-            if (containsWordBut(sentence, v.comments, v.commentsNot) && !containsAny(sentence, v.refusals))
+        for (std::string_view sentence : sentences(s)) {
+            if (!containsWordBut(sentence, v.comments, v.commentsNot) || containsAny(sentence, v.refusals))
+                continue;
+            // "応援メッセージ募集": the message is the work itself.
+            if (commentIsTheWork(sentence))
+                work = true;
+            else
                 r.comments = '2';
+        }
         // Particulars count where the notice asks for them: a list of two or
         // more, or one with a word of writing.
         std::vector<size_t> named;
@@ -1015,7 +1044,9 @@ bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std
 
 const std::string& alreadyMarkedMessage() { return vocab().alreadyMarked; }
 
-bool hasWorkingMarks(std::string_view text) { return workingBlocks(text).any(); }
+bool hasWorkingMarks(std::string_view text, const PostalCheck* postal) {
+    return proposeMarks(text, postal).alreadyMarked;
+}
 
 NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
     const Vocabulary& v = vocab();

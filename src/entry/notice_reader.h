@@ -62,10 +62,12 @@ struct NoticeProposal {
     std::vector<std::string> notes;
 };
 
-// "Already work" as in a full-auto file: a destination marker followed by a
-// postal-code line and an address line, or an answer or requirements marker
-// followed by its value. Mark-like headings followed by prose do not count.
-bool hasWorkingMarks(std::string_view text);
+// "Already work" as in a full-auto file: the analysis itself reads a
+// destination (a postal code and an address under it), an answer or a
+// requirements code from the text, and the reader would add nothing to them.
+// Mark-like headings followed by prose do not count. The dictionary, when
+// given, judges the destinations the reader would propose.
+bool hasWorkingMarks(std::string_view text, const PostalCheck* postal = nullptr);
 
 // text is Shift-JIS with CR LF breaks (a lone LF counts as a break too).
 NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal);

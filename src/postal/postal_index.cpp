@@ -848,7 +848,8 @@ bool Index::businessAt(uint32_t b, const AddressText& address) const {
     std::string_view ownNumbers;
     std::vector<std::string_view> written; // the address after the business's town, where it fits
     const Match m = search(own);
-    if (!m.areas.empty()) {
+    // Found down to a town; a whole city's code would let any of its towns pass.
+    if (!m.areas.empty() && !matchTown(m.areas.front()).empty()) {
         size_t ownPref = 0;
         prefAt(own, ownPref);
         ownNumbers = std::string_view(own).substr(std::min(own.size(), ownPref + m.length));
@@ -912,11 +913,13 @@ bool Index::townFits(uint32_t i, std::string_view rest, std::string_view tail) c
         const size_t at = after.find(name);
         if (at == std::string_view::npos)
             return false;
+        // A floor's code wants its floor written; the building's own code
+        // stands for the basement or a floor not written.
         const int written = writtenFloor(after.substr(at + name.size()));
-        if (written == 0)
-            return true;
         if (x.floor == 0 || x.floor == kBasement)
-            return written < 0;
+            return written <= 0;
+        if (written == 0)
+            return false;
         return written == x.floor || (x.floor < 0 && written == kBasement);
     }
     // A building with codes of its own is not the town's.

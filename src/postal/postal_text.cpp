@@ -252,8 +252,10 @@ std::string normaliseAddress(std::string_view utf8) {
         }
         // 福ノ神 and 福の神 (and 之) are one name; a kanji numeral before it is a digit by now.
         // Only what comes before counts, so that "上之" reads the same before "九丁目" and alone.
+        // A ノ that begins a katakana word ("ノカナン") stays.
         if ((c == U'ノ' || c == U'之') && i > 0 &&
-            (isKanji(cps[i - 1]) || (cps[i - 1] >= U'0' && cps[i - 1] <= U'9'))) {
+            (isKanji(cps[i - 1]) || (cps[i - 1] >= U'0' && cps[i - 1] <= U'9')) &&
+            (c == U'之' || i + 1 == n || !((cps[i + 1] >= U'ァ' && cps[i + 1] <= U'ヺ') || cps[i + 1] == U'ー'))) {
             appendUtf8(out, U'の');
             continue;
         }
@@ -261,7 +263,8 @@ std::string normaliseAddress(std::string_view utf8) {
             ++i;
             continue;
         }
-        if (c == U'字')
+        // 字 before a name goes; the 字 of "十字" is part of one.
+        if (c == U'字' && !(i > 0 && (kanjiDigit(cps[i - 1]) >= 0 || kanjiUnit(cps[i - 1]) > 0)))
             continue;
         if (c >= U'a' && c <= U'z') {
             out += static_cast<char>(c - U'a' + U'A');

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"floor_code_building_below", "100-7015", {"東京都千代田区丸の内２－７－２", "ＪＰタワー　15F"}, nullptr},
         {"floor_code_another_floor", "100-7014", {"東京都千代田区丸の内２－７－２ ＪＰタワー１５階"}, ""},
         {"floor_code_without_the_building", "100-7015", {"東京都千代田区丸の内２－７－２"}, ""},
+        {"floor_code_without_the_floor", "100-7015", {"東京都千代田区丸の内２－７－２ＪＰタワー"}, ""},
         {"building_code_floor_unwritten", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー"}, nullptr},
         {"building_code_basement", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー地下１階"}, nullptr},
         {"building_code_for_a_floor", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー１５階"}, ""},
