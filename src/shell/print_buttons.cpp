@@ -9,14 +9,26 @@
 
 namespace penko {
 
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
-        return;
+std::optional<FormState> MainForm::pressPrint(CardSide side) {
+    // Checked before the dialog, so a bad p.CFG never costs a card, and a
+    // refused press leaves no history record either.
+    if (refusePrint(m_platform.dialogs(), checkSideAdjustments(side, PROFILE_REC)))
+        return std::nullopt;
+    // A card that would be wasted is asked about first; No leaves the form
+    // as it is, without a print or a history record.
     const FormState form = formState();
-    if (!confirmPrint(CardSide::Address, form))
-        return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Address, form, PROFILE_REC, addressWriting()); });
+    if (!confirmPrint(side, form))
+        return std::nullopt;
+    runPrintAction(m_platform, [&] { return sideLines(side, form, PROFILE_REC, addressWriting()); });
+    return form;
+}
+
+void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address); }
+
+void MainForm::BUTTON9_ON() {
+    // The record is written also when the dialog was cancelled.
+    if (const auto form = pressPrint(CardSide::Message))
+        appendHistory(*form);
 }
 
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
@@ -42,19 +54,6 @@ AddressWriting MainForm::addressWriting() const {
         w.reach = printerReach(*target);
     }
     return w;
-}
-
-void MainForm::BUTTON9_ON() {
-    // A refused press prints nothing and so leaves no history record either.
-    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
-        return;
-    // A card that would be wasted is asked about first; No leaves the form
-    // as it is, without a print or a history record.
-    const FormState form = formState();
-    if (!confirmPrint(CardSide::Message, form))
-        return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); });
-    appendHistory(form);
 }
 
 void MainForm::appendHistory(const FormState& form) {
