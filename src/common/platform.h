@@ -20,6 +20,17 @@ namespace penko {
 class PRINT_SURFACE;
 class ColumnShaper;
 
+// A job handed to the spooler, which may still end without printing (a
+// filter that fails, a transfer cut off) although the spooler took it.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // Follows the job for a moment: returns once it printed, or while it is
+    // still pending, held or printing when the moment is over; throws the
+    // printer error when it ended without printing. Safe on any thread.
+    virtual void follow() = 0;
+};
+
 // One control of the form: an edit or a label. Texts are Shift-JIS bytes.
 class Control {
 public:
@@ -131,6 +142,18 @@ public:
     virtual bool verticalAddress() { return false; }
     // The print face's shaping for vertical columns; null without the face.
     virtual std::shared_ptr<const ColumnShaper> columnShaper() { return nullptr; }
+    // Runs then once job is known not to have failed, after what earlier
+    // calls ran, so the records of the presses keep their order; with no job
+    // and nothing before it, at once. A job that fails runs nothing: its
+    // error is reported, naming card. Here the job is followed at once and
+    // its error propagates.
+    virtual void afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) {
+        (void)card;
+        if (job)
+            job->follow();
+        if (then)
+            then();
+    }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
     // One step of a wait that polls (a lock another program holds): the

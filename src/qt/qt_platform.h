@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
+#include "qt/qt_print_follows.h"
 
 namespace penko {
 
@@ -37,6 +38,12 @@ public:
     std::optional<PrintTarget> printTarget() override;
     bool verticalAddress() override;
     std::shared_ptr<const ColumnShaper> columnShaper() override;
+    // The job is followed in the background and the press returns at once;
+    // then runs in the form's action frame when the job's turn comes.
+    void afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) override;
+    // Waits for the jobs still followed and runs what comes after them: the
+    // program ends only then, so no record is lost.
+    void finishPrints() { m_follows.finish(); }
     Date today() override;
     int deliveryDays() override;
     void quit(int exitCode) override;
@@ -73,6 +80,7 @@ private:
         std::optional<PrintTarget> target;
     };
     Press m_press;
+    PrintFollows m_follows;
 };
 
 } // namespace penko

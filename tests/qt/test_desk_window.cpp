@@ -514,6 +514,8 @@ protected:
     void printSide(DeskWindow* desk, CardSide side, bool accept = true) {
         test::onModal<QPrintDialog>([accept](QPrintDialog* d) { accept ? d->accept() : d->reject(); });
         desk->printBatch(side);
+        // The records follow the job, in the background.
+        platform.finishPrints();
     }
 };
 

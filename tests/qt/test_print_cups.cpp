@@ -108,6 +108,8 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
     findCardMenu(platform.window())->testSheet(CardSide::Address);
     EXPECT_EQ(rememberedPrintSetup().printer, (PrinterId{false, kCardQueue}));
 
+    // The record follows the job, in the background.
+    platform.finishPrints();
     const Date today = platform.today();
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%02d,", today.year % 100, today.month, today.day);
