@@ -12,6 +12,10 @@ namespace penko {
 
 namespace {
 
+// A byte of A to Z or a to z: std::isalpha follows the desktop's locale,
+// where a CP932 byte may count as a letter.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 using Words = std::vector<std::string>;
 
 Words words(std::initializer_list<const char*> utf8) {
@@ -268,6 +272,8 @@ struct CodeHit {
 
 std::optional<CodeHit> findPostalCode(std::string_view line) {
     const Vocabulary& v = vocab();
+    if (!hasDigit(line))
+        return std::nullopt;
     size_t back = std::string_view::npos; // where the character before i starts
     for (size_t i = 0; i < line.size(); back = i, i += charLength(line, i)) {
         size_t p = i;
@@ -291,8 +297,7 @@ std::optional<CodeHit> findPostalCode(std::string_view line) {
         // Not the tail of a longer number (a telephone number's middle).
         if (!mark && back != std::string_view::npos) {
             size_t len;
-            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 ||
-                std::isalpha(static_cast<unsigned char>(line[back])))
+            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 || isAsciiLetter(line[back]))
                 continue;
         }
         std::string digits;
@@ -394,6 +399,9 @@ bool isDestinationHeading(const Heading& h) {
 // answer. The answer is on the line (value) or, when empty, on the next one.
 std::optional<std::string_view> answerHeading(std::string_view line) {
     const Vocabulary& v = vocab();
+    // Its words first: reading a heading costs more.
+    if (!containsAny(line, v.answerHeads) && !containsAny(line, v.answerLetters))
+        return std::nullopt;
     const Heading h = readHeading(line);
     if (equalsAny(h.word, v.answerHeads)) {
         // The word must end there: "正解者の中から" reads no heading.
@@ -461,9 +469,8 @@ bool isDestinationLine(std::string_view s) {
         return false;
     if (findPostalCode(s) || isDateLine(s) || containsAny(s, v.noAddress) || containsAny(s, v.contact))
         return false;
-    // The headings' words first: reading a heading costs more.
-    const bool answerLike = containsAny(s, v.answerHeads) || containsAny(s, v.answerLetters);
-    return !(answerLike && answerHeading(s)) && !(contains(s, v.saki) && isDestinationHeading(readHeading(s)));
+    // The heading's word first: reading a heading costs more.
+    return !answerHeading(s) && !(contains(s, v.saki) && isDestinationHeading(readHeading(s)));
 }
 
 bool isTerminal(std::string_view s) {
