@@ -92,6 +92,9 @@ public:
         const PointMm offset{target.offsetRight, target.offsetDown};
         if (offset.x != 0 || offset.y != 0)
             painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
+        // The cells from the origin the profile was made for.
+        if (now.shift.x != 0 || now.shift.y != 0)
+            painter.translate(mmToTwips(now.shift.x), mmToTwips(now.shift.y));
         if (m_decorate) {
             painter.save();
             // The page as the engine addresses it: in whole points (Qt's postcard is 283 x 420 pt).
@@ -124,6 +127,12 @@ public:
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
         if (spooled)
             m_notice = judgeSubmission(*cups, queue, codec::toUtf8(documentName()), where());
+        // A card's first print fixes the origin its profile is laid out from; a test sheet is no card.
+        if (!m_decorate) {
+            Settings settings;
+            if (!settings.printOrigin(profileFolder()))
+                settings.setPrintOrigin(profileFolder(), now.origin());
+        }
         if (!told.isEmpty())
             m_notice = codec::fromUtf8(told.toStdString()) + (m_notice.empty() ? "" : "\r\n" + m_notice);
     }
