@@ -46,8 +46,11 @@ void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
     surface.endDocument();
 }
 
-bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
-    return runPrintAction(platform, platform.createPrintSurface(), compose);
+bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose,
+                    const std::function<std::string()>& handed) {
+    return runPrintAction(
+        platform, platform.createPrintSurface(),
+        [&]() -> std::optional<std::vector<PrintSide>> { return std::vector<PrintSide>{compose()}; }, handed);
 }
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
@@ -57,8 +60,10 @@ bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
 }
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
-                    const std::function<std::optional<std::vector<PrintSide>>()>& compose) {
+                    const std::function<std::optional<std::vector<PrintSide>>()>& compose,
+                    const std::function<std::string()>& handed) {
     std::string notice;
+    bool held = false;
     {
         if (!surface->choosePrinter())
             return false;
@@ -68,9 +73,15 @@ bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
         platform.setPointer(Pointer::Hourglass);
         printSides(*surface, *sides);
         notice = surface->notice();
+        held = surface->jobHeld();
         surface.reset();
     }
     platform.setPointer(Pointer::Arrow);
+    if (handed) {
+        const std::string said = handed();
+        if (held && !said.empty())
+            notice += said;
+    }
     if (!notice.empty())
         platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
     return true;

@@ -17,13 +17,18 @@ bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& probl
 // and prints it with the hourglass shown. Returns false when the dialog was
 // cancelled. A surface error propagates; the surface's destructor then
 // aborts the job.
-bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose);
+// handed, when given, runs once the job is handed over (before any notice
+// about it), and what it returns is added to the notice of a held job: the
+// message side writes its record there, so that the notice can say so.
+bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose,
+                    const std::function<std::string()>& handed = {});
 // The same on a surface of the caller's.
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
                     const std::function<PrintSide()>& compose);
 // The same with a page per side, as one document; compose returns nothing
 // to cancel, and the surface is then dropped unprinted (false).
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
-                    const std::function<std::optional<std::vector<PrintSide>>()>& compose);
+                    const std::function<std::optional<std::vector<PrintSide>>()>& compose,
+                    const std::function<std::string()>& handed = {});
 
 } // namespace penko

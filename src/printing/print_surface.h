@@ -26,6 +26,8 @@ public:
     // After endDocument: a notice for the user about a job that was handed
     // over but will not come out at once (Shift-JIS), else empty.
     virtual std::string notice() const { return {}; }
+    // After endDocument: the job waits in a stopped queue.
+    virtual bool jobHeld() const { return false; }
 };
 
 } // namespace penko

@@ -71,6 +71,7 @@ public:
     void endDocument() override {
         m_printer->setDocName(toQString(documentName()));
         m_notice.clear();
+        m_held = false;
         const CupsLibrary* cups =
             m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty() ? cupsLibrary()
                                                                                                          : nullptr;
@@ -118,13 +119,16 @@ public:
         clearCells();
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
-        if (spooled)
+        if (spooled) {
             m_notice = judgeSubmission(*cups, queue, codec::toUtf8(documentName()), where());
+            m_held = queue.stopped;
+        }
         if (!told.isEmpty())
             m_notice = codec::fromUtf8(told.toStdString()) + (m_notice.empty() ? "" : "\r\n" + m_notice);
     }
 
     std::string notice() const override { return m_notice; }
+    bool jobHeld() const override { return m_held; }
 
 private:
     QFont fontAt(int points) const { return printFont(m_face, points); }
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<QPrinter> m_pdf;
     QPrinter* m_printer = nullptr;
     std::string m_notice;
+    bool m_held = false;
 };
 
 } // namespace

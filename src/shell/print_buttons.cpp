@@ -1,5 +1,6 @@
 // "表印字" and "裏印字": the adjustments checked, the question asked, the side
 // composed from the form and printed; 裏印字 then appends its history record.
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/history.h"
 #include "printing/print_action.h"
@@ -33,8 +34,19 @@ void MainForm::BUTTON9_ON() {
     const FormState form = formState();
     if (!confirmPrint(CardSide::Message, form))
         return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); });
-    appendHistory(form);
+    // The record is written once the job is handed over, held or not, so a
+    // notice of a stopped printer can say the card is recorded; a cancelled
+    // dialog writes it too.
+    bool recorded = false;
+    runPrintAction(
+        m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); },
+        [&] {
+            appendHistory(form);
+            recorded = true;
+            return "\r\n" + sj("このはがきは印刷記録（RIREKI）に記録しました。");
+        });
+    if (!recorded)
+        appendHistory(form);
 }
 
 void MainForm::appendHistory(const FormState& form) {
