@@ -104,7 +104,11 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     header->setStretchLastSection(true);
     // At the window's first size every column up to 注意 fits; the fills
     // share the rest.
-    const int widths[ColumnCount] = {36, 150, 130, 118, 78, 100, 170, 80, 70, 70, 60};
+    int widths[ColumnCount] = {36, 140, 120, 0, 0, 90, 160, 70, 70, 70, 60};
+    // The dates whole, in whatever face the desktop gives the list.
+    const QFontMetrics metrics(m_table->font());
+    widths[Deadline] = metrics.horizontalAdvance(u("2026年12月31日 消印有効")) + 12;
+    widths[LastDay] = metrics.horizontalAdvance(u("2026年12月31日")) + 12;
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     const QByteArray kept = Settings().deskColumns();

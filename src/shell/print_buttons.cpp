@@ -55,7 +55,7 @@ void MainForm::appendHistory(const FormState& form) {
     // The append may wait for another program's lock; a failure puts the
     // arrow back in the event dispatcher.
     m_platform.setPointer(Pointer::Hourglass);
-    appendRecord(historyFile(m_folder), record, std::chrono::seconds(3),
+    appendRecord(historyFile(m_folder), record, m_historyLockWait,
                  [this](std::chrono::milliseconds step) { m_platform.pause(step); });
     m_platform.setPointer(Pointer::Arrow);
 }

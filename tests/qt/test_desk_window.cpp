@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -434,10 +438,26 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     auto* manual = w.findChild<QDialog*>("manualWindow");
     ASSERT_NE(manual, nullptr);
     EXPECT_EQ(manual->windowTitle(), u("使い方"));
-    EXPECT_TRUE(manual->findChild<QTextBrowser*>("manualText")->toPlainText().contains(u("懸賞応募葉書自動印刷")));
+    auto* text = manual->findChild<QTextBrowser*>("manualText");
+    EXPECT_TRUE(text->toPlainText().contains(u("PENKO でできること"))) << "the Japanese guide";
+    // Opened at its top, every time, with its pictures found beside it.
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+        EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(text->textCursor().position(), 0);
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        manual->close();
+        showManual(&w);
+    }
+    for (const char* picture : {"docs/window.png", "docs/test_sheet.png"}) {
+        const QVariant image = text->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+        EXPECT_FALSE(image.isNull()) << picture;
+        EXPECT_GT(image.value<QImage>().width() + image.value<QPixmap>().width(), 100) << picture;
+    }
     manual->close();
     EXPECT_TRUE(aboutText(form).contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(aboutText(form).contains(u("郵便番号辞書")));
+    EXPECT_TRUE(aboutText(form).contains(u("ライセンス: GPL-3.0-or-later")));
 }
 
 // Both sides of three entries through a private spooler: one job "PENKO"
