@@ -469,7 +469,7 @@ void BM_GeneratedPairs(benchmark::State& state) {
     };
     std::map<std::string, Count> byKind;
     Count all;
-    size_t skipped = 0, floors = 0, floorsFilled = 0;
+    size_t skipped = 0, floors = 0, floorsFilled = 0, wholeCity = 0, wholeCityThrough = 0;
     std::vector<double> micros;
     for (auto _ : state) {
         Writer writer(*index, seed);
@@ -554,7 +554,9 @@ void BM_GeneratedPairs(benchmark::State& state) {
                 f.YUBINEDIT = fullWidthCode(n);
                 ++k.wrong;
                 ++all.wrong;
+                wholeCity += n % 10000 == 0;
                 if (postalReasons(index.get(), date, f).empty()) {
+                    wholeCityThrough += n % 10000 == 0;
                     ++k.through;
                     ++all.through;
                     const auto theirs = index->places(n);
@@ -577,6 +579,8 @@ void BM_GeneratedPairs(benchmark::State& state) {
     state.counters["neighbours"] = double(all.wrong);
     state.counters["let_through_pct"] = percent(all.through, all.wrong);
     state.counters["not_in_cp932"] = double(skipped);
+    state.counters["whole_city_neighbours"] = double(wholeCity);
+    state.counters["whole_city_let_through"] = double(wholeCityThrough);
     state.counters["floor_fill_pct"] = percent(floorsFilled, floors);
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {

@@ -622,8 +622,11 @@ void Index::derive() {
         }
     }
     // A building's own code without a floor ("（地階・階層不明）") is its name alone.
+    std::vector<uint8_t> floorCities(m_cities.size(), 0);
+    for (uint32_t i : buildings)
+        floorCities[m_areas[i].city] = 1;
     for (uint32_t i = 0; i < m_areas.size(); ++i) {
-        if (m_extra[i].kind != Plain || m_areas[i].normTown.len == 0)
+        if (!floorCities[m_areas[i].city] || m_extra[i].kind != Plain || m_areas[i].normTown.len == 0)
             continue;
         if (stems.count(buildingKey(m_areas[i].city, get(m_areas[i].normTown)))) {
             m_extra[i].kind = Building;
@@ -631,33 +634,37 @@ void Index::derive() {
             buildings.push_back(i);
         }
     }
-    // The building stands in the longest listed town that begins it.
+    // The building stands in the longest listed town that begins it (worked
+    // out once per building, whose floors share it).
+    std::unordered_map<uint32_t, size_t> baseOf; // building's text: its base town's length
     for (uint32_t i : buildings) {
         const Area& a = m_areas[i];
         const City& c = m_cities[a.city];
         const std::string_view stem = get(a.normTown).substr(0, stemLen[i]);
-        size_t base = 0;
-        std::vector<size_t> lengths;
-        forEachPrefix(stem, stem.size(), [&](size_t l) {
-            if (l < stem.size())
-                lengths.push_back(l);
-            return false;
-        });
-        for (auto l = lengths.rbegin(); l != lengths.rend() && base == 0; ++l) {
-            const auto [lo, hi] = townRange(c, stem.substr(0, *l));
-            for (uint32_t k = lo; k < hi; ++k)
-                if (m_extra[m_towns[k]].kind == Plain) {
-                    base = *l;
-                    break;
-                }
-        }
-        Extra& x = m_extra[i];
-        x.townLen = static_cast<uint16_t>(base);
         uint32_t& text = stems[buildingKey(a.city, stem)];
         if (text == 0) {
+            size_t base = 0;
+            std::vector<size_t> lengths;
+            forEachPrefix(stem, stem.size(), [&](size_t l) {
+                if (l < stem.size())
+                    lengths.push_back(l);
+                return false;
+            });
+            for (auto l = lengths.rbegin(); l != lengths.rend() && base == 0; ++l) {
+                const auto [lo, hi] = townRange(c, stem.substr(0, *l));
+                for (uint32_t k = lo; k < hi; ++k)
+                    if (m_extra[m_towns[k]].kind == Plain) {
+                        base = *l;
+                        break;
+                    }
+            }
             text = static_cast<uint32_t>(m_texts.size());
             m_texts.emplace_back(stem.substr(base));
+            baseOf[text] = base;
         }
+        const size_t base = baseOf[text];
+        Extra& x = m_extra[i];
+        x.townLen = static_cast<uint16_t>(base);
         x.building = text;
         m_buildings[buildingKey(a.city, stem.substr(0, base))].push_back(i);
         m_cityBuildings[a.city] = 1;

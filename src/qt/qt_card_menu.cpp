@@ -76,8 +76,8 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const PrintTarget& target) {
-        drawTestSheetGuides(p, target, zipBoxes);
+    const PageDecoration guides = [zipBoxes](QPainter& p, const PrintTarget& target, const QRectF& pageMm) {
+        drawTestSheetGuides(p, target, zipBoxes, pageMm);
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page,
