@@ -198,7 +198,12 @@ private:
     // The file-open dialog and the raw read shared by both loaders; false
     // when cancelled or refused, with the refusal already shown. (shell/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target);  // (shell/label_actions.cpp)
+    void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
+    // A print button's press: the adjustments' refusal, the question, the
+    // print; the form as printed once past the question (also when the
+    // dialog was then cancelled), else nothing. handed runs once the job is
+    // handed over; its text ends a held job's notice.  (shell/print_buttons.cpp)
+    std::optional<FormState> pressPrint(CardSide side, const std::function<std::string(const FormState&)>& handed = {});
     void appendHistory(const FormState& form); // (shell/print_buttons.cpp)
     // The controls' values, read once by a procedure, and the write-back of
     // what its plain functions changed.             (shell/form_values.cpp)

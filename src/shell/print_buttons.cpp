@@ -8,14 +8,37 @@
 
 namespace penko {
 
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
-        return;
+std::optional<FormState> MainForm::pressPrint(CardSide side,
+                                              const std::function<std::string(const FormState&)>& handed) {
+    // Checked before the dialog, so a bad p.CFG never costs a card, and a
+    // refused press leaves no history record either.
+    if (refusePrint(m_platform.dialogs(), checkSideAdjustments(side, PROFILE_REC)))
+        return std::nullopt;
+    // A card that would be wasted is asked about first; No leaves the form
+    // as it is, without a print or a history record.
     const FormState form = formState();
-    if (!confirmPrint(CardSide::Address, form))
-        return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Address, form, PROFILE_REC); });
+    if (!confirmPrint(side, form))
+        return std::nullopt;
+    runPrintAction(
+        m_platform, [&] { return sideLines(side, form, PROFILE_REC); },
+        handed ? std::function<std::string()>([&] { return handed(form); }) : std::function<std::string()>());
+    return form;
+}
+
+void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address); }
+
+void MainForm::BUTTON9_ON() {
+    // The record is written once the job is handed over, held or not, so a
+    // notice of a stopped printer can say the card is recorded; a cancelled
+    // dialog writes it too.
+    bool recorded = false;
+    const auto form = pressPrint(CardSide::Message, [&](const FormState& f) {
+        appendHistory(f);
+        recorded = true;
+        return "\r\n" + sj("このはがきは印刷記録（RIREKI）に記録しました。");
+    });
+    if (form && !recorded)
+        appendHistory(*form);
 }
 
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
@@ -23,30 +46,6 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
     if (form.YUBINEDIT.empty())
         form.YUBINEDIT = codeWhenEmpty;
     return sideLines(CardSide::Address, form, rec);
-}
-
-void MainForm::BUTTON9_ON() {
-    // A refused press prints nothing and so leaves no history record either.
-    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
-        return;
-    // A card that would be wasted is asked about first; No leaves the form
-    // as it is, without a print or a history record.
-    const FormState form = formState();
-    if (!confirmPrint(CardSide::Message, form))
-        return;
-    // The record is written once the job is handed over, held or not, so a
-    // notice of a stopped printer can say the card is recorded; a cancelled
-    // dialog writes it too.
-    bool recorded = false;
-    runPrintAction(
-        m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); },
-        [&] {
-            appendHistory(form);
-            recorded = true;
-            return "\r\n" + sj("このはがきは印刷記録（RIREKI）に記録しました。");
-        });
-    if (!recorded)
-        appendHistory(form);
 }
 
 void MainForm::appendHistory(const FormState& form) {
