@@ -89,26 +89,13 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
             Answer::Yes)
             return BatchOutcome::Cancelled;
     const Date today = platform.today();
-    std::vector<std::string> records;
-    const bool printed = runPrintAction(platform, std::move(surface), [&]() -> std::optional<std::vector<PrintSide>> {
-        std::vector<PrintSide> sides;
-        sides.reserve(cards.size());
-        const int total = static_cast<int>(cards.size());
-        for (int i = 0; i < total; ++i) {
-            const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
-            sides.push_back(sideLines(side, form, profile));
-            if (side == CardSide::Message)
-                records.push_back(historyRecord(today, form));
-            if (progress && !progress(i + 1, total)) {
-                return std::nullopt; // the surface is dropped unprinted
-            }
-        }
-        return sides;
-    });
-    if (!printed)
-        return BatchOutcome::Cancelled;
-    if (!records.empty()) {
-        const std::filesystem::path rireki = historyFile(folder);
+    // Filled while the cards are composed, written once the job is known to
+    // print, after the records of earlier prints.
+    auto records = std::make_shared<std::vector<std::string>>();
+    const std::filesystem::path rireki = historyFile(folder);
+    const auto write = [&platform, records, rireki, names = cardNames(reasons)] {
+        if (records->empty())
+            return;
         try {
             std::unordered_set<std::string> already;
             const HistoryFile history = HistoryFile::load(rireki);
@@ -117,7 +104,7 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
                     already.insert(historyRecord(std::string(history.date(i)), std::string(history.organiser(i)),
                                                  std::string(history.prize(i)), history.answer(i)));
             std::string append;
-            for (const std::string& record : records)
+            for (const std::string& record : *records)
                 if (already.insert(record).second)
                     append += record;
             platform.setPointer(Pointer::Hourglass);
@@ -130,11 +117,32 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
             // The cards are on paper by now: the user must know which of
             // them RIREKI does not hold, or they are sent twice.
             throw Error(e.code(),
-                        sj("はがきは印刷しましたが、印刷記録（RIREKI）に記録できませんでした: ") + cardNames(reasons) +
-                            sj("。") + e.text(),
+                        sj("はがきは印刷しましたが、印刷記録（RIREKI）に記録できませんでした: ") + names + sj("。") +
+                            e.text(),
                         e.where());
         }
-    }
+    };
+    const std::string card = sj("まとめて印刷（") + std::to_string(cards.size()) + sj(" 枚）");
+    const bool printed = runPrintAction(
+        platform, std::move(surface),
+        [&]() -> std::optional<std::vector<PrintSide>> {
+            std::vector<PrintSide> sides;
+            sides.reserve(cards.size());
+            const int total = static_cast<int>(cards.size());
+            for (int i = 0; i < total; ++i) {
+                const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
+                sides.push_back(sideLines(side, form, profile));
+                if (side == CardSide::Message)
+                    records->push_back(historyRecord(today, form));
+                if (progress && !progress(i + 1, total)) {
+                    return std::nullopt; // the surface is dropped unprinted
+                }
+            }
+            return sides;
+        },
+        card, write);
+    if (!printed)
+        return BatchOutcome::Cancelled;
     return BatchOutcome::Printed;
 }
 

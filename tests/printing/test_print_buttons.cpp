@@ -88,28 +88,6 @@ TEST_F(PrintButtons, CancelPrintsNothingAndLeavesThePointer) {
     EXPECT_EQ(form.FILE_NAME, "RIREKI");
 }
 
-// A job handed to a stopped printer is held: the record is written as for
-// any job handed over, and the notice says so; the address side has none.
-TEST_F(PrintButtons, AHeldJobsNoticeSaysTheCardIsRecorded) {
-    platform.jobNotice = sj("プリンター x は停止しています。");
-    platform.jobHeld = true;
-    platform.printerAnswers = {true, true, true};
-    form.runEvent("BUTTON9_ON");
-    EXPECT_EQ(history(), record());
-    ASSERT_EQ(platform.fakeDialogs().messages.size(), 1u);
-    EXPECT_EQ(platform.fakeDialogs().messages[0].text,
-              sj("プリンター x は停止しています。\r\nこのはがきは印刷記録（RIREKI）に記録しました。"));
-    form.runEvent("BUTTON8_ON");
-    ASSERT_EQ(platform.fakeDialogs().messages.size(), 2u);
-    EXPECT_EQ(platform.fakeDialogs().messages[1].text, sj("プリンター x は停止しています。"));
-    EXPECT_EQ(history(), record()) << "one record";
-    // A notice of another kind (a job that came out cropped) says nothing of it.
-    platform.jobHeld = false;
-    form.runEvent("BUTTON9_ON");
-    ASSERT_EQ(platform.fakeDialogs().messages.size(), 3u);
-    EXPECT_EQ(platform.fakeDialogs().messages[2].text, sj("プリンター x は停止しています。"));
-}
-
 struct RefusalRow {
     const char* name;
     const char* procedure;

@@ -464,7 +464,6 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
 // per side, one page per card, each page's text what the button prints for
 // that entry; in order, then reversed from card 2.
 TEST(DeskCups, ThreeEntriesAsOneJobPerSide) {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
@@ -502,12 +501,6 @@ TEST(DeskCups, ThreeEntriesAsOneJobPerSide) {
     ASSERT_EQ(refused.exitCode, 0) << refused.out.toStdString();
     ASSERT_TRUE(refused.out.contains("[  PASSED  ] 1 test")) << refused.out.toStdString();
     cups.stop();
-    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf", of this run.
-    for (const QStringList& j : jobs)
-        for (const QFileInfo& f :
-             QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + j.value(0) + ".pdf"}, QDir::Files))
-            if (f.lastModified() >= started)
-                QFile::remove(f.filePath());
 }
 
 class DeskCupsChild : public Desk {
@@ -521,6 +514,8 @@ protected:
     void printSide(DeskWindow* desk, CardSide side, bool accept = true) {
         test::onModal<QPrintDialog>([accept](QPrintDialog* d) { accept ? d->accept() : d->reject(); });
         desk->printBatch(side);
+        // The records follow the job, in the background.
+        platform.finishPrints();
     }
 };
 

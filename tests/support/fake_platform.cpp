@@ -106,9 +106,6 @@ void FakePrintSurface::record(PrintOp op) {
     m_platform.printOps.push_back(std::move(op));
 }
 
-std::string FakePrintSurface::notice() const { return m_platform.jobNotice; }
-bool FakePrintSurface::jobHeld() const { return m_platform.jobHeld; }
-
 bool FakePrintSurface::choosePrinter() {
     record({PrintOp::ChoosePrinter});
     if (m_platform.printerAnswers.empty()) {

@@ -178,8 +178,6 @@ public:
     void printEmptyLine() override;
     void endPage() override;
     void endDocument() override;
-    std::string notice() const override;
-    bool jobHeld() const override;
 
 private:
     void record(PrintOp op);
@@ -215,8 +213,6 @@ public:
 
     // Print surface script and record.
     std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test
-    std::string jobNotice;           // what the surface says of its job
-    bool jobHeld = false;            // and whether it waits in a stopped queue
     // Operation kind that throws a printer error when reached (none by default).
     int failAt = -1;
     std::vector<PrintOp> printOps;
