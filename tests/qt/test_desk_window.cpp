@@ -46,6 +46,7 @@
 #include "qt/qt_menu_bar.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_window_menu.h"
+#include "qt/sample_window.h"
 #include "shell/layout.h"
 #include "shell/main_form.h"
 
@@ -86,18 +87,8 @@ std::vector<std::string> formState(QtPlatform& platform, const MainForm& form) {
 }
 
 // The real window, bound and started in a folder holding the sample profile.
-class Desk : public ::testing::Test {
+class Desk : public test::SampleWindowTest {
 protected:
-    void SetUp() override {
-        QSettings("PENKO", "penko").clear();
-        folder.write("p.CFG", example("p.CFG"));
-        platform.bind(form);
-        platform.window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-        platform.runEvent("MAINFORM_START");
-        ASSERT_FALSE(platform.exitCode());
-    }
-    void TearDown() override { QSettings("PENKO", "penko").clear(); }
     // 応募予定 from the window menu's item; with no full-auto file loaded it
     // first asks for one in 自動読込's dialog.
     DeskWindow* openDeskOn(const char* file) {
@@ -114,10 +105,6 @@ protected:
         text.remove(QRegularExpression(u("[\\s　]")));
         return test::normalisedText(text).toStdString();
     }
-
-    test::TempFolder folder;
-    QtPlatform platform;
-    MainForm form{platform, folder.path()};
 };
 
 TEST_F(Desk, TheListOfTheSampleWithItsDeadlinesLacksAndTypedFills) {
