@@ -58,6 +58,9 @@ std::vector<LineBeyond> linesBeyond(const std::vector<PlacedCell>& cells, const 
     std::vector<LineBeyond> rows;
     std::vector<bool> beyond;
     for (const PlacedCell& c : cells) {
+        // Placed glyphs are judged by the layout that placed them (PrintSide::unfit).
+        if (c.glyph >= 0)
+            continue;
         const auto key = std::make_pair(c.page, c.top);
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {

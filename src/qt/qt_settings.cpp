@@ -173,6 +173,10 @@ int Settings::deliveryDays() const {
 
 void Settings::setDeliveryDays(int days) { m_file.setValue(QStringLiteral("deadline/deliveryDays"), days); }
 
+bool Settings::verticalAddress() const { return m_file.value(QStringLiteral("address/vertical"), false).toBool(); }
+
+void Settings::setVerticalAddress(bool vertical) { m_file.setValue(QStringLiteral("address/vertical"), vertical); }
+
 QByteArray Settings::deskColumns() const { return m_file.value(QStringLiteral("desk/columns")).toByteArray(); }
 
 void Settings::setDeskColumns(const QByteArray& state) { m_file.setValue(QStringLiteral("desk/columns"), state); }

@@ -21,8 +21,9 @@ enum class WindowAction {
     PostalDictionary, // 郵便番号辞書…
     MarkNotice,       // 印を付けて読み込む…
     AppendToFullAuto, // 全自動ファイルに追加…
+    VerticalAddress,  // 宛名を縦書きにする (a check item)
 };
-inline constexpr int kWindowActionCount = 8;
+inline constexpr int kWindowActionCount = 9;
 
 // The menu bar's menus, and what each shows, in order: one table, so an
 // item added to a menu is one row here.
