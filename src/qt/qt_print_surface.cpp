@@ -38,8 +38,9 @@ public:
           m_keepSetup(keepSetup), m_face(std::move(face)), m_decorate(std::move(decorate)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
-    QtPrintSurface(const QString& pdfPath, QString face)
-        : CellSurface([this](int points) { return measure(points); }), m_dialog(false), m_face(std::move(face)) {
+    QtPrintSurface(const QString& pdfPath, QString face, PageDecoration decorate)
+        : CellSurface([this](int points) { return measure(points); }), m_dialog(false), m_face(std::move(face)),
+          m_decorate(std::move(decorate)) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(pdfPath);
@@ -217,8 +218,10 @@ std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration
     return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(decorate), keepSetup);
 }
 
-std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face) {
-    return std::make_unique<QtPrintSurface>(QString::fromStdString(path), QString::fromStdString(face));
+std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face,
+                                                PageDecoration decorate) {
+    return std::make_unique<QtPrintSurface>(QString::fromStdString(path), QString::fromStdString(face),
+                                            std::move(decorate));
 }
 
 } // namespace penko
