@@ -20,7 +20,7 @@ PrintTarget postcardTarget() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::Postcard));
-    PrintTarget t = printTargetFor(printer);
+    PrintTarget t = printTargetOf(printSetupOf(printer));
     t.offsetRight = 2.0; // a printer that puts everything 2 mm right, 1 mm down
     t.offsetDown = 1.0;
     return t;

@@ -17,7 +17,7 @@ run_packages=(
 package_packages=(dpkg-dev file)
 test_packages=(
   "${package_packages[@]}" lintian
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   clang libclang-rt-14-dev clang-format
   poppler-utils cups cups-daemon cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf printer-driver-gutenprint
   xvfb xauth xdotool xclip imagemagick

@@ -17,7 +17,41 @@ std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, i
         std::reverse(cards.begin(), cards.end());
     const size_t skip = from <= 1 ? 0 : std::min(cards.size(), static_cast<size_t>(from - 1));
     cards.erase(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(skip));
+    for (size_t i = 0; i < cards.size(); ++i)
+        cards[i].number = static_cast<int>(skip + i + 1);
     return cards;
+}
+
+CardReasons cardReasons(FormCopy& copy, const BatchCard& card, CardSide side) {
+    copy.compose(card.entryText, card.fill);
+    MainForm& f = copy.form();
+    return {card.number,
+            addresseeName({f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(),
+                           f.EDIT8.text()}),
+            f.printReasons(side)};
+}
+
+std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) {
+    std::string lines;
+    size_t named = 0, more = 0;
+    for (const CardReasons& c : cards) {
+        if (c.reasons.empty())
+            continue;
+        if (named == kBatchQuestionLines) {
+            ++more;
+            continue;
+        }
+        ++named;
+        lines += std::to_string(c.number) + sj(" 枚目（") + c.addressee + sj("）: ");
+        for (const std::string& reason : c.reasons)
+            lines += reason;
+        lines += "\r\n";
+    }
+    if (named == 0)
+        return std::nullopt;
+    if (more > 0)
+        lines += sj("ほか ") + std::to_string(more) + sj(" 枚") + "\r\n";
+    return lines + sj("このまま印刷しますか？");
 }
 
 PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side) {
@@ -57,9 +91,17 @@ BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const s
                                                    : checkMessageAdjustments(form.PROFILE_REC);
     if (refusePrint(platform.dialogs(), problem) || cards.empty())
         return BatchOutcome::Refused;
+    FormCopy copy(platform, form);
+    // Asked once, before the print dialog, never card by card.
+    std::vector<CardReasons> reasons;
+    for (const BatchCard& card : cards)
+        reasons.push_back(cardReasons(copy, card, side));
+    if (const auto question = batchQuestion(reasons))
+        if (platform.dialogs().messageBox(sj("まとめて印刷"), *question, Buttons::YesNoDefaultNo, Icon::Information) !=
+            Answer::Yes)
+            return BatchOutcome::Cancelled;
     if (!surface->choosePrinter())
         return BatchOutcome::Cancelled;
-    FormCopy copy(platform, form);
     const Date today = platform.today();
     std::vector<PrintSide> sides;
     std::vector<std::string> records;

@@ -5,6 +5,7 @@
 // record per card.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,25 @@ namespace penko {
 struct BatchCard {
     std::string entryText; // as 次ﾃﾞｰﾀ puts it into MEDIT
     EntryFill fill;
+    int number = 0; // its place in the order, as "N 枚目から" counts; set by batchOrder
 };
 
 // The cards in the order they print: reversed when asked, from card `from`
-// (1-based, of that order) on.
+// (1-based, of that order) on, each numbered by its place in that order.
 std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, int from);
+
+// What the side's button would ask about one card: its reasons, and the
+// addressee it is for.
+struct CardReasons {
+    int number = 0;
+    std::string addressee;
+    std::vector<std::string> reasons;
+};
+CardReasons cardReasons(FormCopy& copy, const BatchCard& card, CardSide side);
+// The one question before a batch, naming every card with a reason (at most
+// kBatchQuestionLines of them, then how many more); nothing when no card has one.
+inline constexpr size_t kBatchQuestionLines = 10;
+std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards);
 
 // Each card's side, composed on copy.
 PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side);
@@ -36,7 +51,8 @@ using BatchProgress = std::function<bool(int done, int total)>;
 enum class BatchOutcome { Printed, Refused, Cancelled };
 
 // The whole batch on the window's form: the adjustments' refusal as the
-// button shows it, the print dialog once, the cards composed and printed as
+// button shows it, the one question "まとめて印刷" when a card has a reason
+// its side's button would ask (No prints nothing), the print dialog once, the cards composed and printed as
 // one job, the notice, then the records (message side only) appended to
 // RIREKI in order once the job was handed over; a record already in RIREKI
 // (a card printed again the same day) is not appended a second time. A

@@ -125,6 +125,7 @@ SetteiResult analyseEntry(std::string_view text) {
                 labelPrefix = t.work;
                 writeIn = t.work;
             } else if (kind == kAnswerKindAnswer) {
+                r.answerAsked = true;
                 labelPrefix = t.answerPrefix;
             } else {
                 labelPrefix.clear();

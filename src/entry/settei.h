@@ -16,6 +16,7 @@ struct SetteiResult {
     std::optional<std::string> EDIT8; // the answer line
     std::optional<std::string> EDIT9; // comment placeholder
     int answerToggles = 0;            // BUTTON14_ON runs, one per kind byte "2"
+    bool answerAsked = false;         // a code's kind byte was "1": the card needs an answer
     std::optional<std::string> ITEM_SET;
     std::optional<std::string> TEXT5;
     std::optional<std::string> message; // text of the closing "記入事項" box

@@ -1,16 +1,24 @@
 #include "postal/postal_dictionary.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <utility>
+
+#include "common/codec.h"
+#include "common/error.h"
+#include "common/file_io.h"
 
 namespace penko::postal {
 
@@ -23,18 +31,16 @@ struct Candidate {
     enum Kind { SkkAreas, SkkOffices, Utf8Areas, KenAll, Jigyosyo } kind;
 };
 
+// A source or a file to import: a plain file, opened without waiting, its
+// size judged before any byte is read.
 std::optional<std::string> readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in)
+    std::string bytes;
+    try {
+        if (readFileUpTo(file, kImportMaxBytes, bytes) > kImportMaxBytes)
+            return std::nullopt;
+    } catch (const std::exception&) {
         return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (in.gcount() != size)
-        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -54,10 +60,11 @@ YearMonth monthOf(int64_t seconds) {
 
 // The SKK file's own date, from its head, without reading the rest.
 YearMonth skkDate(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(2048, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    std::string head;
+    try {
+        head = readFileHead(file, 2048);
+    } catch (const std::exception&) {
+    }
     std::vector<Problem> ignored;
     const std::string utf8 = decodeLines(head.substr(0, head.rfind('\n') + 1), "EUC-JISX0213", {}, ignored);
     const auto date = readSkk(
@@ -103,17 +110,32 @@ std::string lower(std::string s) {
 
 } // namespace
 
+namespace {
+
+// A HOME that does not exist (a service account's /nonexistent) gets no
+// folders made under it: PENKO then runs without a cache and an import.
+std::optional<fs::path> existingHome() {
+    const char* home = std::getenv("HOME");
+    struct stat st {};
+    if (!home || !*home || ::stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return fs::path(home);
+}
+
+} // namespace
+
 Sources Sources::system() {
     Sources s;
+    const auto home = existingHome();
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         s.dataDir = fs::path(xdg) / "penko";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        s.dataDir = fs::path(home) / ".local/share/penko";
+    else if (home)
+        s.dataDir = *home / ".local/share/penko";
     s.skkDir = "/usr/share/skk";
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
         s.cacheDir = fs::path(xdg) / "penko";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        s.cacheDir = fs::path(home) / ".cache/penko";
+    else if (home)
+        s.cacheDir = *home / ".cache/penko";
     return s;
 }
 
@@ -219,7 +241,10 @@ void Dictionary::build() {
 
 namespace {
 
-constexpr std::string_view kCacheHead = "PENKO postal cache 1\n";
+// A new field or a new layout is a new number here: an older file then
+// fails the head and is built again.
+constexpr std::string_view kCacheHead = "PENKO postal cache 2\n";
+constexpr size_t kSealBytes = kCacheHead.size() + sizeof(uint64_t) + sizeof(uint32_t);
 
 void putBlock(std::string& out, std::string_view block) {
     const uint64_t n = block.size();
@@ -240,50 +265,168 @@ std::optional<std::string_view> takeBlock(std::string_view& in) {
     return block;
 }
 
-std::vector<std::string> fieldsOf(std::string_view line) {
-    std::vector<std::string> f(1);
-    for (char c : line) {
-        if (c == '\t')
-            f.emplace_back();
-        else
-            f.back() += c;
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> f;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            return f;
+        start = tab + 1;
     }
-    return f;
+}
+
+// Digits only, whole, within the type: anything else is a damaged file.
+template <typename T>
+std::optional<T> numberOf(std::string_view s) {
+    T value{};
+    if (s.empty() || s.front() == '-' || s.front() == '+')
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<YearMonth> yearMonthOf(std::string_view year, std::string_view month) {
+    const auto y = numberOf<int>(year);
+    const auto m = numberOf<int>(month);
+    if (!y || !m || *m < 1 || *m > 12)
+        return std::nullopt;
+    return YearMonth{*y, *m};
+}
+
+uint32_t crcOf(std::string_view bytes) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    // zlib takes at most a uInt at a time.
+    while (!bytes.empty()) {
+        const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n));
+        bytes.remove_prefix(n);
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+std::optional<CacheContent> parseCache(std::string_view bytes) {
+    if (bytes.size() < kSealBytes || bytes.substr(0, kCacheHead.size()) != kCacheHead)
+        return std::nullopt;
+    uint64_t length = 0;
+    uint32_t crc = 0;
+    std::memcpy(&length, bytes.data() + kCacheHead.size(), sizeof length);
+    std::memcpy(&crc, bytes.data() + kCacheHead.size() + sizeof length, sizeof crc);
+    std::string_view in = bytes.substr(kSealBytes);
+    if (length != bytes.size() || crc != crcOf(in))
+        return std::nullopt;
+    const auto storedKey = takeBlock(in);
+    const auto infoText = takeBlock(in);
+    if (!storedKey || !infoText)
+        return std::nullopt;
+    CacheContent content;
+    content.key = std::string(*storedKey);
+    DictionaryInfo& info = content.info;
+    info.fromCache = true;
+    bool counted = false;
+    std::string_view text = *infoText;
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        const std::vector<std::string_view> f = fieldsOf(text.substr(0, nl));
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        if (f[0] == "codes" && f.size() == 4 && !counted) {
+            const auto codes = numberOf<size_t>(f[1]);
+            const auto date = yearMonthOf(f[2], f[3]);
+            if (!codes || !date)
+                return std::nullopt;
+            info.codeCount = *codes;
+            info.date = *date;
+            counted = true;
+        } else if (f[0] == "source" && f.size() == 7 && (f[1] == "0" || f[1] == "1")) {
+            const auto date = yearMonthOf(f[2], f[3]);
+            const auto codes = numberOf<size_t>(f[4]);
+            if (!date || !codes || f[6].empty())
+                return std::nullopt;
+            info.sources.push_back({fs::path(f[6]), std::string(f[5]), *date, *codes, f[1] == "1"});
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!counted || info.sources.empty())
+        return std::nullopt;
+    content.index = Index::deserialise(in);
+    if (!content.index || content.index->codeCount() != info.codeCount)
+        return std::nullopt;
+    return content;
+}
+
+// The temporary files of an earlier writer ("postal-index.bin.<pid>.new"),
+// left by a full disk or a kill: removed once their process is gone.
+void removeOldTemporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".new") || name.size() <= prefix.size() + 4)
+            continue;
+        const auto pid = numberOf<int>(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4));
+        if (!pid || *pid <= 0)
+            continue;
+        struct stat st {};
+        const bool dead = *pid == ::getpid() || (::kill(*pid, 0) != 0 && errno == ESRCH);
+        if (dead && ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            (void)::unlink(it->path().c_str());
+    }
 }
 
 } // namespace
 
-bool Dictionary::loadCache(const fs::path& file, const std::string& key) {
-    const auto bytes = readAll(file);
-    if (!bytes || bytes->compare(0, kCacheHead.size(), kCacheHead) != 0)
-        return false;
-    std::string_view in(*bytes);
-    in.remove_prefix(kCacheHead.size());
-    const auto storedKey = takeBlock(in);
-    const auto infoText = takeBlock(in);
-    if (!storedKey || *storedKey != key || !infoText)
-        return false;
-    DictionaryInfo info;
-    info.fromCache = true;
-    std::string_view text = *infoText;
-    while (!text.empty()) {
-        const size_t nl = text.find('\n');
-        const std::vector<std::string> f = fieldsOf(text.substr(0, nl));
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-        if (f[0] == "codes" && f.size() == 4) {
-            info.codeCount = std::stoul(f[1]);
-            info.date = {std::stoi(f[2]), std::stoi(f[3])};
-        } else if (f[0] == "source" && f.size() == 7) {
-            info.sources.push_back({f[6], f[5], {std::stoi(f[2]), std::stoi(f[3])}, std::stoul(f[4]), f[1] == "1"});
-        } else {
-            return false;
-        }
+std::string sealCache(std::string_view body) {
+    std::string out(kCacheHead);
+    const uint64_t length = kSealBytes + body.size();
+    const uint32_t crc = crcOf(body);
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out.append(reinterpret_cast<const char*>(&crc), sizeof crc);
+    out.append(body);
+    return out;
+}
+
+std::string cacheFileBytes(const std::string& key, const DictionaryInfo& info, const Index& index) {
+    std::string text = "codes\t" + std::to_string(info.codeCount) + "\t" + std::to_string(info.date.year) + "\t" +
+                       std::to_string(info.date.month) + "\n";
+    for (const SourceInfo& s : info.sources)
+        text += "source\t" + std::string(s.business ? "1" : "0") + "\t" + std::to_string(s.date.year) + "\t" +
+                std::to_string(s.date.month) + "\t" + std::to_string(s.codes) + "\t" + s.what + "\t" + s.file.string() +
+                "\n";
+    std::string body;
+    putBlock(body, key);
+    putBlock(body, text);
+    body += index.serialise();
+    return sealCache(body);
+}
+
+std::optional<CacheContent> readCacheBytes(std::string_view bytes) noexcept {
+    try {
+        return parseCache(bytes);
+    } catch (const std::exception&) {
+        // Out of memory for a length the checksum happened to pass.
+        return std::nullopt;
     }
-    auto index = Index::deserialise(in);
-    if (!index || info.sources.empty())
+}
+
+bool Dictionary::loadCache(const fs::path& file, const std::string& key) {
+    std::string bytes;
+    try {
+        // Opened without waiting and refused unless a plain file: a pipe or
+        // a device at this path must not hang the first postal use.
+        if (readFileUpTo(file, kCacheMaxBytes, bytes) > kCacheMaxBytes)
+            return false;
+    } catch (const std::exception&) {
         return false;
-    m_index = std::move(index);
-    m_info = std::move(info);
+    }
+    auto content = readCacheBytes(bytes);
+    if (!content || content->key != key)
+        return false;
+    m_index = std::move(content->index);
+    m_info = std::move(content->info);
     m_newProblems.clear();
     m_built = true;
     return true;
@@ -303,29 +446,17 @@ void Dictionary::writeCache(const fs::path& file, const std::string& key) {
 
 void Dictionary::writeCacheFile(const fs::path& file, const std::string& key, const DictionaryInfo& info,
                                 const Index& index) {
-    std::string text = "codes\t" + std::to_string(info.codeCount) + "\t" + std::to_string(info.date.year) + "\t" +
-                       std::to_string(info.date.month) + "\n";
-    for (const SourceInfo& s : info.sources)
-        text += "source\t" + std::string(s.business ? "1" : "0") + "\t" + std::to_string(s.date.year) + "\t" +
-                std::to_string(s.date.month) + "\t" + std::to_string(s.codes) + "\t" + s.what + "\t" + s.file.string() +
-                "\n";
-    std::string out(kCacheHead);
-    putBlock(out, key);
-    putBlock(out, text);
-    out += index.serialise();
     // A cache that cannot be written only costs the next run its build.
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    // One temporary file per process, as two PENKOs may write at once.
-    const fs::path temp = file.string() + "." + std::to_string(::getpid()) + ".new";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        if (!f)
-            return;
+    try {
+        std::string out = cacheFileBytes(key, info, index);
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        removeOldTemporaries(file);
+        // A temporary file per process, removed on any failure; two PENKOs
+        // may write at once, and the later rename wins whole.
+        replaceFile(file, out);
+    } catch (const std::exception&) {
     }
-    fs::rename(temp, file, ec);
-    out = std::string();
     malloc_trim(0);
 }
 
@@ -357,16 +488,25 @@ std::vector<Problem> Dictionary::takeNewProblems() {
 
 Dictionary::ImportResult Dictionary::importFile(const fs::path& file) {
     const std::string shown = file.string();
-    auto bytes = readAll(file);
-    if (!bytes)
-        return {false, shown + " を読めません。"};
+    const std::string limit = std::to_string(kImportMaxBytes >> 20) + " MiB";
+    std::string read;
+    try {
+        if (readFileUpTo(file, kImportMaxBytes, read) > kImportMaxBytes)
+            return {false, shown + " は大きすぎます（取り込めるのは " + limit + " までです）。"};
+    } catch (const Error& e) {
+        return {false, shown + " を読めません。" + codec::toUtf8(e.text())};
+    }
+    std::optional<std::string> bytes = std::move(read);
     std::string name = lower(file.filename().string());
     int64_t modified = modifiedTime(file);
     if (bytes->compare(0, 4, "PK\x03\x04") == 0) {
-        auto entry = unzipEntry(*bytes, {"utf_all.csv", "utf_ken_all.csv", "ken_all.csv", "jigyosyo.csv"});
+        auto entry = unzipEntry(*bytes, {"utf_all.csv", "utf_ken_all.csv", "ken_all.csv", "jigyosyo.csv"},
+                                static_cast<size_t>(kImportMaxBytes));
         if (!entry)
             return {false,
-                    shown + " に utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV のどれも見つからないか、展開できません。"};
+                    shown +
+                        " に utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV のどれも見つからないか、展開できません（展開して " +
+                        limit + " までのものを取り込めます）。"};
         name = lower(entry->name);
         *bytes = std::move(entry->content);
         modified = entry->modified;
@@ -402,22 +542,20 @@ Dictionary::ImportResult Dictionary::importFile(const fs::path& file) {
     std::error_code ec;
     fs::create_directories(m_sources.dataDir, ec);
     const fs::path dest = m_sources.dataDir / target;
-    const fs::path temp = m_sources.dataDir / (std::string(target) + ".new");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out)
-            return {false, temp.string() + " に書けません。"};
+    // The name an earlier import wrote beside its file, left by a full disk.
+    if (struct stat st{}; ::lstat((dest.string() + ".new").c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::unlink((dest.string() + ".new").c_str());
+    try {
+        // A temporary file beside it, removed on any failure, renamed over it.
+        replaceFile(dest, *bytes);
+    } catch (const Error& e) {
+        return {false, dest.string() + " に書けません。" + codec::toUtf8(e.text())};
     }
     // The file keeps Japan Post's date, which says how new its data is.
-    fs::last_write_time(temp,
+    fs::last_write_time(dest,
                         fs::file_time_type::clock::now() +
                             std::chrono::seconds(modified - static_cast<int64_t>(std::time(nullptr))),
                         ec);
-    fs::rename(temp, dest, ec);
-    if (ec)
-        return {false, dest.string() + " に書けません。"};
     {
         std::lock_guard lock(m_mutex);
         m_built = false;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,5 +96,24 @@ private:
 
 // The date as the reasons write it: "2022年5月".
 std::string dateText(YearMonth date);
+
+// The cache file: a versioned head, the file's length and a CRC-32 of all
+// that follows, then the key (the sources it stands for), the info and the
+// index. A file that fails any of these is not read further.
+struct CacheContent {
+    std::string key;
+    DictionaryInfo info;
+    std::shared_ptr<Index> index;
+};
+std::string cacheFileBytes(const std::string& key, const DictionaryInfo& info, const Index& index);
+// Never throws: whatever the bytes, a content or nothing.
+std::optional<CacheContent> readCacheBytes(std::string_view bytes) noexcept;
+// The head, length and checksum put before a body, as the writer does.
+std::string sealCache(std::string_view body);
+// The largest file imported or read as a source, and the largest entry
+// inflated from a zip file: Japan Post's largest file is about 18 MB.
+inline constexpr std::uintmax_t kImportMaxBytes = 64u << 20;
+// The largest cache file read; the index of all Japan's codes takes a few MB.
+inline constexpr std::uintmax_t kCacheMaxBytes = 64u << 20;
 
 } // namespace penko::postal

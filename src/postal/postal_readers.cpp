@@ -317,7 +317,7 @@ std::string lower(std::string_view s) {
 
 } // namespace
 
-std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::string>& names) {
+std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::string>& names, size_t maxBytes) {
     // The end of the central directory: its signature within the last 64 kB.
     if (zip.size() < 22)
         return std::nullopt;
@@ -350,7 +350,7 @@ std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::
         if (local + 30 > zip.size() || le32(zip, local) != 0x04034b50)
             return std::nullopt;
         const size_t data = local + 30 + le16(zip, local + 26) + le16(zip, local + 28);
-        if (data > zip.size() || packed > zip.size() - data || size > (1u << 30))
+        if (data > zip.size() || packed > zip.size() - data || size > maxBytes)
             return std::nullopt;
         ZipEntry entry;
         entry.name = base;
@@ -364,24 +364,41 @@ std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::
         tm.tm_isdst = -1;
         entry.modified = static_cast<int64_t>(std::mktime(&tm));
         if (method == 0) {
+            if (packed != size)
+                return std::nullopt;
             entry.content.assign(zip.substr(data, packed));
             return entry;
         }
         if (method != 8)
             return std::nullopt;
-        entry.content.resize(size);
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
             return std::nullopt;
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
         z.avail_in = packed;
-        z.next_out = reinterpret_cast<Bytef*>(entry.content.data());
-        z.avail_out = size;
-        const int r = inflate(&z, Z_FINISH);
+        // Grown as the output comes, never past the declared size, so a
+        // header that lies costs nothing and a bomb stops at the size.
+        int r = Z_OK;
+        char past = 0; // one byte beyond the size: the stream must end there
+        while (r == Z_OK) {
+            const size_t have = static_cast<size_t>(z.total_out);
+            if (have == size) {
+                z.next_out = reinterpret_cast<Bytef*>(&past);
+                z.avail_out = 1;
+                r = inflate(&z, Z_NO_FLUSH);
+                break;
+            }
+            if (have == entry.content.size())
+                entry.content.resize(std::min<size_t>(size, std::max<size_t>(have * 2, 1u << 16)));
+            z.next_out = reinterpret_cast<Bytef*>(entry.content.data() + have);
+            z.avail_out = static_cast<uInt>(entry.content.size() - have);
+            r = inflate(&z, Z_NO_FLUSH);
+        }
         const bool whole = r == Z_STREAM_END && z.total_out == size;
         inflateEnd(&z);
         if (!whole)
             return std::nullopt;
+        entry.content.resize(size);
         return entry;
     }
     return std::nullopt;

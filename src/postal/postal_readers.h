@@ -82,6 +82,8 @@ struct ZipEntry {
     std::string content;
     int64_t modified = 0;
 };
-std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::string>& names);
+// An entry larger than maxBytes, by its header or as it inflates, is
+// refused; memory follows what is inflated, not what the header declares.
+std::optional<ZipEntry> unzipEntry(std::string_view zip, const std::vector<std::string>& names, size_t maxBytes);
 
 } // namespace penko::postal

@@ -1,10 +1,9 @@
-// "表印字": the organiser's postal code into the seven boxes, then the
+// The address side: the organiser's postal code into the seven boxes, then the
 // address lines and "  御中" (unless the last line is already addressed).
 #include "common/sjis.h"
 #include "postal/postal_text.h"
 #include "printing/honorific.h"
-#include "printing/print_action.h"
-#include "shell/main_form.h"
+#include "printing/side_lines.h"
 
 namespace penko {
 
@@ -68,26 +67,6 @@ PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj,
         steps.push_back(last(form.J3EDIT));
     }
     return side;
-}
-
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
-        return;
-    if (!confirmPrint(CardSide::Address))
-        return;
-    runPrintAction(m_platform, [this] { return addressSideLines(); });
-}
-
-PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
-
-PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
-    const PAD_TABLE pad;
-    std::string code = YUBINEDIT.text();
-    if (code.empty())
-        code = codeWhenEmpty;
-    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(rec), pad);
 }
 
 } // namespace penko

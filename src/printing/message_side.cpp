@@ -1,11 +1,8 @@
-// "裏印字": the answer or work, the prize and the sender's particulars, then
-// one history record, also when the dialog was cancelled.
+// The message side: the answer or work, the prize and the sender's
+// particulars.
 #include "common/codec.h"
-#include "common/file_io.h"
 #include "common/sjis.h"
-#include "printing/history.h"
-#include "printing/print_action.h"
-#include "shell/main_form.h"
+#include "printing/side_lines.h"
 
 namespace penko {
 
@@ -85,36 +82,6 @@ PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, in
             steps.push_back(PrintStep::line({l.indent, std::string(lineAt(form.EDIT9, i))}));
     }
     return side;
-}
-
-void MainForm::BUTTON9_ON() {
-    // A refused press prints nothing and so leaves no history record either.
-    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
-        return;
-    // A card that would be wasted is asked about first; No leaves the form
-    // as it is, without a print or a history record.
-    if (!confirmPrint(CardSide::Message))
-        return;
-    runPrintAction(m_platform, [this] { return messageSideLines(); });
-    appendHistory();
-}
-
-PrintSide MainForm::messageSideLines() const {
-    return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC,
-                       readFontSize(PROFILE_REC.FONT_ADDR));
-}
-
-void MainForm::appendHistory() {
-    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(),
-                                J3EDIT.text(),    EDIT7.text(),  EDIT8.text()};
-    const std::string record = historyRecord(m_platform.today(), form);
-    FILE_NAME = "RIREKI";
-    // The append may wait for another program's lock; a failure puts the
-    // arrow back in the event dispatcher.
-    m_platform.setPointer(Pointer::Hourglass);
-    appendRecord(m_folder / FILE_NAME, record, std::chrono::seconds(3),
-                 [this](std::chrono::milliseconds step) { m_platform.pause(step); });
-    m_platform.setPointer(Pointer::Arrow);
 }
 
 } // namespace penko

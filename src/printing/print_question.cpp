@@ -3,13 +3,9 @@
 #include "printing/print_question.h"
 
 #include "common/codec.h"
-#include "common/platform.h"
+#include "common/globals.h"
 #include "entry/deadline.h"
 #include "entry/settei.h"
-#include "postal/postal_dictionary.h"
-#include "postal/postal_form.h"
-#include "printing/card_reach.h"
-#include "shell/main_form.h"
 
 namespace penko {
 
@@ -23,12 +19,25 @@ std::optional<std::string> printQuestion(const std::vector<std::string>& reasons
 }
 
 std::optional<std::string> placeholderReason(std::string_view edit7, std::string_view edit9) {
-    const bool prize = edit7.find(prizePlaceholder()) != std::string_view::npos;
-    const bool comment = edit9.find(commentPlaceholder()) != std::string_view::npos;
-    if (!prize && !comment)
+    std::string said;
+    if (edit7.find(prizePlaceholder()) != std::string_view::npos)
+        said += sj("希望賞品が") + prizePlaceholder() + sj("のままです。");
+    if (edit9.find(commentPlaceholder()) != std::string_view::npos)
+        said += sj("コメント等が") + commentPlaceholder() + sj("のままです。");
+    if (said.empty())
         return std::nullopt;
-    std::string items = prize && comment ? sj("希望賞品、コメント等") : prize ? sj("希望賞品") : sj("コメント等");
-    return sj("まだ記入されていない項目があります：") + items + sj("。");
+    return said;
+}
+
+std::optional<std::string> emptyAnswerReason(std::string_view entry, std::string_view edit8,
+                                             std::string_view answerKind) {
+    if (!edit8.empty())
+        return std::nullopt;
+    if (answerKind == kAnswerKindWork)
+        return sj("作品が記入されていません。");
+    if (analyseEntry(entry).answerAsked)
+        return sj("答えが記入されていません。");
+    return std::nullopt;
 }
 
 std::optional<std::string> deadlineReason(std::string_view entry, const Date& today, int deliveryDays) {
@@ -49,51 +58,6 @@ std::optional<std::string> deadlineReason(std::string_view entry, const Date& to
         break;
     }
     return sj("締切（") + date + sj("）を過ぎています。");
-}
-
-std::vector<std::string> MainForm::printReasons(CardSide side) {
-    std::vector<std::string> reasons;
-    // One concern after another, always in this order, so a question and the
-    // batch's list read alike.
-    if (side == CardSide::Message)
-        if (auto reason = placeholderReason(EDIT7.textView(), EDIT9.textView()))
-            reasons.push_back(*reason);
-    for (std::string& reason : lineReasons(side))
-        reasons.push_back(std::move(reason));
-    if (auto reason = deadlineReason(MEDIT.textView(), m_platform.today(), m_platform.deliveryDays()))
-        reasons.push_back(*reason);
-    if (side == CardSide::Address)
-        for (std::string& reason : postalCodeReasons())
-            reasons.push_back(std::move(reason));
-    return reasons;
-}
-
-std::vector<std::string> MainForm::lineReasons(CardSide side) const {
-    const std::optional<PrintTarget> target = m_platform.printTarget();
-    if (!target)
-        return {};
-    return linesBeyondReasons(side == CardSide::Address ? addressSideLines() : messageSideLines(), *target);
-}
-
-std::vector<std::string> MainForm::postalCodeReasons() {
-    // An empty field prints empty boxes, as it always did: nothing to ask,
-    // and no reason to build the index for it.
-    if (YUBINEDIT.textView().empty())
-        return {};
-    const auto index = postalIndex();
-    if (!index)
-        return {};
-    return postal::postalReasons(index.get(), m_postal->date(),
-                                 {YUBINEDIT.text(), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()});
-}
-
-bool MainForm::confirmPrint(CardSide side) {
-    const auto question = printQuestion(printReasons(side));
-    if (!question)
-        return true;
-    const std::string caption = side == CardSide::Address ? sj("表印字") : sj("裏印字");
-    return m_platform.dialogs().messageBox(caption, *question, Buttons::YesNoDefaultNo, Icon::Information) ==
-           Answer::Yes;
 }
 
 } // namespace penko

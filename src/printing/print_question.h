@@ -18,6 +18,11 @@ std::optional<std::string> printQuestion(const std::vector<std::string>& reasons
 // unfilled.
 std::optional<std::string> placeholderReason(std::string_view edit7, std::string_view edit9);
 
+// The statement made while EDIT8 is empty on a work, or on an answer that
+// a requirements code of the entry asked for.
+std::optional<std::string> emptyAnswerReason(std::string_view entry, std::string_view edit8,
+                                             std::string_view answerKind);
+
 // The statement made when the entry's last day to post has passed: by
 // postmark once the deadline is over, by arrival once the days of delivery
 // no longer fit before it.

@@ -34,15 +34,17 @@ QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(
 // The address side as the form holds it, printed with the fitted profile on
 // the printer's page; a sample code when none is typed in yet, so the digits
 // always show.
-std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrinterPage& page) {
+std::shared_ptr<const CardPicture> fittedPicture(const MainForm& form, const CardFit& fit, const PrintSetup& setup,
+                                                 const PrintTarget& target) {
     return std::make_shared<const CardPicture>(
-        cardPicture(CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), page.target, page.page));
+        cardPicture(CardSide::Address, form.addressSideWith(fit.fitted, sampleZipCode()), target, setup.page()));
 }
 
 } // namespace
 
-CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first)
-    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_page(std::move(page)), m_fit(std::move(first)) {
+CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintSetup setup, CardFit first)
+    : QDialog(owner), m_form(form), m_dialogs(dialogs), m_setup(std::move(setup)), m_target(printTargetOf(m_setup)),
+      m_fit(std::move(first)) {
     setWindowTitle(QStringLiteral("位置の自動調整"));
     setSizeGripEnabled(true);
     m_outer = new QHBoxLayout(this);
@@ -50,10 +52,10 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     m_outer->addLayout(column);
 
     auto* where = new QLabel(QStringLiteral("%1\n印字できる範囲の左上: 左端から %2、上端から %3")
-                                 .arg(m_page.label, mmText(m_page.target.left), mmText(m_page.target.top)),
+                                 .arg(printerLabel(m_setup), mmText(m_target.left), mmText(m_target.top)),
                              this);
     column->addWidget(where);
-    if (!isPostcard(m_page.page)) {
+    if (!m_setup.postcard()) {
         auto* warn = new QLabel(QStringLiteral("用紙がはがき (100 × 148 mm、縦) ではありません。"
                                                "用紙の左上をはがきの左上として合わせます。"),
                                 this);
@@ -122,13 +124,14 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 
 void CardFitDialog::showOffset() {
     m_offset->setText(QStringLiteral("プリンターのずれ: 右へ %1、下へ %2")
-                          .arg(mmText(m_page.target.offsetRight), mmText(m_page.target.offsetDown)));
+                          .arg(mmText(m_target.offsetRight), mmText(m_target.offsetDown)));
 }
 
 void CardFitDialog::refit() {
     m_form.runAction("FIT", [&] {
-        m_page = rememberedPrinterPage();
-        if (std::optional<CardFit> fit = m_form.fitCard(m_page.target))
+        m_setup = rememberedPrintSetup();
+        m_target = printTargetOf(m_setup);
+        if (std::optional<CardFit> fit = m_form.fitCard(m_target))
             m_fit = std::move(*fit);
     });
     showOffset();
@@ -165,7 +168,7 @@ void CardFitDialog::showFit() {
     m_apply->setEnabled(!m_fit.changes.empty() && m_fit.after.printable);
     // The card as it would come out with the proposal, drawn by the preview's own view.
     m_form.runAction("FIT", [&] {
-        auto* view = new CardView(fittedPicture(m_form, m_fit, m_page), this);
+        auto* view = new CardView(fittedPicture(m_form, m_fit, m_setup, m_target), this);
         view->setObjectName(QStringLiteral("fitPreview"));
         view->setMinimumSize(260, 380);
         if (m_preview)
@@ -189,11 +192,11 @@ void CardFitDialog::apply() {
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
-        PrinterPage page = rememberedPrinterPage();
-        std::optional<CardFit> fit = form.fitCard(page.target);
+        PrintSetup setup = rememberedPrintSetup();
+        std::optional<CardFit> fit = form.fitCard(printTargetOf(setup));
         if (!fit)
             return; // refused, as the print is
-        CardFitDialog dialog(owner, form, dialogs, std::move(page), std::move(*fit));
+        CardFitDialog dialog(owner, form, dialogs, std::move(setup), std::move(*fit));
         dialog.exec();
     });
 }

@@ -8,9 +8,9 @@
 
 #include "printing/card_fit.h"
 #include "qt/qt_card_preview.h"
+#include "qt/qt_print_setup.h"
 
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QTableWidget;
 class QHBoxLayout;
@@ -23,7 +23,7 @@ class MainForm;
 class CardFitDialog : public QDialog {
     Q_OBJECT
 public:
-    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrinterPage page, CardFit first);
+    CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, PrintSetup setup, CardFit first);
     const CardFit& fit() const { return m_fit; }
     QPushButton* applyButton() const { return m_apply; }
     // Opens "プリンターのずれ" for the remembered printer, then fits again.
@@ -41,7 +41,8 @@ private:
 
     MainForm& m_form;
     Dialogs& m_dialogs;
-    PrinterPage m_page;
+    PrintSetup m_setup;
+    PrintTarget m_target;
     CardFit m_fit;
     QLabel* m_offset = nullptr;
     QPushButton* m_offsetButton = nullptr;

@@ -80,7 +80,8 @@ void CardMenu::testSheet(CardSide side) {
         drawTestSheetGuides(p, l, offset, zipBoxes);
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
-    // plain-paper choice made for it must not become the next card's page.
+    // plain-paper choice made for it must not become the next card's page,
+    // but the printer it went to is the one プリンターのずれ… opens on.
     m_form.runAction("TEST_SHEET",
                      [&] { m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), guides, false)); });
 }

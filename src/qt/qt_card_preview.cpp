@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,23 +18,6 @@
 
 namespace penko {
 
-PrinterPage printerPage(const QPrinter& printer) {
-    const QRectF page = printPageOf(printer).pageMm();
-    PrinterPage p{
-        printTargetFor(printer), {page.left(), page.top(), page.width(), page.height()}, printerLabel(printer)};
-    if (p.target.offsetRight != 0 || p.target.offsetDown != 0)
-        p.label += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
-                       .arg(p.target.offsetRight, 0, 'f', 1)
-                       .arg(p.target.offsetDown, 0, 'f', 1);
-    return p;
-}
-
-PrinterPage rememberedPrinterPage() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    return printerPage(printer);
-}
-
 std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
@@ -43,8 +25,8 @@ std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     checkPrintFace(kPrintFace);
     // Laid out as the print would, with the measures of the very printer the
     // next print starts from; it draws nothing and submits nothing.
-    const PrinterPage page = rememberedPrinterPage();
-    return CardOnPrinter{cardPicture(side, *lines, page.target, page.page), page.label};
+    const PrintSetup setup = rememberedPrintSetup();
+    return CardOnPrinter{cardPicture(side, *lines, printTargetOf(setup), setup.page()), printerLabel(setup)};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)

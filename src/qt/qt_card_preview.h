@@ -13,20 +13,8 @@
 #include "shell/main_form.h"
 
 class QLabel;
-class QPrinter;
 
 namespace penko {
-
-// A printer on the card: what the core judges by, the page as the page
-// layout has it, and how the preview and the fit name it.
-struct PrinterPage {
-    PrintTarget target;
-    RectMm page;
-    QString label; // which printer or file, its page and its offset
-};
-PrinterPage printerPage(const QPrinter& printer);
-// The printer and page the next print starts from.
-PrinterPage rememberedPrinterPage();
 
 // A side laid out for the printer and page the next print starts from.
 struct CardOnPrinter : CardPicture {

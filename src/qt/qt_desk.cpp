@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
+#include "qt/qt_settings.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
 
@@ -67,17 +67,6 @@ QString kindText(DeadlineKind kind) {
 }
 
 } // namespace
-
-int storedDeliveryDays() {
-    const QVariant v = QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")).value("deadline/deliveryDays");
-    bool ok = false;
-    const int days = v.toInt(&ok);
-    return ok && days >= 0 && days <= 30 ? days : kDefaultDeliveryDays;
-}
-
-void storeDeliveryDays(int days) {
-    QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")).setValue("deadline/deliveryDays", days);
-}
 
 DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     : QDialog(parent), m_platform(platform), m_form(form) {
@@ -147,9 +136,9 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     auto* daysLabel = new QLabel(u("必着の配達日数"), this);
     m_days = new QSpinBox(this);
     m_days->setObjectName(QStringLiteral("deliveryDays"));
-    m_days->setRange(0, 30);
+    m_days->setRange(0, kMaxDeliveryDays);
     m_days->setSuffix(u(" 日"));
-    m_days->setValue(storedDeliveryDays());
+    m_days->setValue(Settings().deliveryDays());
     m_days->setToolTip(u("月～金曜日で数えます。祝日は数えていません。"));
     auto* close = new QPushButton(u("閉じる"), this);
     buttons->addWidget(front);
@@ -167,7 +156,7 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     connect(preview, &QPushButton::clicked, this, [this] { previewBatch(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_days, &QSpinBox::valueChanged, this, [this](int days) {
-        storeDeliveryDays(days);
+        Settings().setDeliveryDays(days);
         reload();
     });
 }

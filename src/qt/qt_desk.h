@@ -97,8 +97,4 @@ void installDesk(QtPlatform& platform, MainForm& form);
 DeskWindow* findDeskWindow(QWidget& window);
 void openDesk(QtPlatform& platform, MainForm& form);
 
-// The days of delivery for 必着, kept in the settings.
-int storedDeliveryDays();
-void storeDeliveryDays(int days);
-
 } // namespace penko

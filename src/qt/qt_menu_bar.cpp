@@ -1,9 +1,11 @@
 #include "qt/qt_menu_bar.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 
 #include "postal/postal_dictionary.h"
 #include "qt/qt_card_menu.h"
@@ -23,12 +26,6 @@ namespace penko {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void addWindowActions(QMenu* menu, QWidget& window, std::initializer_list<WindowAction> actions) {
-    for (WindowAction a : actions)
-        if (QAction* action = windowAction(window, a))
-            menu->addAction(action);
-}
 
 // A card menu's items for one side, made afresh each time it opens; the
 // chosen one runs after the menu bar's popup has closed.
@@ -57,34 +54,55 @@ void installMenuBar(QtPlatform& platform, MainForm& form) {
     // The form's own face: already loaded, and it has every Japanese glyph.
     bar->setFont(window.font());
 
-    QMenu* file = bar->addMenu(u("ファイル(&F)"));
-    addWindowActions(file, window, {WindowAction::Desk, WindowAction::History, WindowAction::AppendToFullAuto});
-    file->addSeparator();
-    QAction* quit = file->addAction(u("終了"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    QObject::connect(quit, &QAction::triggered, &window, [&platform] {
-        QTimer::singleShot(0, &platform.window(), [&platform] { platform.runEvent("BUTTON2_ON"); });
-    });
-
-    QMenu* print = bar->addMenu(u("印刷(&P)"));
-    QMenu* front = print->addMenu(u("表面（表印字）"));
-    QMenu* back = print->addMenu(u("裏面（裏印字）"));
-    QObject::connect(front, &QMenu::aboutToShow, front,
-                     [front, &platform] { fillCardItems(front, platform, CardSide::Address); });
-    QObject::connect(back, &QMenu::aboutToShow, back,
-                     [back, &platform] { fillCardItems(back, platform, CardSide::Message); });
-
-    QMenu* tools = bar->addMenu(u("ツール(&T)"));
-    addWindowActions(tools, window,
-                     {WindowAction::EditProfile, WindowAction::AddressFromCode, WindowAction::CodeFromAddress,
-                      WindowAction::PostalDictionary, WindowAction::MarkNotice});
-
-    QMenu* help = bar->addMenu(u("ヘルプ(&H)"));
-    QAction* manual = help->addAction(u("使い方"));
-    QObject::connect(manual, &QAction::triggered, &window, [&window] { showManual(&window); });
-    QAction* about = help->addAction(u("バージョン情報"));
-    QObject::connect(about, &QAction::triggered, &window,
-                     [&window, &form] { QMessageBox::about(&window, u("バージョン情報"), aboutText(form)); });
+    std::map<BarMenu, QMenu*> menus;
+    for (const BarItem& item : barItems()) {
+        QMenu*& menu = menus[item.menu];
+        if (!menu)
+            menu = bar->addMenu(u(barMenuTitle(item.menu)));
+        QAction* action = nullptr;
+        switch (item.kind) {
+        case BarItem::Separator:
+            // Qt collapses a separator left beside hidden items.
+            menu->addSeparator();
+            continue;
+        case BarItem::Window:
+            if (QAction* a = windowAction(window, item.action))
+                menu->addAction(a);
+            continue;
+        case BarItem::AddressCards:
+        case BarItem::MessageCards: {
+            QMenu* sub = menu->addMenu(u(item.caption));
+            const CardSide side = item.kind == BarItem::AddressCards ? CardSide::Address : CardSide::Message;
+            QObject::connect(sub, &QMenu::aboutToShow, sub,
+                             [sub, side, &platform] { fillCardItems(sub, platform, side); });
+            continue;
+        }
+        case BarItem::Button:
+            action = menu->addAction(u(item.caption));
+            // The button itself is pressed, once the menu's popup has closed,
+            // so the item does exactly what the button does.
+            QObject::connect(action, &QAction::triggered, &window, [&window, name = item.button] {
+                QTimer::singleShot(0, &window, [&window, name] {
+                    if (auto* button = qobject_cast<QAbstractButton*>(window.widget(name)))
+                        button->click();
+                });
+            });
+            break;
+        case BarItem::Manual:
+            action = menu->addAction(u(item.caption));
+            QObject::connect(action, &QAction::triggered, &window, [&window] { showManual(&window); });
+            break;
+        case BarItem::About:
+            action = menu->addAction(u(item.caption));
+            QObject::connect(action, &QAction::triggered, &window,
+                             [&window, &form] { QMessageBox::about(&window, u("バージョン情報"), aboutText(form)); });
+            break;
+        }
+        if (item.name)
+            action->setObjectName(QString::fromLatin1(item.name));
+        if (item.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+    }
 
     window.placeMenuBar(bar);
 }

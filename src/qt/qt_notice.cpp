@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -59,6 +60,12 @@ MarkCheckDialog::MarkCheckDialog(const NoticeProposal& proposal, QWidget* parent
     }
     m_text->setExtraSelections(marks);
     layout->addWidget(m_text);
+    // Return belongs to the text, which the user corrects line by line.
+    auto* keys = new QLabel(QString::fromUtf8("Ctrl+Enter で OK（Enter は改行）"), this);
+    keys->setObjectName(QStringLiteral("markKeys"));
+    layout->addWidget(keys);
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &QDialog::accept);
     std::string notes;
     for (const std::string& n : proposal.notes)
         notes += (notes.empty() ? "" : "\r\n") + n;

@@ -12,6 +12,7 @@
 #include "qt/qt_menu_bar.h"
 #include "qt/qt_notice.h"
 #include "qt/qt_postal.h"
+#include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
@@ -51,7 +52,13 @@ void QtPlatform::setPointer(Pointer pointer) {
     m_waitCursor = wait;
 }
 
-std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() { return makeQtPrintSurface(&m_window); }
+std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() {
+    // The surface prints on the press's printer; another surface in the same
+    // event starts from the settings again.
+    std::shared_ptr<PressSetup> setup = std::exchange(m_press.setup, nullptr);
+    m_press.target.reset();
+    return makeQtPrintSurface(&m_window, setup ? std::move(setup) : std::make_shared<PressSetup>());
+}
 
 std::optional<PrintTarget> QtPlatform::printTarget() {
     // Without the print's face nothing can be measured; the print refuses then anyway.
@@ -60,7 +67,14 @@ std::optional<PrintTarget> QtPlatform::printTarget() {
     } catch (const Error&) {
         return std::nullopt;
     }
-    return rememberedPrintTarget();
+    if (!m_running)
+        return printTargetOf(rememberedPrintSetup());
+    if (!m_press.target) {
+        if (!m_press.setup)
+            m_press.setup = std::make_shared<PressSetup>();
+        m_press.target = printTargetOf(m_press.setup->setup());
+    }
+    return m_press.target;
 }
 
 Date QtPlatform::today() {
@@ -68,7 +82,7 @@ Date QtPlatform::today() {
     return {d.year(), d.month(), d.day()};
 }
 
-int QtPlatform::deliveryDays() { return storedDeliveryDays(); }
+int QtPlatform::deliveryDays() { return Settings().deliveryDays(); }
 
 void QtPlatform::quit(int exitCode) {
     if (!m_exitCode)
@@ -97,10 +111,12 @@ void QtPlatform::runEvent(const std::string& procedure) {
     }
     m_running = true;
     m_form->runEvent(procedure);
+    m_press = {};
     while (!m_pending.empty() && !m_exitCode) {
         const std::string next = m_pending.front();
         m_pending.pop_front();
         m_form->runEvent(next);
+        m_press = {};
     }
     m_pending.clear();
     m_running = false;

@@ -14,6 +14,7 @@
 namespace penko {
 
 class MainForm;
+class PressSetup;
 
 class QtClipboard : public Clipboard {
 public:
@@ -61,6 +62,14 @@ private:
     std::deque<std::string> m_pending;
     std::optional<int> m_exitCode;
     std::function<void(int)> m_quitHandler;
+    // The print setup of the event that runs: built when the lines check or
+    // the surface first asks, then handed to the surface, and dropped when
+    // the event returns, so the next press starts from what was kept.
+    struct Press {
+        std::shared_ptr<PressSetup> setup;
+        std::optional<PrintTarget> target;
+    };
+    Press m_press;
 };
 
 } // namespace penko

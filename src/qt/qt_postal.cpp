@@ -15,6 +15,7 @@
 #include "qt/qt_dialogs.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
@@ -121,10 +122,21 @@ void showPostalDictionary(QWidget* owner, MainForm& form) {
             QFileDialog::DontUseNativeDialog);
         if (file.isEmpty())
             return;
-        const auto result = form.postalDictionary()->importFile(QFile::encodeName(file).toStdString());
-        QMessageBox box(result.ok ? QMessageBox::Information : QMessageBox::Critical, QString::fromUtf8("郵便番号辞書"),
-                        QString::fromStdString(result.message), QMessageBox::Ok, &dialog);
-        box.exec();
+        // Off the window's thread, and in the action frame: a file that
+        // takes the memory is reported, never thrown into Qt.
+        form.runAction("postalImport", [&] {
+            postal::Dictionary::ImportResult result;
+            const std::filesystem::path path = QFile::encodeName(file).toStdString();
+            const auto dictionary = form.postalDictionary();
+            runOffThread(&dialog, QString::fromUtf8("郵便番号データを取り込んでいます…"), [&] {
+                result = dictionary->importFile(path);
+                (void)dictionary->info(); // the index built again, here too
+            });
+            QMessageBox box(result.ok ? QMessageBox::Information : QMessageBox::Critical,
+                            QString::fromUtf8("郵便番号辞書"), QString::fromStdString(result.message), QMessageBox::Ok,
+                            &dialog);
+            box.exec();
+        });
         label->setText(dictionaryText(form));
     });
     dialog.exec();

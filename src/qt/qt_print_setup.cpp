@@ -8,8 +8,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
-#include <QSettings>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -21,43 +19,9 @@ namespace penko {
 
 namespace {
 
-// ~/.config/PENKO/penko.conf, whatever the application calls itself.
-class Settings : public QSettings {
-public:
-    Settings() : QSettings(QStringLiteral("PENKO"), QStringLiteral("penko")) {}
-};
-
-bool isToFile(const QPrinter& printer) {
-    return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-}
-
 // Qt's own margin for a PDF printer: Print to File keeps it until the user
 // sets others under Properties.
 constexpr double kFileMarginPt = 10;
-
-// Margins are kept in the layout's own unit: Qt rounds what it converts to
-// points to whole points (8 mm would come back as 23 pt, 8.11 mm).
-QString marginsText(const QMarginsF& m) {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(m.left(), 0, 'g', 12)
-        .arg(m.top(), 0, 'g', 12)
-        .arg(m.right(), 0, 'g', 12)
-        .arg(m.bottom(), 0, 'g', 12);
-}
-
-std::optional<KeptMargins> marginsFrom(const QString& text, int units) {
-    const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
-    if (parts.size() != 4 || units < QPageLayout::Millimeter || units > QPageLayout::Cicero)
-        return std::nullopt;
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = parts[i].toDouble(&ok);
-        if (!ok || v[i] < 0)
-            return std::nullopt;
-    }
-    return KeptMargins{QMarginsF(v[0], v[1], v[2], v[3]), static_cast<QPageLayout::Unit>(units)};
-}
 
 // Qt's own entry for a queue's medium, so that the job names that medium;
 // among several of one size, Qt would take the first.
@@ -68,9 +32,7 @@ QPageSize qtPageSize(const QString& printerName, const PrintMedium& medium) {
     return QPageSize(medium.sizePt, QPageSize::Point, medium.name, QPageSize::FuzzyMatch);
 }
 
-void applyPage(QPrinter& printer) {
-    const bool toFile = isToFile(printer);
-    const auto page = pageFor(toFile, printer.printerName());
+void applyPage(QPrinter& printer, const std::optional<PageChoice>& page) {
     if (page) {
         // Orientation first: the queue's printable margins follow it.
         printer.setPageOrientation(page->orientation);
@@ -81,11 +43,53 @@ void applyPage(QPrinter& printer) {
     const QPageLayout now = printer.pageLayout();
     if (page && page->margins && printer.setPageMargins(page->margins->value, page->margins->units))
         return;
-    if (toFile)
+    if (isToFile(printer))
         printer.setPageMargins(QMarginsF(kFileMarginPt, kFileMarginPt, kFileMarginPt, kFileMarginPt),
                                QPageLayout::Point);
     else
         printer.setPageMargins(now.minimumMargins(), now.units());
+}
+
+void applyPageFor(QPrinter& printer, QueueMediaReading& media) {
+    const PrinterId id = printerId(printer);
+    applyPage(printer, pageFor(id, Settings().page(id), media));
+}
+
+// The page of a setup already built for this printer: no settings, no PPD.
+void applyPageOf(QPrinter& printer, const PrintSetup& setup) {
+    printer.setPageOrientation(setup.layout.orientation());
+    printer.setPageSize(setup.layout.pageSize());
+    printer.setPageMargins(setup.layout.margins(), setup.layout.units());
+}
+
+// The printer and page of setup on printer, touching what differs only:
+// naming a queue again makes Qt ask the spooler for it again.
+void putBack(QPrinter& printer, const PrintSetup& setup) {
+    if (setup.printer.toFile) {
+        if (printer.outputFormat() != QPrinter::PdfFormat)
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(setup.fileName);
+    } else if (isToFile(printer) || printer.printerName() != setup.printer.name) {
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(setup.printer.name);
+    }
+    applyPageOf(printer, setup);
+}
+
+// The last printer while it still exists, or Print to File, and the page
+// kept or proposed for it.
+void restorePrintSetup(QPrinter& printer, QueueMediaReading& media) {
+    const Settings s;
+    if (const auto last = s.lastPrinter()) {
+        if (last->toFile) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(s.lastFileName());
+        } else if (!QPrinterInfo::printerInfo(last->name).isNull()) {
+            printer.setPrinterName(last->name);
+        }
+    }
+    const PrinterId id = printerId(printer);
+    applyPage(printer, pageFor(id, s.page(id), media));
 }
 
 // Qt builds the page settings of Properties for each printer chosen in the
@@ -94,7 +98,9 @@ void applyPage(QPrinter& printer) {
 // with OK stands.
 class PageKeeper : public QObject {
 public:
-    explicit PageKeeper(QPrintDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+    PageKeeper(QPrintDialog& dialog, QueueMediaReading& media) : m_dialog(dialog), m_media(media) {
+        dialog.installEventFilter(this);
+    }
 
     // Set while the Properties the user confirmed still belong to the
     // printer chosen (Qt drops them when the printer changes).
@@ -123,7 +129,8 @@ private:
             return;
         const QString name = printers->currentText();
         const bool toFile = QPrinterInfo::printerInfo(name).isNull(); // "Print to File (PDF)"
-        const auto page = pageFor(toFile, name);
+        const PrinterId id{toFile, toFile ? QString() : name};
+        const auto page = pageFor(id, Settings().page(id), m_media);
         if (!page)
             return;
         if (auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
@@ -149,20 +156,21 @@ private:
     }
 
     QPrintDialog& m_dialog;
+    QueueMediaReading& m_media;
     QPointer<QObject> m_confirmed;
 };
 
 } // namespace
 
-QString printerKey(bool toFile, const QString& printerName) {
-    // A queue's name may hold "/" (an instance), which QSettings would read as a subgroup.
-    if (toFile)
-        return QStringLiteral("page-file");
-    return QStringLiteral("page-") + QString::fromLatin1(QUrl::toPercentEncoding(printerName));
+const PpdMedia& QueueMediaReading::of(const QString& printerName) {
+    auto it = m_read.find(printerName);
+    if (it == m_read.end())
+        it = m_read.emplace(printerName, queueMedia(printerName)).first;
+    return it->second;
 }
 
-bool offersPostcard(const QString& printerName) {
-    const PpdMedia media = queueMedia(printerName);
+bool offersPostcard(const QString& printerName, QueueMediaReading& reading) {
+    const PpdMedia& media = reading.of(printerName);
     if (!media.media.empty())
         return postcardMedium(media.media).has_value();
     // No PPD to read: Qt's list is all there is.
@@ -176,112 +184,109 @@ bool offersPostcard(const QString& printerName) {
     return false;
 }
 
-std::optional<PageChoice> pageFor(bool toFile, const QString& printerName) {
-    Settings s;
-    s.beginGroup(printerKey(toFile, printerName));
-    const QSizeF kept = s.value(QStringLiteral("sizePt")).toSizeF();
-    const QString keptKey = s.value(QStringLiteral("media")).toString();
-    const QString keptName = s.value(QStringLiteral("name")).toString();
-    const auto keptMargins =
-        marginsFrom(s.value(QStringLiteral("margins")).toString(), s.value(QStringLiteral("marginsUnit"), -1).toInt());
-    const auto keptOrientation = s.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape")
-                                     ? QPageLayout::Landscape
-                                     : QPageLayout::Portrait;
+std::optional<PageChoice> pageFor(const PrinterId& printer, const std::optional<KeptPage>& kept,
+                                  QueueMediaReading& reading) {
     const QPageSize postcard(QPageSize::Postcard);
-    if (toFile) {
-        if (kept.isValid())
-            return PageChoice{QPageSize(kept, QPageSize::Point, keptName, QPageSize::FuzzyMatch), keptOrientation,
-                              keptKey, keptMargins};
+    const auto keptChoice = [&kept] {
+        return PageChoice{QPageSize(kept->sizePt, QPageSize::Point, kept->name, QPageSize::FuzzyMatch),
+                          kept->orientation, kept->mediaKey, kept->margins};
+    };
+    if (printer.toFile) {
+        if (kept)
+            return keptChoice();
         return PageChoice{postcard, QPageLayout::Portrait, postcard.key(), std::nullopt};
     }
-    const PpdMedia media = queueMedia(printerName);
+    const PpdMedia& media = reading.of(printer.name);
     if (media.media.empty()) {
         // No PPD to read: Qt's list is all there is.
-        if (kept.isValid())
-            return PageChoice{QPageSize(kept, QPageSize::Point, keptName, QPageSize::FuzzyMatch), keptOrientation,
-                              keptKey, keptMargins};
-        if (offersPostcard(printerName))
+        if (kept)
+            return keptChoice();
+        if (offersPostcard(printer.name, reading))
             return PageChoice{postcard, QPageLayout::Portrait, postcard.key(), std::nullopt};
         return std::nullopt;
     }
     // The kept medium while its key still means that size; after a driver
     // update, the medium of that size; else the card.
-    if (kept.isValid()) {
-        const auto same = mediumOfKey(media.media, keptKey);
-        if (same && mediumOfSize({*same}, kept))
-            return PageChoice{qtPageSize(printerName, *same), keptOrientation, same->key, keptMargins};
-        if (const auto sized = mediumOfSize(media.media, kept))
-            return PageChoice{qtPageSize(printerName, *sized), keptOrientation, sized->key, std::nullopt};
+    if (kept) {
+        const auto same = mediumOfKey(media.media, kept->mediaKey);
+        if (same && mediumOfSize({*same}, kept->sizePt))
+            return PageChoice{qtPageSize(printer.name, *same), kept->orientation, same->key, kept->margins};
+        if (const auto sized = mediumOfSize(media.media, kept->sizePt))
+            return PageChoice{qtPageSize(printer.name, *sized), kept->orientation, sized->key, std::nullopt};
     }
     if (const auto card = postcardMedium(media.media))
-        return PageChoice{qtPageSize(printerName, *card), QPageLayout::Portrait, card->key, std::nullopt};
+        return PageChoice{qtPageSize(printer.name, *card), QPageLayout::Portrait, card->key, std::nullopt};
     return std::nullopt;
 }
 
-void restorePrintSetup(QPrinter& printer) {
-    Settings s;
-    const QString fileName = s.value(QStringLiteral("last/fileName")).toString();
-    if (s.value(QStringLiteral("last/toFile")).toBool() && !fileName.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(fileName);
-    } else {
-        const QString name = s.value(QStringLiteral("last/printer")).toString();
-        if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
-            printer.setPrinterName(name);
-    }
-    applyPage(printer);
+std::optional<PageChoice> pageFor(const PrinterId& printer) {
+    QueueMediaReading media;
+    return pageFor(printer, Settings().page(printer), media);
 }
 
-bool execPrintDialog(QPrintDialog& dialog, bool keep) {
+PressSetup::PressSetup() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    restorePrintSetup(*m_printer, m_media);
+    m_setup = printSetupOf(*m_printer);
+}
+
+PressSetup::~PressSetup() = default;
+
+bool execPrintDialog(QPrintDialog& dialog, PressSetup& press, bool keep) {
     QPrinter& printer = *dialog.printer();
     // The dialog's constructor chose the default queue for a printer set to
     // Print to File, greying out its file name; set before it shows, Print
     // to File is what it selects.
-    restorePrintSetup(printer);
-    PageKeeper keeper(dialog);
+    putBack(printer, press.setup());
+    PageKeeper keeper(dialog, press.media());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (!keeper.userConfirmedPage())
-        applyPage(printer);
+    if (!keeper.userConfirmedPage()) {
+        if (printerId(printer) == press.setup().printer)
+            applyPageOf(printer, press.setup());
+        else
+            applyPageFor(printer, press.media());
+    }
     if (keep)
-        rememberPrintSetup(printer);
+        rememberPrintSetup(printer, press.media());
+    else
+        rememberLastPrinter(printer);
     return true;
 }
 
-void rememberPrintSetup(const QPrinter& printer) {
-    Settings s;
-    const bool toFile = isToFile(printer);
-    s.setValue(QStringLiteral("last/toFile"), toFile);
-    if (toFile)
-        s.setValue(QStringLiteral("last/fileName"), printer.outputFileName());
-    else
-        s.setValue(QStringLiteral("last/printer"), printer.printerName());
-    s.beginGroup(printerKey(toFile, printer.printerName()));
-    const QPageLayout layout = printer.pageLayout();
-    const QString key = layout.pageSize().key();
-    // The driver's own measure of the medium: Qt rounds look-alikes to a standard size.
-    QSizeF size = layout.pageSize().size(QPageSize::Point);
-    if (!toFile)
-        if (const auto medium = mediumOfKey(queueMedia(printer.printerName()).media, key))
-            size = medium->sizePt;
-    s.setValue(QStringLiteral("media"), key);
-    s.setValue(QStringLiteral("sizePt"), size);
-    s.setValue(QStringLiteral("name"), layout.pageSize().name());
-    s.setValue(QStringLiteral("orientation"), layout.orientation() == QPageLayout::Landscape
-                                                  ? QStringLiteral("landscape")
-                                                  : QStringLiteral("portrait"));
-    s.setValue(QStringLiteral("margins"), marginsText(layout.margins()));
-    s.setValue(QStringLiteral("marginsUnit"), static_cast<int>(layout.units()));
+void rememberLastPrinter(const QPrinter& printer) {
+    Settings().setLastPrinter(printerId(printer), printer.outputFileName());
 }
 
-bool PrintPage::postcard() const {
+void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media) {
+    rememberLastPrinter(printer);
+    const PrinterId id = printerId(printer);
+    const QPageLayout layout = printer.pageLayout();
+    KeptPage page;
+    page.mediaKey = layout.pageSize().key();
+    // The driver's own measure of the medium: Qt rounds look-alikes to a standard size.
+    page.sizePt = layout.pageSize().size(QPageSize::Point);
+    if (!id.toFile)
+        if (const auto medium = mediumOfKey(media.of(id.name).media, page.mediaKey))
+            page.sizePt = medium->sizePt;
+    page.name = layout.pageSize().name();
+    page.orientation = layout.orientation();
+    page.margins = KeptMargins{layout.margins(), layout.units()};
+    Settings().setPage(id, page);
+}
+
+void rememberPrintSetup(const QPrinter& printer) {
+    QueueMediaReading media;
+    rememberPrintSetup(printer, media);
+}
+
+bool PrintSetup::postcard() const {
     const QRectF page = pageMm();
     return isPostcard({page.left(), page.top(), page.width(), page.height()});
 }
 
-QRectF PrintPage::printableMm() const { return printableRectMm(layout); }
+QRectF PrintSetup::printableMm() const { return printableRectMm(layout); }
 
-QMarginsF PrintPage::marginsPt() const {
+QMarginsF PrintSetup::marginsPt() const {
     double f = 1;
     switch (layout.units()) {
     case QPageLayout::Millimeter:
@@ -307,36 +312,30 @@ QMarginsF PrintPage::marginsPt() const {
     return {m.left() * f, m.top() * f, m.right() * f, m.bottom() * f};
 }
 
-PrintPage printPageOf(const QPrinter& printer) {
-    PrintPage page;
-    page.toFile = isToFile(printer);
-    if (page.toFile)
-        page.fileName = printer.outputFileName();
-    else
-        page.printerName = printer.printerName();
-    page.key = printerKey(page.toFile, page.printerName);
-    page.layout = printer.pageLayout();
-    page.mediaKey = page.layout.pageSize().key();
-    return page;
+PrintSetup printSetupOf(const QPrinter& printer) {
+    PrintSetup setup;
+    setup.printer = printerId(printer);
+    if (setup.printer.toFile)
+        setup.fileName = printer.outputFileName();
+    setup.layout = printer.pageLayout();
+    setup.mediaKey = setup.layout.pageSize().key();
+    setup.offset = Settings().offset(setup.printer);
+    return setup;
 }
 
-PrintPage printPageFor(bool toFile, const QString& printerName) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (toFile) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        Settings s;
-        printer.setOutputFileName(s.value(QStringLiteral("last/fileName")).toString());
+PrintSetup printSetupFor(const PrinterId& printer) {
+    QPrinter qprinter(QPrinter::HighResolution);
+    if (printer.toFile) {
+        qprinter.setOutputFormat(QPrinter::PdfFormat);
+        qprinter.setOutputFileName(Settings().lastFileName());
     } else {
-        printer.setPrinterName(printerName);
+        qprinter.setPrinterName(printer.name);
     }
-    applyPage(printer);
-    return printPageOf(printer);
+    QueueMediaReading media;
+    applyPageFor(qprinter, media);
+    return printSetupOf(qprinter);
 }
 
-PrintPage rememberedPrintPage() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    return printPageOf(printer);
-}
+PrintSetup rememberedPrintSetup() { return PressSetup().setup(); }
 
 } // namespace penko

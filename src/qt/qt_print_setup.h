@@ -1,51 +1,48 @@
 #pragma once
-// The print setup kept between prints and across runs: which printer (or
-// Print to File and its file name) was chosen last, and for each printer the
-// page chosen for it: the medium's key and size, its orientation and
-// margins. A printer used for the first time starts from the postcard when
-// it offers a medium of that size; Print to File always does.
+// The print setup: which printer (or Print to File and its file name) a
+// print goes to, the page it gets there and the printer's offset. The one
+// confirmed last is kept between prints and across runs, with each
+// printer's page; a printer used for the first time starts from the
+// postcard when it offers a medium of that size; Print to File always does.
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <map>
+#include <memory>
 #include <optional>
+
+#include "qt/qt_print_media.h"
+#include "qt/qt_settings.h"
 
 class QPrintDialog;
 class QPrinter;
 
 namespace penko {
 
-// The settings group of one printer, or of Print to File: its page is kept
-// there, and whatever else belongs to that printer may be kept beside it.
-QString printerKey(bool toFile, const QString& printerName);
+// The queues' media as their PPDs give them, each fetched from the spooler
+// at most once while this lives: one press, one list.
+class QueueMediaReading {
+public:
+    const PpdMedia& of(const QString& printerName);
 
-// Puts the last printer (while it still exists) or Print to File, and the
-// page kept or proposed for it, onto printer.
-void restorePrintSetup(QPrinter& printer);
-// Runs the dialog on the printer restorePrintSetup prepared; true when
-// confirmed, and then the setup is kept when keep is set. Qt's dialog resets
-// the page to the queue's default whenever it builds its page settings, and
-// its constructor moves a printer set to Print to File onto the default
-// queue; this puts the kept or proposed setup back, unless the user
-// confirmed a page under Properties.
-bool execPrintDialog(QPrintDialog& dialog, bool keep = true);
-// Keeps what a confirmed dialog left on printer.
-void rememberPrintSetup(const QPrinter& printer);
+private:
+    std::map<QString, PpdMedia> m_read;
+};
 
-// Where a print goes and the page it gets there, exactly as the print
-// dialog hands it to the print: size, orientation and margins in layout,
-// the printable area inside the margins. The preview, the test sheet and
-// the fit all read the page from here.
-struct PrintPage {
-    bool toFile = false;
-    QString printerName; // the queue; empty for Print to File
-    QString fileName;    // Print to File's file, when one is known
-    QString key;         // printerKey() of that printer
-    QString mediaKey;    // the medium's key: what the job's media names
+struct PrintSetup {
+    PrinterId printer;
+    QString fileName; // Print to File's file, when one is known
+    QString mediaKey; // the medium's key: what the job's media names
     QPageLayout layout;
+    PointMm offset; // the printer's, as kept for it
 
     QRectF pageMm() const { return layout.fullRect(QPageLayout::Millimeter); }
+    RectMm page() const {
+        const QRectF r = pageMm();
+        return {r.left(), r.top(), r.width(), r.height()};
+    }
     // Where the print really reaches: Qt's engines place the printable area
     // at whole points, so 8 mm margins print from 23 pt (8.11 mm).
     QRectF printableMm() const;
@@ -56,18 +53,15 @@ struct PrintPage {
     // 100 x 148 mm within half a millimetre, portrait.
     bool postcard() const;
 };
-// The page the next print starts from, on the printer it starts on.
-PrintPage rememberedPrintPage();
-// The page the next print on that printer (or Print to File) starts from.
-PrintPage printPageFor(bool toFile, const QString& printerName);
-// What printer holds now.
-PrintPage printPageOf(const QPrinter& printer);
 
-// Margins in the unit they were set in.
-struct KeptMargins {
-    QMarginsF value;
-    QPageLayout::Unit units = QPageLayout::Point;
-};
+// The setup the next print starts from: the last printer while it still
+// exists (else the default queue), with the page kept or proposed for it.
+PrintSetup rememberedPrintSetup();
+// The setup the next print on that printer starts from.
+PrintSetup printSetupFor(const PrinterId& printer);
+// What printer holds now, with the offset kept for it.
+PrintSetup printSetupOf(const QPrinter& printer);
+
 // The page kept for a printer, or proposed for its first use; none when
 // the printer's own default stands.
 struct PageChoice {
@@ -76,8 +70,40 @@ struct PageChoice {
     QString mediaKey;                   // on a queue, the PPD's key of the medium
     std::optional<KeptMargins> margins; // none: the medium's printable area decides
 };
-std::optional<PageChoice> pageFor(bool toFile, const QString& printerName);
+std::optional<PageChoice> pageFor(const PrinterId& printer, const std::optional<KeptPage>& kept,
+                                  QueueMediaReading& media);
+std::optional<PageChoice> pageFor(const PrinterId& printer);
 // True when the queue lists a medium measuring 100 x 148 mm, portrait.
-bool offersPostcard(const QString& printerName);
+bool offersPostcard(const QString& printerName, QueueMediaReading& media);
+
+// One press's print setup, built once when the press begins: the printer
+// prepared as the print starts, read by the lines check before the dialog,
+// then handed to the dialog and the surface, which print on that printer.
+class PressSetup {
+public:
+    PressSetup();
+    ~PressSetup();
+    const PrintSetup& setup() const { return m_setup; }
+    QPrinter& printer() { return *m_printer; }
+    QueueMediaReading& media() { return m_media; }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    PrintSetup m_setup;
+    QueueMediaReading m_media;
+};
+
+// Runs the dialog on the press's printer; true when confirmed, and then the
+// setup is kept when keep is set, else only which printer it went to. Qt's dialog resets the page to the
+// queue's default whenever it builds its page settings, and its constructor
+// moves a printer set to Print to File onto the default queue; this puts
+// the press's setup back, and proposes the kept page on any other printer
+// chosen, unless the user confirmed a page under Properties.
+bool execPrintDialog(QPrintDialog& dialog, PressSetup& press, bool keep = true);
+// Keeps what a confirmed dialog left on printer.
+void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media);
+void rememberPrintSetup(const QPrinter& printer);
+// Keeps only which printer (or Print to File and its file) printer is on.
+void rememberLastPrinter(const QPrinter& printer);
 
 } // namespace penko

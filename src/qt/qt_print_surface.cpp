@@ -20,7 +20,6 @@
 #include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
-#include "qt/qt_printer_offset.h"
 #include "qt/qt_text.h"
 
 namespace penko {
@@ -33,15 +32,15 @@ namespace {
 // mid-way simply discards what it holds and no job reaches the spooler.
 class QtPrintSurface final : public CellSurface {
 public:
-    QtPrintSurface(QWidget* owner, QString face, PageDecoration decorate = {}, bool keepSetup = true)
-        : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_dialog(true),
-          m_keepSetup(keepSetup), m_face(std::move(face)), m_decorate(std::move(decorate)) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    }
+    QtPrintSurface(QWidget* owner, QString face, std::shared_ptr<PressSetup> press, PageDecoration decorate,
+                   bool keepSetup)
+        : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_keepSetup(keepSetup),
+          m_face(std::move(face)), m_decorate(std::move(decorate)),
+          m_press(press ? std::move(press) : std::make_shared<PressSetup>()), m_printer(&m_press->printer()) {}
     QtPrintSurface(const QString& pdfPath, QString face, PageDecoration decorate)
-        : CellSurface([this](int points) { return measure(points); }), m_dialog(false), m_face(std::move(face)),
-          m_decorate(std::move(decorate)) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        : CellSurface([this](int points) { return measure(points); }), m_face(std::move(face)),
+          m_decorate(std::move(decorate)), m_pdf(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+          m_printer(m_pdf.get()) {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(pdfPath);
         m_printer->setPageSize(QPageSize(QPageSize::Postcard));
@@ -50,15 +49,14 @@ public:
     bool choosePrinter() override {
         // Checked before the dialog: without the face no card can come out right.
         checkPrintFace(m_face);
-        if (!m_dialog)
+        if (!m_press)
             return true;
-        restorePrintSetup(*m_printer);
-        QPrintDialog dialog(m_printer.get(), m_owner);
+        QPrintDialog dialog(m_printer, m_owner);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true); // "Print to File (PDF)"
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (!execPrintDialog(dialog, m_keepSetup))
+        if (!execPrintDialog(dialog, *m_press, m_keepSetup))
             return false;
         // One card, once: whatever copies or range the dialog was given.
         m_printer->setCopyCount(1);
@@ -79,12 +77,14 @@ public:
         const CupsQueue queue =
             spooled ? askCups(*cups, m_printer->printerName().toLocal8Bit().toStdString()) : CupsQueue{};
         QPainter painter;
-        if (!painter.begin(m_printer.get()))
+        if (!painter.begin(m_printer))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
         // The printer's own offset taken back where the page's origin is set,
         // so every surface and decoration moves alike; none leaves what is
         // sent exactly as it was.
-        const PointMm offset = printerOffset(printerId(*m_printer));
+        const PrinterId printer = printerId(*m_printer);
+        const PointMm offset =
+            m_press && printer == m_press->setup().printer ? m_press->setup().offset : Settings().offset(printer);
         if (offset.x != 0 || offset.y != 0)
             painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
         if (m_decorate) {
@@ -121,7 +121,7 @@ public:
 
 private:
     QFont fontAt(int points) const { return printFont(m_face, points); }
-    FontMeasures measure(int points) const { return fontMeasures(fontAt(points), m_printer.get()); }
+    FontMeasures measure(int points) const { return fontMeasures(fontAt(points), m_printer); }
 
     std::string where() const {
         const QString target =
@@ -140,11 +140,13 @@ private:
     }
 
     QWidget* m_owner = nullptr;
-    bool m_dialog;
     bool m_keepSetup = true;
     QString m_face;
     PageDecoration m_decorate;
-    std::unique_ptr<QPrinter> m_printer;
+    // With the dialog, the press's printer; else one of its own that writes the PDF.
+    std::shared_ptr<PressSetup> m_press;
+    std::unique_ptr<QPrinter> m_pdf;
+    QPrinter* m_printer = nullptr;
     std::string m_notice;
 };
 
@@ -215,7 +217,11 @@ FontMeasures fontMeasures(const QFont& font, QPaintDevice* device) {
 }
 
 std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate, bool keepSetup) {
-    return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(decorate), keepSetup);
+    return std::make_unique<QtPrintSurface>(owner, kPrintFace, nullptr, std::move(decorate), keepSetup);
+}
+
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, std::shared_ptr<PressSetup> press) {
+    return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(press), PageDecoration{}, true);
 }
 
 std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face,

@@ -15,6 +15,10 @@ class QPainter;
 class QWidget;
 
 namespace penko {
+class PressSetup;
+}
+
+namespace penko {
 
 // The face every card is printed in.
 inline const QString kPrintFace = QStringLiteral("IPAGothic");
@@ -27,8 +31,11 @@ using PageDecoration = std::function<void(QPainter&, const QPageLayout&, PointMm
 
 // A surface whose choosePrinter() shows the print dialog owned by owner,
 // starting from the kept print setup; keepSetup keeps what is chosen there
-// for the next print.
+// for the next print; without it only the printer chosen is kept.
 std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, PageDecoration decorate = {}, bool keepSetup = true);
+// The same on the setup a press already built (and the lines check read),
+// kept when confirmed.
+std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, std::shared_ptr<PressSetup> press);
 
 // Refuses (throws) when the face is missing or not one half-width cell per
 // byte: no card could come out right with it.

@@ -9,9 +9,7 @@
 
 #include "common/codec.h"
 #include "printing/card_geometry.h"
-#include "qt/qt_print_setup.h"
 #include "qt/qt_print_surface.h"
-#include "qt/qt_printer_offset.h"
 
 namespace penko {
 
@@ -66,31 +64,26 @@ PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm) {
     return t;
 }
 
-PrintTarget printTargetFor(const QPrinter& printer) {
-    // Where the engine really puts the printable area (whole points), as the
-    // print dialog hands the page back.
-    PrintTarget t = printAreaTarget(printPageOf(printer).printableMm(), printerOffset(printerId(printer)));
+PrintTarget printTargetOf(const PrintSetup& setup) {
+    PrintTarget t = printAreaTarget(setup.printableMm(), setup.offset);
     t.measure = printFontMeasures();
     t.ink = printFontInk();
     return t;
 }
 
-PrintTarget rememberedPrintTarget() {
-    QPrinter printer(QPrinter::HighResolution);
-    restorePrintSetup(printer);
-    return printTargetFor(printer);
-}
-
-QString printerLabel(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    const QString where = !toFile ? printer.printerName()
-                          : printer.outputFileName().isEmpty()
-                              ? QString::fromUtf8("PDF ファイル")
-                              : QString::fromUtf8("PDF ファイル %1").arg(printer.outputFileName());
+QString printerLabel(const PrintSetup& setup) {
+    const QString where = !setup.printer.toFile      ? setup.printer.name
+                          : setup.fileName.isEmpty() ? QString::fromUtf8("PDF ファイル")
+                                                     : QString::fromUtf8("PDF ファイル %1").arg(setup.fileName);
     const QString orientation =
-        layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
-    return QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, layout.pageSize().name(), orientation);
+        setup.layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
+    QString label =
+        QString::fromUtf8("印刷先: %1 / 用紙: %2（%3）").arg(where, setup.layout.pageSize().name(), orientation);
+    if (setup.offset.x != 0 || setup.offset.y != 0)
+        label += QString::fromUtf8(" / プリンターのずれ: 右へ %1 mm、下へ %2 mm")
+                     .arg(setup.offset.x, 0, 'f', 1)
+                     .arg(setup.offset.y, 0, 'f', 1);
+    return label;
 }
 
 } // namespace penko

@@ -1,14 +1,13 @@
 #pragma once
-// The printer the next print starts from, as the core judges cards by it:
-// the print font's measures and ink on a 1440-dpi printer, the remembered
-// page's printable area and the printer's offset.
+// A print setup as the core judges cards by it: the print font's measures
+// and ink on a 1440-dpi printer, the page's printable area and the
+// printer's offset.
 #include <QRectF>
 #include <QString>
 
 #include "common/print_target.h"
 #include "printing/card_geometry.h"
-
-class QPrinter;
+#include "qt/qt_print_setup.h"
 
 namespace penko {
 
@@ -23,11 +22,12 @@ GlyphInkFn printFontInk();
 // A printable area in mm on the card and the printer's offset, without the
 // font's measures: what the test sheet's marks need.
 PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm);
-// The target for a printer set up as the next print would be.
-PrintTarget printTargetFor(const QPrinter& printer);
-// The remembered printer and page.
-PrintTarget rememberedPrintTarget();
-// Which printer or file, its page and orientation, for the preview and the fit.
-QString printerLabel(const QPrinter& printer);
+// What the core judges a card by on that setup: where the engine really
+// puts its printable area (whole points), the printer's offset and the
+// print font's measures.
+PrintTarget printTargetOf(const PrintSetup& setup);
+// Which printer or file, its page and orientation and its offset, for the
+// preview and the fit.
+QString printerLabel(const PrintSetup& setup);
 
 } // namespace penko

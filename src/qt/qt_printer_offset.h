@@ -6,37 +6,22 @@
 #include <QDialog>
 #include <QString>
 
-#include "printing/card_geometry.h"
+#include "qt/qt_settings.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QPrinter;
 
 namespace penko {
-
-// Which printer a QPrinter stands for: a queue by name, or Print to File.
-struct PrinterId {
-    bool toFile = false;
-    QString name; // the queue; empty for Print to File
-    bool operator==(const PrinterId&) const = default;
-};
-PrinterId printerId(const QPrinter& printer);
-// The printer the next print starts from.
-PrinterId rememberedPrinter();
-// "PDF ファイル" or the queue's name.
-QString printerCaption(const PrinterId& id);
-
-// The offset kept for a printer; 0/0 until one is stored.
-PointMm printerOffset(const PrinterId& id);
-void setPrinterOffset(const PrinterId& id, PointMm offset);
-
-// The offset's range and precision.
-inline constexpr double kMaxOffsetMm = 10.0;
 
 class PrinterOffsetDialog : public QDialog {
     Q_OBJECT
 public:
+    // Opens on printer; the user may choose another queue or PDF ファイル.
     PrinterOffsetDialog(const PrinterId& printer, QWidget* parent);
+    QComboBox* printerChoice() const { return m_choice; }
+    // The printer the fields are for now.
+    const PrinterId& printer() const { return m_printer; }
     QDoubleSpinBox* rightField() const { return m_right; }
     QDoubleSpinBox* downField() const { return m_down; }
     QDoubleSpinBox* readRightField() const { return m_readRight; }
@@ -46,16 +31,19 @@ public:
     PointMm offset() const;
 
 private:
+    PrinterId chosenPrinter() const;
+    void showOffsetOf(const PrinterId& id);
     void save();
 
     PrinterId m_printer;
+    QComboBox* m_choice = nullptr;
     QDoubleSpinBox* m_right = nullptr;
     QDoubleSpinBox* m_down = nullptr;
     QDoubleSpinBox* m_readRight = nullptr;
     QDoubleSpinBox* m_readDown = nullptr;
 };
 
-// Opens the dialog for the remembered printer; true when an offset was saved.
+// Opens the dialog on the remembered printer; true when an offset was saved.
 bool editPrinterOffset(QWidget* owner);
 
 } // namespace penko

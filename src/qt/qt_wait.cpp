@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QThread>
+#include <exception>
 #include <thread>
 
 namespace penko {
@@ -51,6 +54,33 @@ void pauseKeepingPainted(std::chrono::milliseconds step) {
         app->removeEventFilter(&hold);
     }
     std::this_thread::sleep_until(until);
+}
+
+void runOffThread(QWidget* owner, const QString& doing, const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QProgressDialog progress(doing, QString(), 0, 0, owner);
+    progress.setObjectName(QStringLiteral("workProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        InputHold hold;
+        QCoreApplication::instance()->installEventFilter(&hold);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::instance()->removeEventFilter(&hold);
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace penko

@@ -15,6 +15,35 @@ constexpr std::array<const char*, kWindowActionCount> kCaptions = {
     "住所から郵便番号を入れる",     "郵便番号辞書…",           "印を付けて読み込む…", "全自動ファイルに追加…",
 };
 
+using K = BarItem::Kind;
+constexpr BarItem kBarItems[] = {
+    {BarMenu::File, K::Button, {}, "データファイルを開く…", "Ctrl+O", "BUTTON1", "openDataAction"},
+    {BarMenu::File, K::Button, {}, "全自動ファイルを開く…", nullptr, "BUTTON10", "openFullAutoAction"},
+    {BarMenu::File, K::Button, {}, "次のデータ", "Ctrl+N", "BUTTON15", "nextDataAction"},
+    {BarMenu::File, K::Button, {}, "先頭", nullptr, "BUTTON11", "firstDataAction"},
+    {BarMenu::File, K::Separator},
+    {BarMenu::File, K::Window, WindowAction::Desk},
+    {BarMenu::File, K::Window, WindowAction::History},
+    {BarMenu::File, K::Window, WindowAction::AppendToFullAuto},
+    {BarMenu::File, K::Separator},
+    {BarMenu::File, K::Button, {}, "終了", nullptr, "BUTTON2", "quitAction"},
+
+    {BarMenu::Print, K::Button, {}, "表印字", "Ctrl+P", "BUTTON8", "printAddressAction"},
+    {BarMenu::Print, K::Button, {}, "裏印字", "Ctrl+Shift+P", "BUTTON9", "printMessageAction"},
+    {BarMenu::Print, K::Separator},
+    {BarMenu::Print, K::AddressCards, {}, "表面（表印字）"},
+    {BarMenu::Print, K::MessageCards, {}, "裏面（裏印字）"},
+
+    {BarMenu::Tools, K::Window, WindowAction::EditProfile},
+    {BarMenu::Tools, K::Window, WindowAction::AddressFromCode},
+    {BarMenu::Tools, K::Window, WindowAction::CodeFromAddress},
+    {BarMenu::Tools, K::Window, WindowAction::PostalDictionary},
+    {BarMenu::Tools, K::Window, WindowAction::MarkNotice},
+
+    {BarMenu::Help, K::Manual, {}, "使い方", "F1", nullptr, "manualAction"},
+    {BarMenu::Help, K::About, {}, "バージョン情報", nullptr, nullptr, "aboutAction"},
+};
+
 class WindowMenu : public QObject {
 public:
     explicit WindowMenu(QWidget& window) : QObject(&window), m_window(window) {
@@ -68,6 +97,22 @@ WindowMenu* findWindowMenu(QWidget& window) {
 }
 
 } // namespace
+
+std::span<const BarItem> barItems() { return kBarItems; }
+
+const char* barMenuTitle(BarMenu menu) {
+    switch (menu) {
+    case BarMenu::File:
+        return "ファイル(&F)";
+    case BarMenu::Print:
+        return "印刷(&P)";
+    case BarMenu::Tools:
+        return "ツール(&T)";
+    case BarMenu::Help:
+        break;
+    }
+    return "ヘルプ(&H)";
+}
 
 void installWindowMenu(QWidget& window) {
     if (!findWindowMenu(window))

@@ -4,6 +4,7 @@
 // with a menu of their own keep it). Its items are the actions PENKO adds
 // beside the form; the menu bar shows the very same QActions.
 #include <functional>
+#include <span>
 
 class QAction;
 class QWidget;
@@ -22,6 +23,31 @@ enum class WindowAction {
     AppendToFullAuto, // 全自動ファイルに追加…
 };
 inline constexpr int kWindowActionCount = 8;
+
+// The menu bar's menus, and what each shows, in order: one table, so an
+// item added to a menu is one row here.
+enum class BarMenu { File, Print, Tools, Help };
+struct BarItem {
+    enum Kind {
+        Separator,
+        Window,       // a window action: the context menu's own QAction
+        Button,       // presses one of the form's buttons
+        AddressCards, // the card menu's items for the address side, as a submenu
+        MessageCards, // the same for the message side
+        Manual,       // 使い方
+        About,        // バージョン情報
+    };
+    BarMenu menu;
+    Kind kind;
+    WindowAction action = WindowAction::EditProfile; // for Window
+    const char* caption = nullptr;                   // for the other kinds
+    const char* shortcut = nullptr;                  // a QKeySequence's portable text
+    const char* button = nullptr;                    // for Button: the control's name
+    const char* name = nullptr;                      // the QAction's object name
+};
+std::span<const BarItem> barItems();
+// The menu's title with its mnemonic.
+const char* barMenuTitle(BarMenu menu);
 
 void installWindowMenu(QWidget& window);
 // What an item does when chosen, from the context menu or the menu bar; an

@@ -1,32 +1,32 @@
 #pragma once
 // The program object: the shared globals, the profile record, one handle per
-// control and the platform. The procedures are its member functions, each
-// defined in its own subsystem's folder:
+// control and the platform. The procedures are its member functions, all
+// defined in shell/: each reads the controls it needs, leaves the work to
+// plain functions of the folders below, and writes the result back.
 //
 //   common/     Shift-JIS text and lines, the CP932 codec, the file layer, the
 //               globals' values, the platform ports (Control, Dialogs, ...), Error
 //   profile/    p.CFG: the record and its reader, the writer, the 24 items'
 //               ranges and checks, how the number items are read
-//   shell/      this form: layout table, start-up, event table, "ｺﾋﾟｰ", "画面初期化",
-//               "終了", the profile editor's procedures (main_form_profile.cpp)
-//   entry/      the text analysis SETTEI, item sets, the paste labels, "答/作品"
-//   datafiles/  "ﾌｧｲﾙ", the full-auto file ("自動読込", "次ﾃﾞｰﾀ", "先頭"), filling
-//               the form from an entry (JIDOUSAKUSEI)
-//   printing/   "表印字" and "裏印字" with the lines of each side (address_side,
-//               message_side), the print adjustments, the question before a
-//               print, the history file RIREKI; the card's geometry, the cell
-//               layout every surface shares, the postal-code box check, the card
-//               picture the preview and the fit draw, and the fit of the
-//               adjustments; the card actions (card_actions.cpp)
+//   postal/     Japan Post's dictionary: its readers, the index, the address
+//               normalising, the check and the fills
+//   entry/      the text analysis, item sets, deadlines, the notice reader
+//   datafiles/  cutting entries out of a full-auto file, appending to one
+//   printing/   each side's lines, the print adjustments, the reasons before a
+//               print, the history record; the card's geometry, the cell layout
+//               every surface shares, the postal-code box check, the card
+//               picture and the fit of the adjustments
+//   desk/       the entry list, the batch, RIREKI read back
+//   shell/      this form: the layout table, start-up, the event table and every
+//               procedure, one file per group (print_buttons.cpp, full_auto.cpp, ...)
 //   qt/         the platform on Qt: the window built from the layout, dialogs,
 //               clipboard, the print surface on QPrinter and its CUPS job
 //               check (cups_job); and what the window adds beside itself: the
-//               card menu (preview, test sheet, fit), the remembered print
-//               setup, the profile editor and its menu
+//               card menu (preview, test sheet, fit), the desk, the remembered
+//               print setup, the profile editor and its menu
 //
-// A procedure with a plain function beside it (analyseEntry, cutFirstEntry,
-// addressSide, ...) leaves the work to that function and only carries values
-// between it and the form, so the tests can call the function with tables.
+// The tests call the plain functions (analyseEntry, cutFirstEntry,
+// addressSide, ...) with tables, and press the procedures on the fake platform.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -86,28 +86,28 @@ public:
 
     // Event procedures: a button's press runs <name>_ON, a label's click <name>_CLICK.
     void MAINFORM_START(); // start-up: clipboard into MEDIT, p.CFG read        (shell/main_form.cpp)
-    void BUTTON1_ON();     // ﾌｧｲﾙ: load a single data file into MEDIT          (datafiles/data_file.cpp)
+    void BUTTON1_ON();     // ﾌｧｲﾙ: load a single data file into MEDIT          (shell/data_file.cpp)
     void BUTTON2_ON();     // 終了: ask, then quit                               (shell/main_form.cpp)
-    void BUTTON8_ON();     // 表印字: print the address side                     (printing/address_side.cpp)
-    void BUTTON9_ON();     // 裏印字: print the message side, append to RIREKI   (printing/message_side.cpp)
-    void BUTTON10_ON();    // 自動読込: load a full-auto file, show its first entry (datafiles/full_auto.cpp)
-    void BUTTON11_ON();    // 先頭: back to the full-auto file's first entry     (datafiles/full_auto.cpp)
+    void BUTTON8_ON();     // 表印字: print the address side                     (shell/print_buttons.cpp)
+    void BUTTON9_ON();     // 裏印字: print the message side, append to RIREKI   (shell/print_buttons.cpp)
+    void BUTTON10_ON();    // 自動読込: load a full-auto file, show its first entry (shell/full_auto.cpp)
+    void BUTTON11_ON();    // 先頭: back to the full-auto file's first entry     (shell/full_auto.cpp)
     void BUTTON12_ON();    // 画面初期化: fields empty, item set 1, 答 again     (shell/main_form.cpp)
     void BUTTON13_ON();    // ｺﾋﾟｰ: the clipboard into MEDIT, manual processing  (shell/main_form.cpp)
-    void BUTTON14_ON();    // 答/作品: toggle ANSWER_KIND and TEXT4              (entry/toggle.cpp)
-    void BUTTON15_ON();    // 次ﾃﾞｰﾀ: the full-auto file's next entry            (datafiles/full_auto.cpp)
-    void TEXT1_CLICK();    // 郵便番号: MEDIT's selection, full width, into YUBINEDIT (entry/label_actions.cpp)
-    void TEXT3_CLICK();    // 希望商品: paste MEDIT's selection into EDIT7       (entry/label_actions.cpp)
-    void TEXT4_CLICK();    // 答/作品: paste MEDIT's selection into EDIT8        (entry/label_actions.cpp)
-    void TEXT6_CLICK();    // 記入事項: the item-set box                          (entry/label_actions.cpp)
-    void TEXT7_CLICK();    // 備考: paste MEDIT's selection into EDIT9           (entry/label_actions.cpp)
-    void TEXT8_CLICK();    // １: paste MEDIT's selection into JUSYOEDIT         (entry/label_actions.cpp)
-    void TEXT9_CLICK();    // ２: paste into J1EDIT                               (entry/label_actions.cpp)
-    void TEXT10_CLICK();   // ３: paste into J2EDIT                               (entry/label_actions.cpp)
-    void TEXT11_CLICK();   // ４: paste into J3EDIT                               (entry/label_actions.cpp)
+    void BUTTON14_ON();    // 答/作品: toggle ANSWER_KIND and TEXT4              (shell/toggle.cpp)
+    void BUTTON15_ON();    // 次ﾃﾞｰﾀ: the full-auto file's next entry            (shell/full_auto.cpp)
+    void TEXT1_CLICK();    // 郵便番号: MEDIT's selection, full width, into YUBINEDIT (shell/label_actions.cpp)
+    void TEXT3_CLICK();    // 希望商品: paste MEDIT's selection into EDIT7       (shell/label_actions.cpp)
+    void TEXT4_CLICK();    // 答/作品: paste MEDIT's selection into EDIT8        (shell/label_actions.cpp)
+    void TEXT6_CLICK();    // 記入事項: the item-set box                          (shell/label_actions.cpp)
+    void TEXT7_CLICK();    // 備考: paste MEDIT's selection into EDIT9           (shell/label_actions.cpp)
+    void TEXT8_CLICK();    // １: paste MEDIT's selection into JUSYOEDIT         (shell/label_actions.cpp)
+    void TEXT9_CLICK();    // ２: paste into J1EDIT                               (shell/label_actions.cpp)
+    void TEXT10_CLICK();   // ３: paste into J2EDIT                               (shell/label_actions.cpp)
+    void TEXT11_CLICK();   // ４: paste into J3EDIT                               (shell/label_actions.cpp)
     // Ordinary procedures.
-    void SETTEI();       // fill the fields from the marked blocks of EDIT10  (entry/form_settei.cpp)
-    void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (datafiles/auto_fill.cpp)
+    void SETTEI();       // fill the fields from the marked blocks of EDIT10  (shell/form_settei.cpp)
+    void JIDOUSAKUSEI(); // reset the entry side, then SETTEI on MEDIT's text (shell/auto_fill.cpp)
 
     // The profile editor, from the window's menu: p.CFG as it is now, saved
     // through the profile writer and then read again.
@@ -120,10 +120,10 @@ public:
     void setPostalDictionary(std::shared_ptr<postal::Dictionary> dictionary) { m_postal = std::move(dictionary); }
     const std::shared_ptr<postal::Dictionary>& postalDictionary() const { return m_postal; }
     // 郵便番号から住所を入れる: the code's area (or business address) into
-    // JUSYOEDIT, a choice list when there are several.   (entry/postal_fill.cpp)
+    // JUSYOEDIT, a choice list when there are several.   (shell/postal_fill.cpp)
     void addressFromCode();
     // 住所から郵便番号を入れる: the code of the area that begins the address
-    // into YUBINEDIT, as "５３０－０００１".               (entry/postal_fill.cpp)
+    // into YUBINEDIT, as "５３０－０００１".               (shell/postal_fill.cpp)
     void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
@@ -133,31 +133,31 @@ public:
     // buttons compose through the same function, so a preview and a print
     // cannot differ. Empty when the adjustments refuse the print: the
     // refusal is then shown, exactly as the button shows it.
-    //                                              (printing/card_actions.cpp)
+    //                                              (shell/card_actions.cpp)
     std::optional<PrintSide> composeSide(CardSide side);
     // A plain-paper test sheet of a side: the print's dialog and job, on a
     // surface that adds its own guides. No history record, on either side.
-    //                                              (printing/card_actions.cpp)
+    //                                              (shell/card_actions.cpp)
     void printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surface);
     // The address side as the form holds it, printed with rec's adjustments
     // instead of PROFILE_REC's; codeWhenEmpty stands in for an empty postal
     // code. rec's adjustments must pass the print's check.
-    //                                              (printing/address_side.cpp)
+    //                                              (shell/print_buttons.cpp)
     PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
     // The postal-code adjustments fitted to the card as target puts it out,
     // the form's address kept where that printer reaches. Empty when an
     // adjustment the fit does not set refuses the print: the refusal is then
     // shown, as the button shows it. Throws Error when no font size fits a
-    // box.                                          (printing/card_actions.cpp)
+    // box.                                          (shell/card_actions.cpp)
     std::optional<CardFit> fitCard(const PrintTarget& target);
 
     // Why the side's card may be wasted (a placeholder left, a line off the
     // card, a postal code that does not fit, a deadline passed), one
     // statement each; empty for a card that prints unasked. The batch lists
-    // them; the buttons ask them in one question.    (printing/print_question.cpp)
+    // them; the buttons ask them in one question.    (shell/print_reasons.cpp)
     std::vector<std::string> printReasons(CardSide side);
     // Asks that one question, titled like the button, when there is a
-    // reason; true to go on and print.             (printing/print_question.cpp)
+    // reason; true to go on and print.             (shell/print_reasons.cpp)
     bool confirmPrint(CardSide side);
 
     // The full-auto file 自動読込 last loaded, empty before one (the desk's
@@ -166,7 +166,7 @@ public:
     const std::filesystem::path& fullAutoFile() const { return m_fullAutoFile; }
     // Shows an entry of EDIT11 as 次ﾃﾞｰﾀ reaches it: MEDIT, JIDOUSAKUSEI, and
     // the stepping position after it (line, end and that line's offset).
-    void showEntry(const std::string& text, int16_t line, int16_t end, size_t offset); // (datafiles/full_auto.cpp)
+    void showEntry(const std::string& text, int16_t line, int16_t end, size_t offset); // (shell/full_auto.cpp)
 
 private:
     Control& bind(const char* name); // (shell/main_form.cpp)
@@ -188,27 +188,27 @@ private:
     void readProfile();
     // The start of p.CFG, as far as a profile can reach.
     std::string profileContent() const;
-    // ITEM_SET to the set "1".."5" and TEXT5 to its label. (entry/form_settei.cpp)
+    // ITEM_SET to the set "1".."5" and TEXT5 to its label. (shell/form_settei.cpp)
     void selectItemSet(std::string_view code);
     // Clears and shows the eight entry fields, in their order. (shell/main_form.cpp)
     void clearEntryFields();
     // The file-open dialog and the raw read shared by both loaders; false
-    // when cancelled or refused, with the refusal already shown. (datafiles/data_file.cpp)
+    // when cancelled or refused, with the refusal already shown. (shell/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target); // (entry/label_actions.cpp)
-    void appendHistory();                     // (printing/message_side.cpp)
+    void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
+    void appendHistory();                     // (shell/print_buttons.cpp)
     // A line of the side that the remembered printer would lose, one
-    // statement each.                              (printing/print_question.cpp)
+    // statement each.                              (shell/print_reasons.cpp)
     std::vector<std::string> lineReasons(CardSide side) const;
     // Each side's lines from the form as it stands; the adjustments must
     // have passed their check. The print buttons and the card actions all
     // compose through these.
-    PrintSide addressSideLines() const; // (printing/address_side.cpp)
-    PrintSide messageSideLines() const; // (printing/message_side.cpp)
+    PrintSide addressSideLines() const; // (shell/print_buttons.cpp)
+    PrintSide messageSideLines() const; // (shell/print_buttons.cpp)
 
     // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
     // so each step walks only its own entry instead of counting from line 1.
-    //                                              (datafiles/full_auto.cpp)
+    //                                              (shell/full_auto.cpp)
     void rememberEntryStart(int16_t line, size_t offset);
     size_t entryStartHint() const;
 
@@ -222,9 +222,9 @@ private:
 public:
     // The dictionary's index, built now on its first use; null without one.
     // Tells once of what a source held that could not be read.
-    // (entry/postal_fill.cpp)
+    // (shell/postal_fill.cpp)
     std::shared_ptr<const postal::Index> postalIndex();
-    // The postal code's reasons of printReasons.        (printing/print_question.cpp)
+    // The postal code's reasons of printReasons.        (shell/print_reasons.cpp)
     std::vector<std::string> postalCodeReasons();
 
 public:

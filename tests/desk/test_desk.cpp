@@ -151,7 +151,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
     EXPECT_EQ(list[0].printed.lastDate, "26/04/01");
     ASSERT_EQ(list[0].lacks.size(), 3u);
     EXPECT_NE(list[0].lacks[0].find(sj("を記入してください。")), std::string::npos);
-    EXPECT_EQ(list[0].lacks[1], sj("まだ記入されていない項目があります：希望賞品、コメント等。"));
+    EXPECT_EQ(list[0].lacks[1], sj("希望賞品が（希望賞品記入）のままです。コメント等が（コメント等記入）のままです。"));
     EXPECT_EQ(list[0].lacks[2], sj("締切（2026年3月31日 当日消印有効）を過ぎています。"));
     EXPECT_FALSE(list[0].ticked);
 
@@ -196,7 +196,12 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
             for (CardSide side : {CardSide::Address, CardSide::Message}) {
                 platform.printOps.clear();
                 platform.printerAnswers = {true};
+                // The sample's cards lack things by now: one question, answered Yes.
+                dialogs().messageAnswers = {Answer::Yes};
                 EXPECT_EQ(runBatch(platform, *form, side, order, platform.createPrintSurface()), BatchOutcome::Printed);
+                ASSERT_EQ(dialogs().messages.size(), 1u);
+                EXPECT_EQ(dialogs().messages[0].caption, sj("まとめて印刷"));
+                dialogs().messages.clear();
                 int documents = 0;
                 for (const PrintOp& op : platform.printOps)
                     if (op.kind == PrintOp::StartDocument) {
@@ -226,6 +231,7 @@ TEST_F(Desk, CardsPrintedAgainWriteNoSecondRecord) {
     loadSample();
     const auto cards = firstCards(3);
     platform.printerAnswers = {true, true};
+    dialogs().messageAnswers = {Answer::Yes, Answer::Yes};
     runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface());
     const std::string once = folder.read("RIREKI");
     runBatch(platform, *form, CardSide::Message, batchOrder(cards, false, 2), platform.createPrintSurface());
@@ -238,6 +244,7 @@ TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     const auto cards = firstCards(3);
     const FormState before = stateOf(platform, *form);
     platform.printerAnswers = {false};
+    dialogs().messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
     EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()),
               BatchOutcome::Cancelled);
     platform.printerAnswers = {true};
@@ -261,6 +268,76 @@ TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     EXPECT_EQ(dialogs().errors.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
     EXPECT_EQ(stateOf(platform, *form), before);
+}
+
+// The batch's one question: a line per card with a reason, in the order's
+// numbering, at most ten, then how many more.
+TEST(BatchQuestion, OneLinePerCardWithAReasonThenTheQuestion) {
+    const std::string prize = sj("希望賞品が（希望賞品記入）のままです。");
+    const std::string late = sj("締切（2026年3月31日 当日消印有効）を過ぎています。");
+    EXPECT_FALSE(batchQuestion({}));
+    EXPECT_FALSE(batchQuestion({{1, sj("Ａ係"), {}}, {2, sj("Ｂ係"), {}}})) << "nothing to ask";
+    EXPECT_EQ(batchQuestion({{3, sj("Ａ係"), {prize}}, {4, sj("Ｂ係"), {}}, {5, sj("Ｃ係"), {prize, late}}}),
+              sj("3 枚目（Ａ係）: ") + prize + "\r\n" + sj("5 枚目（Ｃ係）: ") + prize + late + "\r\n" +
+                  sj("このまま印刷しますか？"));
+    std::vector<CardReasons> many;
+    for (int n = 1; n <= 13; ++n)
+        many.push_back({n, sj("係"), n == 7 ? std::vector<std::string>{} : std::vector<std::string>{late}});
+    const std::string asked = *batchQuestion(many);
+    EXPECT_NE(asked.find(sj("11 枚目（係）: ")), std::string::npos) << "the tenth card with a reason";
+    EXPECT_EQ(asked.find(sj("12 枚目")), std::string::npos);
+    EXPECT_EQ(asked.substr(asked.size() - sj("ほか 2 枚\r\nこのまま印刷しますか？").size()),
+              sj("ほか 2 枚\r\nこのまま印刷しますか？"));
+}
+
+// Before the print dialog, once: No prints nothing and writes no record; each
+// side names only its own button's reasons; a batch that lacks nothing prints
+// unasked.
+TEST_F(Desk, TheBatchAsksOnceBeforeTheDialogAndNoPrintsNothing) {
+    loadSample();
+    platform.date = {2026, 5, 8};
+    const std::vector<BatchCard> cards = batchOrder(firstCards(2), false, 1);
+    dialogs().messageAnswers = {Answer::No};
+    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()),
+              BatchOutcome::Cancelled);
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    const test::MessageRecord& asked = dialogs().messages[0];
+    EXPECT_EQ(asked.caption, sj("まとめて印刷"));
+    EXPECT_EQ(asked.buttons, Buttons::YesNoDefaultNo);
+    EXPECT_EQ(asked.text,
+              sj("1 枚目（見本製菓株式会社春のおやつクイズ係）: "
+                 "希望賞品が（希望賞品記入）のままです。コメント等が（コメント等記入）のままです。"
+                 "締切（2026年3月31日 当日消印有効）を過ぎています。\r\n"
+                 "2 枚目（") +
+                  cardReasons(*std::make_unique<FormCopy>(platform, *form), cards[1], CardSide::Message).addressee +
+                  sj("）: 希望賞品が（希望賞品記入）のままです。作品が記入されていません。\r\n"
+                     "このまま印刷しますか？"));
+    const auto dialogShown = [&] {
+        return std::any_of(platform.printOps.begin(), platform.printOps.end(),
+                           [](const PrintOp& op) { return op.kind == PrintOp::ChoosePrinter; });
+    };
+    EXPECT_FALSE(dialogShown()) << "no print dialog, no job";
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
+
+    // The address side asks only of the deadline that card 1 has passed.
+    dialogs().messages.clear();
+    dialogs().messageAnswers = {Answer::No};
+    runBatch(platform, *form, CardSide::Address, cards, platform.createPrintSurface());
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().messages[0].text, sj("1 枚目（見本製菓株式会社春のおやつクイズ係）: "
+                                             "締切（2026年3月31日 当日消印有効）を過ぎています。\r\n"
+                                             "このまま印刷しますか？"));
+    EXPECT_FALSE(dialogShown());
+
+    // Card 2 with its prize and its work typed in lacks nothing.
+    dialogs().messages.clear();
+    std::vector<BatchCard> filled = {cards[1]};
+    filled[0].fill = {sj("旅行券"), "", sj("麦茶の\r\n氷が鳴って\r\n夏が来る")};
+    platform.printerAnswers = {true};
+    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, filled, platform.createPrintSurface()),
+              BatchOutcome::Printed);
+    EXPECT_TRUE(dialogs().messages.empty());
+    EXPECT_EQ(readHistory(folder.read("RIREKI")).size(), 1u);
 }
 
 TEST(History, RecordsSpanLinesAndStrayLinesStay) {

@@ -40,6 +40,7 @@ void expectSame(const SetteiResult& got, const SetteiResult& want) {
     EXPECT_EQ(got.EDIT8, want.EDIT8) << "EDIT8 bytes";
     EXPECT_EQ(printable(got.EDIT9), printable(want.EDIT9)) << "EDIT9";
     EXPECT_EQ(got.answerToggles, want.answerToggles) << "answer toggles";
+    EXPECT_EQ(got.answerAsked, want.answerAsked) << "answer asked";
     EXPECT_EQ(printable(got.ITEM_SET), printable(want.ITEM_SET)) << "ITEM_SET";
     EXPECT_EQ(printable(got.TEXT5), printable(want.TEXT5)) << "TEXT5";
     EXPECT_EQ(printable(got.message), printable(want.message)) << "message";
@@ -72,6 +73,7 @@ std::vector<Case> cases() {
           .EDIT7 = prize,
           .EDIT8 = sj("ペンギン"),
           .EDIT9 = comment,
+          .answerAsked = true,
           .ITEM_SET = "3",
           .TEXT5 = sj("答え.希望賞品.") + set3 + sj("コメント等"),
           .message = sj("希望賞品.コメント等") + please}},
@@ -82,7 +84,7 @@ std::vector<Case> cases() {
         {"a line of one character is no marker", text({sj("【"), "1232", "\x81"}), {}},
         {"answer marker followed by a marker",
          text({sj("【答え】"), sj("■全"), "1111"}),
-         {.ITEM_SET = "1", .TEXT5 = sj("答え.") + set1}},
+         {.answerAsked = true, .ITEM_SET = "1", .TEXT5 = sj("答え.") + set1}},
         {"answer marker followed by an opener line of no family",
          text({sj("［答］"), sj("［締切］"), sj("ペンギン")}),
          {}},
@@ -120,15 +122,17 @@ std::vector<Case> cases() {
         {"code 2110",
          text({sj("【全】"), "2110"}),
          {.answerToggles = 1, .ITEM_SET = "1", .TEXT5 = sj("作品等.") + set1, .message = sj("作品等.") + please}},
-        {"code of three bytes 113", text({sj("●全"), "113"}), {.ITEM_SET = "3", .TEXT5 = sj("答え.") + set3}},
-        {"code of one byte 1", text({sj("●全"), "1"}), {}},
+        {"code of three bytes 113",
+         text({sj("●全"), "113"}),
+         {.answerAsked = true, .ITEM_SET = "3", .TEXT5 = sj("答え.") + set3}},
+        {"code of one byte 1", text({sj("●全"), "1"}), {.answerAsked = true}},
         {"requirements marker on the last line", text({"x", sj("●全")}), {}},
         {"item byte 0",
          text({sj("［全］"), "2202"}),
          {.EDIT7 = prize, .EDIT9 = comment, .answerToggles = 1, .message = sj("作品等.希望賞品.コメント等") + please}},
         {"item byte a letter",
          text({sj("［全］"), "12a2"}),
-         {.EDIT7 = prize, .EDIT9 = comment, .message = sj("希望賞品.コメント等") + please}},
+         {.EDIT7 = prize, .EDIT9 = comment, .answerAsked = true, .message = sj("希望賞品.コメント等") + please}},
         {"item byte 6 and kind 3",
          text({sj("［全］"), "3262"}),
          {.EDIT7 = prize, .EDIT9 = comment, .message = sj("希望賞品.コメント等") + please}},
@@ -136,12 +140,14 @@ std::vector<Case> cases() {
          text({sj("【全】"), "2211", sj("●全"), "1221"}),
          {.EDIT7 = prize,
           .answerToggles = 1,
+          .answerAsked = true,
           .ITEM_SET = "2",
           .TEXT5 = sj("答え.希望賞品.住所.氏名.年令.職業.電話.性別."),
           .message = sj("作品等.希望賞品.希望賞品.") + please}},
         {"the label prefix is set anew by every block, the comment note is kept",
          text({sj("【全】"), "1112", sj("【全】"), "x05", sj("【全】"), "9"}),
          {.EDIT9 = comment,
+          .answerAsked = true,
           .ITEM_SET = "5",
           .TEXT5 = sj("住所.氏名.電話.コメント等"),
           .message = sj("コメント等") + please}},

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "common/codec.h"
 #include "postal/postal_form.h"
@@ -279,7 +281,9 @@ TEST(Readers, ALineOfAnotherEncodingIsLeftOutAndNamed) {
 // --- The dictionary: its sources, the import ---------------------------------
 
 // A zip archive of one file, stored or deflated, as Japan Post ships them.
-std::string zipOf(const std::string& name, const std::string& content, bool deflated) {
+// declared: the size the headers give, when it is to differ from the content's.
+std::string zipOf(const std::string& name, const std::string& content, bool deflated,
+                  std::optional<uint32_t> declared = std::nullopt) {
     std::string data = content;
     if (deflated) {
         z_stream z{};
@@ -305,7 +309,8 @@ std::string zipOf(const std::string& name, const std::string& content, bool defl
         if (central)
             le(s, 20, 2);
         le(s, 20, 2), le(s, 0, 2), le(s, method, 2), le(s, time, 2), le(s, date, 2), le(s, crc, 4);
-        le(s, static_cast<uint32_t>(data.size()), 4), le(s, static_cast<uint32_t>(content.size()), 4);
+        le(s, static_cast<uint32_t>(data.size()), 4),
+            le(s, declared.value_or(static_cast<uint32_t>(content.size())), 4);
         le(s, static_cast<uint32_t>(name.size()), 2), le(s, 0, 2);
         if (central)
             le(s, 0, 2), le(s, 0, 2), le(s, 0, 2), le(s, 0, 4), le(s, 0, 4);
@@ -368,6 +373,51 @@ TEST(Dictionary, ImportsJapanPostsFilesAndPrefersTheNewerData) {
     EXPECT_FALSE(std::filesystem::exists(skk.folder / "data/JIGYOSYO.CSV"));
     skk.folder.write("other.zip", zipOf("readme.txt", "x", false));
     EXPECT_FALSE(dictionary->importFile(skk.folder / "other.zip").ok);
+}
+
+TEST(Readers, AZipEntryIsInflatedNoFurtherThanItsCap) {
+    const std::string row = test::encodeAs("CP932", kKenAllRow);
+    constexpr size_t cap = 1u << 20;
+    const std::string zeros(cap + 4096, '0');
+    struct Case {
+        const char* what;
+        std::string zip;
+        bool read;
+    } cases[] = {
+        {"a stored entry at its size", zipOf("KEN_ALL.CSV", row, false), true},
+        {"a deflated entry at its size", zipOf("KEN_ALL.CSV", row, true), true},
+        {"an entry of exactly the cap", zipOf("KEN_ALL.CSV", zeros.substr(0, cap), true), true},
+        {"a header that declares more than the cap", zipOf("KEN_ALL.CSV", row, true, cap + 1), false},
+        {"a header that declares more than the data", zipOf("KEN_ALL.CSV", row, true, 1u << 30), false},
+        {"data beyond its declared size (a bomb)", zipOf("KEN_ALL.CSV", zeros, true, 1000), false},
+        {"data beyond the cap, declared at the cap", zipOf("KEN_ALL.CSV", zeros, true, cap), false},
+        {"a stored entry that declares another size", zipOf("KEN_ALL.CSV", row, false, 5), false},
+    };
+    for (const Case& c : cases) {
+        const auto entry = unzipEntry(c.zip, {"ken_all.csv"}, cap);
+        EXPECT_EQ(entry.has_value(), c.read) << c.what;
+        if (entry && c.read) {
+            EXPECT_EQ(entry->content.size(), std::string(c.what).find("cap") != std::string::npos ? cap : row.size())
+                << c.what;
+        }
+    }
+}
+
+TEST(Dictionary, AnImportLargerThanItsLimitIsRefusedBeforeItIsRead) {
+    const test::SkkFolder skk;
+    auto dictionary = skk.dictionary();
+    // Sparse: a read of it would take the time and memory of its size.
+    std::ofstream(skk.folder / "KEN_ALL.CSV").close();
+    std::filesystem::resize_file(skk.folder / "KEN_ALL.CSV", std::uintmax_t(3) << 30);
+    const auto big = dictionary->importFile(skk.folder / "KEN_ALL.CSV");
+    EXPECT_FALSE(big.ok);
+    EXPECT_NE(big.message.find("64 MiB"), std::string::npos) << big.message;
+    // A small zip declaring the cap and more.
+    skk.folder.write("bomb.zip", zipOf("KEN_ALL.CSV", test::encodeAs("CP932", kKenAllRow), true, (64u << 20) + 1));
+    const auto bomb = dictionary->importFile(skk.folder / "bomb.zip");
+    EXPECT_FALSE(bomb.ok);
+    EXPECT_NE(bomb.message.find("64 MiB"), std::string::npos) << bomb.message;
+    EXPECT_FALSE(std::filesystem::exists(skk.folder / "data/KEN_ALL.CSV"));
 }
 
 TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {

@@ -12,6 +12,7 @@
 #include "print_fixture.h"
 #include "printing/card_fit.h"
 #include "printing/print_adjustments.h"
+#include "printing/printer_offset.h"
 #include "profile/profile_writer.h"
 #include "support/fake_platform.h"
 #include "support/penko_error.h"
@@ -327,5 +328,28 @@ TEST(CardFit, AFitJustWrittenProposesNothingOverAGridOfPrinters) {
                 EXPECT_TRUE(fitZipAdjustments(fit.fitted, t, kAddress).changes.empty());
             }
 }
+} // namespace
+} // namespace penko
+
+namespace penko {
+namespace {
+
+// A reading adds to the offset in force, to tenths, within the range; what
+// the settings hold is used only within it.
+TEST(PrinterOffset, AReadingAddsToTheOffsetInForce) {
+    struct Case {
+        PointMm inForce, read, after;
+    } cases[] = {
+        {{0, 0}, {1.5, -0.5}, {1.5, -0.5}},
+        {{1.0, -0.5}, {0.5, 1.5}, {1.5, 1.0}},
+        {{0.04, 0}, {0.03, 0}, {0.1, 0}}, // the sum is rounded, not each part
+        {{9.0, -9.0}, {5.0, -5.0}, {kMaxOffsetMm, -kMaxOffsetMm}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(offsetAfterReading(c.inForce, c.read), c.after) << c.read.x << " " << c.read.y;
+    EXPECT_EQ(usableOffset({25.0, -25.0}), (PointMm{kMaxOffsetMm, -kMaxOffsetMm}));
+    EXPECT_EQ(usableOffset({std::nan(""), 2.0}), (PointMm{0, 2.0}));
+}
+
 } // namespace
 } // namespace penko

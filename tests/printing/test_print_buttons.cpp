@@ -154,18 +154,29 @@ TEST_P(PrinterFault, AbortsTheJobAndPutsThePointerBack) {
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "the failed print is not logged";
 }
 
+// A placeholder left, or an empty answer the notice asked for (a work's
+// always), is asked about before the dialog.
 TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
     const std::string prize = sj("（希望賞品記入）"), comment = sj("（コメント等記入）");
-    const std::string ask = sj("まだ記入されていない項目があります："), tail = sj("。\r\nこのまま印刷しますか？");
+    const std::string tail = sj("\r\nこのまま印刷しますか？");
+    const std::string prizeLeft = sj("希望賞品が（希望賞品記入）のままです。");
+    const std::string commentLeft = sj("コメント等が（コメント等記入）のままです。");
+    const std::string asksAnswer = sj("■全\r\n1111\r\n");
     struct Case {
         std::string edit7, edit9, listed;
+        std::string edit8 = sj("ひまわり"), medit = {}, answerKind = kAnswerKindAnswer;
     };
     const Case cases[] = {
-        {prize, comment, sj("希望賞品、コメント等")},
-        {prize, "", sj("希望賞品")},
-        {sj("Ａ賞"), sj("よろしく\r\n") + comment, sj("コメント等")}, // anywhere in the field
-        {sj("Ａ賞") + prize, sj("よろしく"), sj("希望賞品")},
+        {prize, comment, prizeLeft + commentLeft},
+        {prize, "", prizeLeft},
+        {sj("Ａ賞"), sj("よろしく\r\n") + comment, commentLeft}, // anywhere in the field
+        {sj("Ａ賞") + prize, sj("よろしく"), prizeLeft},
         {sj("（希望賞品）"), sj("（コメント等）"), ""}, // written over: nothing to ask
+        {sj("Ａ賞"), "", sj("答えが記入されていません。"), "", asksAnswer},
+        {prize, "", prizeLeft + "\r\n" + sj("答えが記入されていません。"), "", asksAnswer},
+        {sj("Ａ賞"), "", "", "", sj("■全\r\n0011\r\n")}, // the code asked for no answer
+        {sj("Ａ賞"), "", sj("作品が記入されていません。"), "", "", kAnswerKindWork},
+        {sj("Ａ賞"), "", "", sj("夏の句"), "", kAnswerKindWork},
     };
     for (const Case& c : cases) {
         for (Answer answer : {Answer::No, Answer::Yes}) {
@@ -175,8 +186,10 @@ TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
             MainForm f(fresh, here.path());
             f.PROFILE_REC = test::taroWithDistinctGaps();
             fresh.get("EDIT7").setText(c.edit7);
-            fresh.get("EDIT8").setText(sj("ひまわり"));
+            fresh.get("EDIT8").setText(c.edit8);
             fresh.get("EDIT9").setText(c.edit9);
+            fresh.get("MEDIT").setText(c.medit);
+            f.ANSWER_KIND = c.answerKind;
             const bool asks = !c.listed.empty();
             if (asks)
                 fresh.fakeDialogs().messageAnswers = {answer};
@@ -188,7 +201,7 @@ TEST_F(PrintButtons, MessageSideAsksBeforeTheDialogWhileAPlaceholderStands) {
             ASSERT_EQ(shown.size(), asks ? 1u : 0u);
             if (asks) {
                 EXPECT_EQ(shown[0].caption, sj("裏印字"));
-                EXPECT_EQ(shown[0].text, ask + c.listed + tail);
+                EXPECT_EQ(shown[0].text, c.listed + tail);
                 EXPECT_EQ(shown[0].buttons, Buttons::YesNoDefaultNo);
             }
             const bool prints = !asks || answer == Answer::Yes;
@@ -474,7 +487,7 @@ TEST(PrintQuestion, ThePlaceholderComesBeforeTheDeadline) {
     fresh.get("MEDIT").setText(sj("【締切】2026年3月31日（火）当日消印有効"));
     fresh.get("EDIT7").setText(sj("（希望賞品記入）"));
     EXPECT_EQ(f.printReasons(CardSide::Message),
-              (std::vector<std::string>{sj("まだ記入されていない項目があります：希望賞品。"),
+              (std::vector<std::string>{sj("希望賞品が（希望賞品記入）のままです。"),
                                         sj("締切（2026年3月31日 当日消印有効）を過ぎています。")}));
     EXPECT_EQ(f.printReasons(CardSide::Address),
               (std::vector<std::string>{sj("締切（2026年3月31日 当日消印有効）を過ぎています。")}));

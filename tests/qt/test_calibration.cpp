@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -102,11 +103,11 @@ protected:
 TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
         SCOPED_TRACE(side == CardSide::Address ? "address" : "message");
-        setPrinterOffset(kFile, {});
+        Settings().setOffset(kFile, {});
         const auto plain = print(side);
         ASSERT_FALSE(plain.empty());
 
-        setPrinterOffset(kFile, {2.0, 1.0});
+        Settings().setOffset(kFile, {2.0, 1.0});
         const auto moved = print(side);
         ASSERT_EQ(moved.size(), plain.size());
         for (size_t i = 0; i < plain.size(); ++i) {
@@ -118,8 +119,8 @@ TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
         }
 
         // Another printer's offset leaves this one alone; 0/0 is what Qt sent before.
-        setPrinterOffset(PrinterId{false, QStringLiteral("another-queue")}, {-3.0, 4.0});
-        setPrinterOffset(kFile, {});
+        Settings().setOffset(PrinterId{false, QStringLiteral("another-queue")}, {-3.0, 4.0});
+        Settings().setOffset(kFile, {});
         const auto back = print(side);
         ASSERT_EQ(back.size(), plain.size());
         for (size_t i = 0; i < plain.size(); ++i) {
@@ -134,15 +135,15 @@ TEST_F(OffsetPrints, EveryWordMovesBackByTheOffsetOfItsPrinterAlone) {
 TEST(PrinterOffset, IsKeptPerPrinterAndZeroKeepsNothing) {
     QSettings("PENKO", "penko").clear();
     const PrinterId a{false, QStringLiteral("office/duplex")}, b{false, QStringLiteral("office")};
-    setPrinterOffset(a, {1.5, -0.5});
-    EXPECT_EQ(printerOffset(a), (PointMm{1.5, -0.5}));
-    EXPECT_EQ(printerOffset(b), (PointMm{})) << "an instance is a printer of its own";
-    EXPECT_EQ(printerOffset(kFile), (PointMm{}));
-    setPrinterOffset(a, {});
+    Settings().setOffset(a, {1.5, -0.5});
+    EXPECT_EQ(Settings().offset(a), (PointMm{1.5, -0.5}));
+    EXPECT_EQ(Settings().offset(b), (PointMm{})) << "an instance is a printer of its own";
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{}));
+    Settings().setOffset(a, {});
     EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty());
     // A hand-edited value past the range is held to it.
     QSettings("PENKO", "penko").setValue("offset-file/rightMm", 25.0);
-    EXPECT_EQ(printerOffset(kFile), (PointMm{kMaxOffsetMm, 0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{kMaxOffsetMm, 0}));
     QSettings("PENKO", "penko").clear();
 }
 
@@ -369,7 +370,7 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::Postcard));
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
-    const PrintTarget target = printTargetFor(printer);
+    const PrintTarget target = printTargetOf(printSetupOf(printer));
     ASSERT_NEAR(target.left, 4.23, 0.01);
 
     std::vector<std::string> notices = {exampleFile("kenshou.txt")};
@@ -409,13 +410,13 @@ TEST(Samples, LoseNoLineOnAQueueWithMarginsOfTwelvePoints) {
 // to it on OK; the focus starts in 右へ, Return saves and Escape cancels.
 TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
     QSettings("PENKO", "penko").clear();
-    setPrinterOffset(kFile, {1.0, -0.5});
+    Settings().setOffset(kFile, {1.0, -0.5});
     {
         PrinterOffsetDialog d(kFile, nullptr);
         d.show();
         QApplication::setActiveWindow(&d);
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("プリンターのずれ"));
-        EXPECT_TRUE(d.findChild<QLabel*>("printerName")->text().contains(QString::fromUtf8("PDF ファイル")));
+        EXPECT_EQ(d.printerChoice()->currentText(), QString::fromUtf8("PDF ファイル"));
         EXPECT_EQ(d.rightField()->value(), 1.0);
         EXPECT_EQ(d.downField()->value(), -0.5);
         EXPECT_EQ(d.readRightField()->value(), 0.0);
@@ -430,7 +431,7 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.5, 1.0})) << "a second reading corrects the first";
     {
         PrinterOffsetDialog d(kFile, nullptr);
         d.show();
@@ -439,7 +440,37 @@ TEST(PrinterOffsetDialog, SavesTheOffsetPlusWhatASheetRead) {
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(printerOffset(kFile), (PointMm{1.5, 1.0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.5, 1.0}));
+    QSettings("PENKO", "penko").clear();
+}
+
+// The printer chooser: it opens on the printer given (a queue the spooler no
+// longer lists included), each choice shows that printer's own offset and
+// drops a reading taken for another, and OK keeps the offset for the chosen one.
+TEST(PrinterOffsetDialog, KeepsTheOffsetForThePrinterChosen) {
+    QSettings("PENKO", "penko").clear();
+    const PrinterId queue{false, QStringLiteral("hagaki-gone")};
+    Settings().setOffset(kFile, {1.0, -0.5});
+    Settings().setOffset(queue, {-2.0, 0.3});
+    {
+        PrinterOffsetDialog d(queue, nullptr);
+        QComboBox* choice = d.printerChoice();
+        EXPECT_EQ(choice->currentText(), queue.name);
+        EXPECT_EQ(choice->itemText(choice->count() - 1), QString::fromUtf8("PDF ファイル"));
+        EXPECT_EQ(d.rightField()->value(), -2.0);
+        EXPECT_EQ(d.downField()->value(), 0.3);
+        d.readRightField()->setValue(0.7);
+        choice->setCurrentIndex(choice->count() - 1);
+        EXPECT_EQ(d.printer(), kFile);
+        EXPECT_EQ(d.rightField()->value(), 1.0);
+        EXPECT_EQ(d.downField()->value(), -0.5);
+        EXPECT_EQ(d.readRightField()->value(), 0.0);
+        d.downField()->setValue(0.2);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{1.0, 0.2}));
+    EXPECT_EQ(Settings().offset(queue), (PointMm{-2.0, 0.3}));
     QSettings("PENKO", "penko").clear();
 }
 
@@ -519,7 +550,7 @@ TEST_F(OffsetWindow, BothSidesPrintMovedUntilTheOffsetIsZeroAgain) {
     // Print to File first, so that the menu's dialog is for the file.
     const test::PdfWord address0 = print("BUTTON8_ON", "a0.pdf"), message0 = print("BUTTON9_ON", "m0.pdf");
     setOffsetFromTheMenu(2.0, 1.0);
-    EXPECT_EQ(printerOffset(kFile), (PointMm{2.0, 1.0}));
+    EXPECT_EQ(Settings().offset(kFile), (PointMm{2.0, 1.0}));
     const auto expectMoved = [](const test::PdfWord& moved, const test::PdfWord& plain, double mm, double downMm) {
         EXPECT_EQ(moved.text, plain.text);
         EXPECT_NEAR(moved.xMin, plain.xMin - mm * kPt, 0.05 * kPt);

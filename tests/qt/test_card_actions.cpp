@@ -309,7 +309,10 @@ TEST_F(CardActions, TestSheetPrintsTheSideWithItsGuidesAndLeavesNoHistory) {
             EXPECT_GE(words.count(QString::number(mm)), mm <= 90 ? 2 : 1) << mm;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a test sheet is no card";
-    EXPECT_TRUE(QSettings("PENKO", "penko").allKeys().isEmpty()) << "the cards' print setup stays as it was";
+    // The sheet's printer is the last one, but its page is not the cards'.
+    QSettings settings("PENKO", "penko");
+    EXPECT_EQ(settings.childGroups(), QStringList{"last"}) << "the cards' page stays as it was";
+    EXPECT_TRUE(settings.value("last/toFile").toBool());
 }
 
 // Prints through MainForm onto PDF files, as the buttons do.

@@ -155,7 +155,7 @@ TEST_F(CardFitWindow, TheOffsetIsThePrintersAndItsButtonOpensItsDialog) {
         d->reject();
     });
     open();
-    EXPECT_EQ(printerOffset(rememberedPrinter()), (PointMm{2.0, 1.0}));
+    EXPECT_EQ(Settings().offset(rememberedPrintSetup().printer), (PointMm{2.0, 1.0}));
 }
 
 TEST_F(CardFitWindow, CloseWritesNothingAndARefusedProfileOpensNoDialog) {

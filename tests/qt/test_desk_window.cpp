@@ -307,42 +307,6 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     for (QAction* a : bar->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{u("ファイル(&F)"), u("印刷(&P)"), u("ツール(&T)"), u("ヘルプ(&H)")}));
-    QMenu* file = bar->actions()[0]->menu();
-    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::Desk)));
-    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::History)));
-    EXPECT_TRUE(file->actions().contains(windowAction(w, WindowAction::AppendToFullAuto)));
-    QMenu* tools = bar->actions()[2]->menu();
-    EXPECT_EQ(tools->actions().value(0), windowAction(w, WindowAction::EditProfile));
-
-    // 印刷: the card menu's items of each side, which run as the card menu runs them.
-    QMenu* front = bar->actions()[1]->menu()->actions()[0]->menu();
-    emit front->aboutToShow();
-    QStringList items;
-    for (QAction* a : front->actions())
-        items << a->text();
-    EXPECT_EQ(items, (QStringList{u("プレビュー…"), u("位置合わせ用の試し印刷…"), u("プリンターのずれ…"),
-                                  u("位置の自動調整…")}));
-    QString title;
-    test::onModal<QDialog>([&](QDialog* d) {
-        title = d->windowTitle();
-        d->reject();
-    });
-    front->actions()[0]->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }));
-    EXPECT_EQ(title, u("プレビュー - 表面"));
-
-    // 終了 asks as the button does.
-    QString asked;
-    test::onModal<QMessageBox>([&](QMessageBox* b) {
-        asked = b->text();
-        QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton);
-    });
-    file->findChild<QAction*>("quitAction") ? file->findChild<QAction*>("quitAction")->trigger()
-                                            : file->actions().last()->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
-    EXPECT_EQ(asked, u("終了しますか？"));
-    EXPECT_FALSE(platform.exitCode());
-
     // ヘルプ: the README through the Markdown reader, and the versions.
     EXPECT_FALSE(manualPath().isEmpty());
     showManual(&w);

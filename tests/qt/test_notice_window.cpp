@@ -18,6 +18,7 @@
 #include "common/codec.h"
 #include "common/sjis.h"
 #include "datafiles/entry_cutter.h"
+#include "entry/notice_reader.h"
 #include "qt/modal.h"
 #include "qt/qt_notice.h"
 #include "qt/qt_platform.h"
@@ -129,6 +130,30 @@ TEST_F(NoticeWindow, MarkingTheSampleFillsTheFormWithItsOrganiserAndCancelChange
     trigger(WindowAction::MarkNotice);
     EXPECT_EQ(text("MEDIT"), marked);
     EXPECT_EQ(boxes.shown.last(), u("この文章にはすでに印が付いています。"));
+}
+
+// 印の確認 from the keyboard: Return is a line in the text, Ctrl+Return
+// (and the keypad's Ctrl+Enter) is OK, as the line under the text says.
+TEST(MarkCheck, ReturnBreaksTheLineAndCtrlReturnIsOk) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        NoticeProposal proposal;
+        proposal.text = sj("【応募先】\r\n東京都");
+        MarkCheckDialog d(proposal, nullptr);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QApplication::setActiveWindow(&d);
+        auto* edit = d.findChild<QPlainTextEdit*>("markedText");
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(d.result(), 0) << "Return closes nothing";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit->toPlainText(), u("【応募先】\n東京都\n"));
+        QTest::keyClick(edit, key, Qt::ControlModifier);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << key;
+        EXPECT_EQ(d.markedText(), sj("【応募先】\r\n東京都\r\n"));
+        EXPECT_EQ(d.findChild<QLabel*>("markKeys")->text(), u("Ctrl+Enter で OK（Enter は改行）"));
+    }
 }
 
 TEST_F(NoticeWindow, TwoAppendedEntriesAreSteppedThroughByTheFullAutoButtons) {

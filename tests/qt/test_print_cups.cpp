@@ -2,6 +2,7 @@
 // CUPS spooler with a cups-pdf queue that offers the postcard: three jobs
 // named "PENKO", one postcard page each.
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QPrintDialog>
@@ -19,6 +20,8 @@
 #include "qt/modal.h"
 #include "qt/qt_card_menu.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_print_setup.h"
+#include "qt/qt_printer_offset.h"
 #include "sample_window.h"
 #include "shell/main_form.h"
 
@@ -97,8 +100,21 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
         EXPECT_EQ(chosen, kCardQueue);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
+    // The sheet is the last print, like a side: with the last card sent to a
+    // file and the sheet to the queue, プリンターのずれ… opens on the queue.
+    {
+        QSettings s("PENKO", "penko");
+        s.setValue("last/toFile", true);
+        s.setValue("last/fileName", QString::fromStdString((folder / "card.pdf").string()));
+    }
+    ASSERT_TRUE(rememberedPrintSetup().printer.toFile);
+    test::onModal<QPrintDialog>([](QPrintDialog* d) {
+        auto* printers = d->findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->findText(kCardQueue));
+        d->accept();
+    });
     findCardMenu(platform.window())->testSheet(CardSide::Address);
+    EXPECT_EQ(rememberedPrintSetup().printer, (PrinterId{false, kCardQueue}));
 
     const Date today = platform.today();
     char date[16];

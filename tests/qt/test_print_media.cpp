@@ -290,10 +290,9 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             s.clear();
             s.setValue("last/printer", q.name);
         }
-        const auto choice = pageFor(false, q.name);
-        const PrintPage before = rememberedPrintPage();
-        EXPECT_EQ(before.printerName, q.name);
-        EXPECT_EQ(before.key, printerKey(false, q.name));
+        const auto choice = pageFor(PrinterId{false, q.name});
+        const PrintSetup before = rememberedPrintSetup();
+        EXPECT_EQ(before.printer, (PrinterId{false, q.name}));
 
         // 表印字: Properties shows the proposed medium; OK there, then 印刷.
         QString shown;
@@ -325,10 +324,10 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
 
         // The page kept is the medium's key and the driver's own size, and
         // the printable area is that medium's ImageableArea.
-        const PrintPage after = rememberedPrintPage();
-        EXPECT_EQ(printPageFor(false, q.name).layout, after.layout);
+        const PrintSetup after = rememberedPrintSetup();
+        EXPECT_EQ(printSetupFor(PrinterId{false, q.name}).layout, after.layout);
         QSettings s("PENKO", "penko");
-        s.beginGroup(printerKey(false, q.name));
+        s.beginGroup(QStringLiteral("page-") + q.name);
         if (*q.medium != '\0') {
             EXPECT_EQ(after.mediaKey, q.medium);
             EXPECT_EQ(s.value("media").toString(), q.medium);
@@ -365,7 +364,7 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             const ToolRun swap =
                 cups->admin("lpadmin", {"-p", q.name, "-P", qEnvironmentVariable("PENKO_TEST_UPDATED_PPD")});
             ASSERT_EQ(swap.exitCode, 0) << swap.out.toStdString();
-            const auto updated = pageFor(false, q.name);
+            const auto updated = pageFor(PrinterId{false, q.name});
             ASSERT_TRUE(updated);
             EXPECT_EQ(updated->mediaKey, "w283h420");
             test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });

@@ -223,8 +223,8 @@ TEST(PrintSetup, PdfMarginsChosenUnderPropertiesAreKeptAndPreviewed) {
         auto surface = makeQtPrintSurface(&owner);
         ASSERT_TRUE(surface->choosePrinter());
         printSide(*surface, oneLine());
-        const PrintPage kept = rememberedPrintPage();
-        EXPECT_TRUE(kept.toFile);
+        const PrintSetup kept = rememberedPrintSetup();
+        EXPECT_TRUE(kept.printer.toFile);
         EXPECT_EQ(kept.fileName, pdf);
         EXPECT_TRUE(kept.postcard());
         for (const double m :

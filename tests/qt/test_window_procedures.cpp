@@ -369,7 +369,8 @@ TEST_F(Procedures, MessageSideAsksAboutAPlaceholderAndReturnAnswersNo) {
     c("EDIT9").setText(sj("よろしく（コメント等記入）"));
     onModal<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), u("裏印字"));
-        EXPECT_EQ(box->text(), u("まだ記入されていない項目があります：希望賞品、コメント等。\nこのまま印刷しますか？"));
+        EXPECT_EQ(box->text(), u("希望賞品が（希望賞品記入）のままです。コメント等が（コメント等記入）のままです。\n"
+                                 "このまま印刷しますか？"));
         const bool defaultsToNo = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
         EXPECT_TRUE(defaultsToNo);
         // Return would otherwise open a print dialog that nobody closes.

@@ -1,0 +1,76 @@
+#pragma once
+// PENKO's settings file, ~/.config/PENKO/penko.conf whatever the application
+// calls itself: everything PENKO remembers between runs is read and written
+// here, and nowhere else: the last printer, each printer's page and offset,
+// and the days of delivery.
+#include <QPageLayout>
+#include <QSettings>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+#include "printing/printer_offset.h"
+
+class QPrinter;
+
+namespace penko {
+
+// Which printer: a queue by name (with its instance, "queue/instance"), or
+// Print to File.
+struct PrinterId {
+    bool toFile = false;
+    QString name; // the queue; empty for Print to File
+    bool operator==(const PrinterId&) const = default;
+};
+// Qt's printer goes to a file when it writes PDF or has a file name.
+bool isToFile(const QPrinter& printer);
+PrinterId printerId(const QPrinter& printer);
+// "PDF ファイル" or the queue's name.
+QString printerCaption(const PrinterId& id);
+
+// Margins in the unit they were set in: Qt rounds what it converts to
+// points to whole points (8 mm would come back as 23 pt, 8.11 mm).
+struct KeptMargins {
+    QMarginsF value;
+    QPageLayout::Unit units = QPageLayout::Point;
+};
+
+// The page last confirmed for a printer.
+struct KeptPage {
+    QString mediaKey; // what the job's media named
+    QSizeF sizePt;    // the driver's own measure of it
+    QString name;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::optional<KeptMargins> margins; // none: the medium's printable area decides
+};
+
+// The days of delivery the user may set.
+inline constexpr int kMaxDeliveryDays = 30;
+
+class Settings {
+public:
+    Settings();
+
+    // The printer the last confirmed print went to; Print to File only
+    // while its file name is known.
+    std::optional<PrinterId> lastPrinter() const;
+    // Print to File's last file name, kept even after a queue was chosen.
+    QString lastFileName() const;
+    void setLastPrinter(const PrinterId& printer, const QString& fileName);
+
+    std::optional<KeptPage> page(const PrinterId& printer) const;
+    void setPage(const PrinterId& printer, const KeptPage& page);
+
+    // 0/0 until one is stored; within kMaxOffsetMm either way.
+    PointMm offset(const PrinterId& printer) const;
+    void setOffset(const PrinterId& printer, PointMm offset);
+
+    // Within 0 to kMaxDeliveryDays, else the default.
+    int deliveryDays() const;
+    void setDeliveryDays(int days);
+
+private:
+    QSettings m_file;
+};
+
+} // namespace penko
