@@ -96,8 +96,8 @@ std::vector<uint8_t> drawCard(double printX, double printY, double boxX, double 
     };
     for (const RectMm& b : kZipBoxes) {
         const double l = b.left, t = b.top, r = b.right(), bo = b.bottom();
-        for (const Mark& e : {Mark{l, t, r, t, 0.18}, Mark{r, t, r, bo, 0.18}, Mark{r, bo, l, bo, 0.18},
-                              Mark{l, bo, l, t, 0.18}})
+        for (const Mark& e :
+             {Mark{l, t, r, t, 0.18}, Mark{r, t, r, bo, 0.18}, Mark{r, bo, l, bo, 0.18}, Mark{l, bo, l, t, 0.18}})
             paint(e, boxX, boxY, 222, 62, 46);
     }
     for (const Mark& m : sheetMarks())

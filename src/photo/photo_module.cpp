@@ -5,8 +5,8 @@
 #include "photo/sheet_photo.h"
 
 extern "C" __attribute__((visibility("default"))) int penko_read_test_sheet(const penko::photo::Picture* picture,
-                                                                           const penko::photo::SheetMarks* marks,
-                                                                           penko::photo::Reading* reading) {
+                                                                            const penko::photo::SheetMarks* marks,
+                                                                            penko::photo::Reading* reading) {
     try {
         *reading = penko::photo::readTestSheet(*picture, *marks);
         return 0;

@@ -28,7 +28,14 @@ std::vector<cv::Point2d> findCardQuad(const cv::Mat& rgb) {
     cv::resize(rgb, small, cv::Size(), scale, scale, cv::INTER_AREA);
     cv::cvtColor(small, gray, cv::COLOR_RGB2GRAY);
     cv::GaussianBlur(gray, gray, cv::Size(5, 5), 0);
-    cv::threshold(gray, bin, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const double split = cv::threshold(gray, bin, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // A light card stands well apart from what it lies on; a picture of one
+    // tone split at its noise holds no card.
+    cv::Mat dark;
+    cv::bitwise_not(bin, dark);
+    if (cv::countNonZero(bin) == 0 || cv::countNonZero(dark) == 0 ||
+        cv::mean(gray, bin)[0] - cv::mean(gray, dark)[0] < 40 || split < 60)
+        return {};
     cv::morphologyEx(bin, bin, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(bin, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
@@ -198,25 +205,15 @@ Match coarseThenFine(const cv::Mat& observed, const cv::Mat& expected, cv::Rect 
 
 } // namespace
 
-Point Reading::toPicture(Point mm) const {
-    const auto& h = cardToPicture;
-    const double w = h[6] * mm.x + h[7] * mm.y + h[8];
-    if (std::abs(w) < 1e-12)
-        return {};
-    return {(h[0] * mm.x + h[1] * mm.y + h[2]) / w, (h[3] * mm.x + h[4] * mm.y + h[5]) / w};
-}
-
 namespace {
 
 Reading readSheet(const Picture& picture, const SheetMarks& marks) {
     Reading r;
-    if (!picture.rgb || picture.width < 64 || picture.height < 64 ||
-        picture.stride < std::size_t(picture.width) * 3) {
+    if (!picture.rgb || picture.width < 64 || picture.height < 64 || picture.stride < std::size_t(picture.width) * 3) {
         r.failure = Failure::NoCard;
         return r;
     }
-    const cv::Mat rgb(picture.height, picture.width, CV_8UC3, const_cast<unsigned char*>(picture.rgb),
-                      picture.stride);
+    const cv::Mat rgb(picture.height, picture.width, CV_8UC3, const_cast<unsigned char*>(picture.rgb), picture.stride);
     std::vector<cv::Point2d> quad = findCardQuad(rgb);
     if (quad.empty()) {
         // A scan cropped to the card: the whole picture is the card.

@@ -54,7 +54,13 @@ struct Reading {
     // The card's millimetres to the picture's pixels (a 3 x 3 homography,
     // row by row).
     std::array<double, 9> cardToPicture{};
-    Point toPicture(Point mm) const;
+    Point toPicture(Point mm) const {
+        const auto& h = cardToPicture;
+        const double w = h[6] * mm.x + h[7] * mm.y + h[8];
+        if (w == 0)
+            return {};
+        return {(h[0] * mm.x + h[1] * mm.y + h[2]) / w, (h[3] * mm.x + h[4] * mm.y + h[5]) / w};
+    }
 };
 
 // Finds the card, its boxes and the sheet's marks. A failure says which of

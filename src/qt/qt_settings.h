@@ -65,6 +65,13 @@ public:
     PointMm offset(const PrinterId& printer) const;
     void setOffset(const PrinterId& printer, PointMm offset);
 
+    // The offset the last address-side test sheet to a printer was printed
+    // with, and the printer the last such sheet went to: a photo of the sheet
+    // is read against the offset it was printed with.
+    std::optional<PointMm> sheetOffset(const PrinterId& printer) const;
+    std::optional<PrinterId> lastSheetPrinter() const;
+    void setSheetPrinted(const PrinterId& printer, PointMm offset);
+
     // Within 0 to kMaxDeliveryDays, else the default.
     int deliveryDays() const;
     void setDeliveryDays(int days);

@@ -1,17 +1,31 @@
 #include "qt/qt_sheet_photo.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QLibrary>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "common/codec.h"
 #include "common/error.h"
-#include "printing/card_geometry.h"
-#include "printing/test_sheet.h"
 #include "photo/photo_header.h"
+#include "printing/card_geometry.h"
+#include "printing/printer_offset.h"
+#include "printing/test_sheet.h"
+#include "qt/qt_printer_offset.h"
+#include "qt/qt_wait.h"
 
 namespace penko {
 
@@ -146,6 +160,151 @@ QString sheetFailureText(photo::Failure failure) {
                                  "はがきを暗い色の机や紙の上に平らに置き、はがき全体が写るように、"
                                  "影や光の映り込みが入らないように撮り直してください。"
                                  "試し印刷は宛名面（表印字）のものを、はがきに印刷してください。");
+}
+
+namespace {
+
+// The picture, at most size across, with the card's outline, its own boxes
+// and the printed crosses drawn where they were found.
+QPixmap annotated(const QImage& picture, const photo::Reading& r, int size) {
+    const double scale = std::min(1.0, double(size) / std::max(picture.width(), picture.height()));
+    QImage shown = picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    QPainter p(&shown);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    const double pen = 2.0 / scale;
+    auto at = [&](double x, double y) {
+        const photo::Point q = r.toPicture({x, y});
+        return QPointF(q.x, q.y);
+    };
+    if (r.failure != photo::Failure::NoCard) {
+        p.setPen(QPen(QColor(0, 170, 0), pen));
+        QPolygonF outline;
+        for (const photo::Point& c : r.cardCorners)
+            outline << QPointF(c.x, c.y);
+        p.drawPolygon(outline);
+    }
+    if (r.failure == photo::Failure::None || r.failure == photo::Failure::NoMarks) {
+        p.setPen(QPen(QColor(0, 90, 255), pen));
+        for (const RectMm& b : kZipBoxes) {
+            const double x = b.left + r.boxShiftMm.x, y = b.top + r.boxShiftMm.y;
+            p.drawPolygon(
+                QPolygonF({at(x, y), at(x + b.width, y), at(x + b.width, y + b.height), at(x, y + b.height)}));
+        }
+    }
+    if (r.failure == photo::Failure::None) {
+        p.setPen(QPen(QColor(230, 0, 200), pen));
+        for (const RectMm& b : kZipBoxes) {
+            const double x = b.centreX() + r.printShiftMm.x, y = b.centreY() + r.printShiftMm.y;
+            p.drawLine(at(x - 1.5, y), at(x + 1.5, y));
+            p.drawLine(at(x, y - 1.5), at(x, y + 1.5));
+        }
+    }
+    p.end();
+    return QPixmap::fromImage(shown);
+}
+
+PointMm sheetPrintedWith(const PrinterId& printer) {
+    const Settings settings;
+    return settings.sheetOffset(printer).value_or(settings.offset(printer));
+}
+
+QString mmPair(PointMm v) { return QStringLiteral("右へ %1 mm、下へ %2 mm").arg(v.x, 0, 'f', 1).arg(v.y, 0, 'f', 1); }
+
+} // namespace
+
+SheetPhotoDialog::SheetPhotoDialog(const QImage& picture, const photo::Reading& reading, const PrinterId& printer,
+                                   QWidget* parent)
+    : QDialog(parent), m_reading(reading) {
+    setObjectName(QStringLiteral("sheetPhotoDialog"));
+    setWindowTitle(QStringLiteral("試し印刷の写真から読む"));
+    auto* layout = new QVBoxLayout(this);
+    auto* shown = new QLabel(this);
+    shown->setObjectName(QStringLiteral("sheetPicture"));
+    shown->setPixmap(annotated(picture, reading, 560));
+    shown->setAlignment(Qt::AlignCenter);
+    layout->addWidget(shown);
+    auto* legend = new QLabel(QStringLiteral("緑: はがきの外形　青: はがきの郵便番号枠　赤紫: 印刷された十字"), this);
+    layout->addWidget(legend);
+
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("sheetResult"));
+    m_result->setWordWrap(true);
+    QFont big = m_result->font();
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    m_result->setFont(big);
+    layout->addWidget(m_result);
+
+    m_choice = makePrinterChoice(this, printer);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("プリンター"), m_choice);
+    layout->addLayout(form);
+    m_sum = new QLabel(this);
+    m_sum->setObjectName(QStringLiteral("sheetSum"));
+    m_sum->setWordWrap(true);
+    layout->addWidget(m_sum);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setDefault(true);
+    m_ok->setEnabled(reading.failure == photo::Failure::None);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        Settings().setOffset(chosenPrinter(*m_choice), newOffset());
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(m_choice, &QComboBox::currentIndexChanged, this, &SheetPhotoDialog::showPrinter);
+    showPrinter();
+}
+
+PointMm SheetPhotoDialog::newOffset() const {
+    return offsetAfterReading(sheetPrintedWith(chosenPrinter(*m_choice)), {m_reading.offsetMm.x, m_reading.offsetMm.y});
+}
+
+void SheetPhotoDialog::showPrinter() {
+    const PrinterId printer = chosenPrinter(*m_choice);
+    if (m_reading.failure != photo::Failure::None) {
+        m_result->setText(sheetFailureText(m_reading.failure));
+        m_sum->clear();
+        return;
+    }
+    QString text = sheetReadingText(m_reading.offsetMm, printerCaption(printer));
+    // A printer that stretches the card moves the far boxes more than the near ones.
+    if (std::abs(m_reading.stretchX) > 0.003)
+        text += QStringLiteral("\nこのプリンターは横に %1 % %2して印刷しています。ずれは枠の並びの中ほどで測りました。")
+                    .arg(std::abs(m_reading.stretchX) * 100, 0, 'f', 1)
+                    .arg(m_reading.stretchX > 0 ? QStringLiteral("伸ば") : QStringLiteral("縮め"));
+    m_result->setText(text);
+    m_sum->setText(QStringLiteral("試し印刷のときのずれ %1 に足して、%2 を保存します。")
+                       .arg(mmPair(sheetPrintedWith(printer)), mmPair(newOffset())));
+}
+
+bool readSheetPhoto(QWidget* owner) {
+    QFileDialog dialog(owner, QStringLiteral("試し印刷の写真を選んでください"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(
+        {QStringLiteral("写真 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"), QStringLiteral("すべてのファイル (*)")});
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QDir(pictures).exists())
+        dialog.setDirectory(pictures);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    QImage picture;
+    photo::Reading reading;
+    const QString path = dialog.selectedFiles().first();
+    runOffThread(owner, QStringLiteral("写真を測っています…"), [&] {
+        picture = loadSheetPicture(path);
+        reading = measureSheetPicture(picture);
+    });
+    const Settings settings;
+    const PrinterId printer =
+        settings.lastSheetPrinter().value_or(settings.lastPrinter().value_or(PrinterId{true, {}}));
+    SheetPhotoDialog window(picture, reading, printer, owner);
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace penko

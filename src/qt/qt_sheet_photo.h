@@ -2,10 +2,16 @@
 // "試し印刷の写真から読む…": a photo or a scan of the address side's test
 // sheet printed on a real card, measured, shown with what was found drawn
 // over it, and the reading added to the printer's offset.
+#include <QDialog>
 #include <QImage>
 #include <QString>
 
 #include "photo/sheet_photo.h"
+#include "qt/qt_settings.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
 
 namespace penko {
 
@@ -25,5 +31,33 @@ photo::Reading measureSheetPicture(const QImage& picture);
 QString sheetReadingText(photo::Point offsetMm, const QString& printer);
 // What was not found, and how to take a better picture.
 QString sheetFailureText(photo::Failure failure);
+
+// The picture with what was found drawn over it (the card's outline in
+// green, its boxes in blue, the printed marks in magenta), the result, the
+// printer it is for, and OK, which stores that printer's new offset.
+class SheetPhotoDialog : public QDialog {
+    Q_OBJECT
+public:
+    SheetPhotoDialog(const QImage& picture, const photo::Reading& reading, const PrinterId& printer, QWidget* parent);
+    QLabel* result() const { return m_result; }
+    QComboBox* printerChoice() const { return m_choice; }
+    QPushButton* okButton() const { return m_ok; }
+    // The offset OK stores for the chosen printer: the one its last test
+    // sheet was printed with, plus the reading.
+    PointMm newOffset() const;
+
+private:
+    void showPrinter();
+
+    photo::Reading m_reading;
+    QLabel* m_result = nullptr;
+    QLabel* m_sum = nullptr;
+    QComboBox* m_choice = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+// The whole item: the file dialog, the measuring, the window. True when an
+// offset was stored.
+bool readSheetPhoto(QWidget* owner);
 
 } // namespace penko

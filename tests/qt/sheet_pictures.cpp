@@ -15,8 +15,8 @@
 #include "profile/profile_items.h"
 #include "qt/qt_card_guides.h"
 #include "qt/qt_print_pdf.h"
-#include "shell/main_form.h"
 #include "sample_window.h"
+#include "shell/main_form.h"
 #include "support/fake_platform.h"
 
 namespace penko::test {
@@ -84,7 +84,7 @@ QImage blankCard(PointMm shift, bool redBoxes) {
         p.drawRect(QRectF(b.left + shift.x, b.top + shift.y, b.width, b.height));
     p.setPen(QPen(vermilion, 0.3));
     p.drawRect(QRectF(6 + shift.x, 6 + shift.y, 22, 26)); // the stamp
-    for (int i = 0; i < 7; ++i)                             // the sender's code
+    for (int i = 0; i < 7; ++i)                           // the sender's code
         p.drawRect(QRectF(6 + i * 4.2 + (i > 2 ? 0.6 : 0) + shift.x, 128 + shift.y, 3.6, 5.6));
     QFont f("IPAGothic");
     f.setPixelSize(4);

@@ -1,12 +1,20 @@
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "file_dialog.h"
+#include "modal.h"
 #include "qt/qt_sheet_photo.h"
+#include "qt/qt_window_menu.h"
+#include "sample_window.h"
 #include "sheet_pictures.h"
 #include "support/penko_error.h"
 
@@ -97,22 +105,27 @@ void expectRows(const std::vector<Row>& rows, bool photo, double tolerance,
 // the print against those boxes.
 TEST_F(SheetPhoto, ScansReadToAQuarterMillimetre) {
     const std::vector<Row> rows = {
-        {0, 0, 0, 0, 0.0, 0, 0.05, 0.05, 2, 92},      {-3, -3, 0, 0, 1.5, 0, 0.1, 0.1, 3, 85},
-        {3, 3, 1.5, -1.5, -2.0, 0, 0.08, 0.1, 3, 90}, {1.5, -2.5, 0, 0, 0.7, 0, 0.1, 0.15, 2, 95},
-        {-2, 1, -1.2, 0.8, 178.5, 0, 0.06, 0.1, 3, 88}, {2.75, -0.5, 0, 0, -0.4, 0, 0.1, 0.05, 2, 80},
+        {0, 0, 0, 0, 0.0, 0, 0.05, 0.05, 2, 92},          {-3, -3, 0, 0, 1.5, 0, 0.1, 0.1, 3, 85},
+        {3, 3, 1.5, -1.5, -2.0, 0, 0.08, 0.1, 3, 90},     {1.5, -2.5, 0, 0, 0.7, 0, 0.1, 0.15, 2, 95},
+        {-2, 1, -1.2, 0.8, 178.5, 0, 0.06, 0.1, 3, 88},   {2.75, -0.5, 0, 0, -0.4, 0, 0.1, 0.05, 2, 80},
         {-0.75, 2.25, 0.6, 1.4, 2.5, 0, 0.1, 0.1, 4, 75},
     };
-    expectRows(rows, false, 0.25, [this](const QByteArray& b) { return measure(b); }, *s_sheet);
+    expectRows(
+        rows, false, 0.25, [this](const QByteArray& b) { return measure(b); }, *s_sheet);
 }
 
 TEST_F(SheetPhoto, PhotosReadToHalfAMillimetre) {
     const std::vector<Row> rows = {
-        {0, 0, 0, 0, 3, 0.05, 0.15, 0.2, 4, 90},          {-3, 3, 0, 0, -20, 0.12, 0.2, 0.35, 6, 70},
-        {3, -3, -1.5, 1.5, 15, 0.08, 0.25, 0.3, 5, 60},   {1, 2, 0, 0, 92, 0.1, 0.15, 0.25, 5, 80},
-        {-2.5, -1, 1.0, -0.7, 188, 0.15, 0.3, 0.4, 7, 65}, {2, 0.5, 0, 0, -12, 0.05, 0.2, 0.2, 4, 95},
+        {0, 0, 0, 0, 3, 0.05, 0.15, 0.2, 4, 90},
+        {-3, 3, 0, 0, -20, 0.12, 0.2, 0.35, 6, 70},
+        {3, -3, -1.5, 1.5, 15, 0.08, 0.25, 0.3, 5, 60},
+        {1, 2, 0, 0, 92, 0.1, 0.15, 0.25, 5, 80},
+        {-2.5, -1, 1.0, -0.7, 188, 0.15, 0.3, 0.4, 7, 65},
+        {2, 0.5, 0, 0, -12, 0.05, 0.2, 0.2, 4, 95},
         {-1.25, -2.75, -0.5, -1.5, 8, 0.1, 0.25, 0.3, 6, 75},
     };
-    expectRows(rows, true, 0.5, [this](const QByteArray& b) { return measure(b); }, *s_sheet);
+    expectRows(
+        rows, true, 0.5, [this](const QByteArray& b) { return measure(b); }, *s_sheet);
 }
 
 // What is not a test sheet on a card says which of the three it missed.
@@ -165,7 +178,11 @@ TEST_F(SheetPhoto, FilesThatAreNoUsablePictureAreRefusedFromTheirBytes) {
         const char* says;
     } rows[] = {
         {"text", "PENKO\r\n", ErrBadFileMode, "JPEG か PNG"},
-        {"an iPhone photo", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24), ErrBadFileMode, "互換性優先"},
+        {"an iPhone photo",
+         QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0mif1heic",
+                    24),
+         ErrBadFileMode, "互換性優先"},
         {"30,000 x 30,000 pixels", huge, ErrOutOfMemory, "30000 × 30000"},
         {"a JPEG cut short", jpeg.left(jpeg.size() / 2), ErrInputPastEnd, "途中で切れています"},
         {"a PNG without its size", QByteArray("\x89PNG\r\n\x1a\n", 8), ErrBadFileMode, "大きさが読めません"},
@@ -186,4 +203,68 @@ TEST(SheetPhotoText, TheReadingSaysWhichWayAndThePrinter) {
               QString::fromUtf8("右へ 1.5 mm、下へ 1.0 mm ずれています（プリンター: iP4930）"));
     EXPECT_EQ(sheetReadingText({-0.26, -2.04}, QString::fromUtf8("PDF ファイル")),
               QString::fromUtf8("左へ 0.3 mm、上へ 2.0 mm ずれています（プリンター: PDF ファイル）"));
+}
+
+// From the window: the picture chosen, the reading shown with the printer the
+// last sheet went to, and OK storing the offset that sheet was printed with
+// plus the reading; キャンセル and a picture that cannot be read store nothing.
+TEST_F(SheetPhoto, TheItemShowsTheReadingAndOkAddsItToTheSheetsOffset) {
+    QSettings("PENKO", "penko").clear();
+    const PrinterId pdf{true, {}};
+    Settings().setSheetPrinted(pdf, {0.5, -0.3});
+    Settings().setOffset(pdf, {0.9, 0.9}); // changed since: the sheet's own counts
+    test::SampleWindow w;
+    ASSERT_TRUE(w.start());
+    const struct {
+        const char* what;
+        bool card;
+        bool ok;
+    } rows[] = {{"cancelled", true, false}, {"not a card", false, true}, {"accepted", true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::SheetPictureSpec spec;
+        spec.printOffset = {1.2, 0.8};
+        spec.card = row.card;
+        const QByteArray jpeg = test::sheetPicture(*s_sheet, spec);
+        QFile f(QString::fromStdString((w.folder.path() / "sheet.jpg").string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(jpeg);
+        f.close();
+        test::onModal<QFileDialog>([&](QFileDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf8("試し印刷の写真を選んでください"));
+            d->setDirectory(QString::fromStdString(w.folder.path().string()));
+            test::chooseFile(d, "sheet.jpg");
+        });
+        bool shown = false;
+        test::onModal<SheetPhotoDialog>([&](SheetPhotoDialog* d) {
+            shown = true;
+            const QString text = d->result()->text();
+            EXPECT_EQ(d->printerChoice()->currentText(), QString::fromUtf8("PDF ファイル"));
+            if (!row.card) {
+                EXPECT_TRUE(text.startsWith(QString::fromUtf8("はがきの外形が見つかりません"))) << text.toStdString();
+                EXPECT_FALSE(d->okButton()->isEnabled());
+                d->reject();
+                return;
+            }
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(" ずれています（プリンター: PDF ファイル）")))
+                << text.toStdString();
+            EXPECT_NEAR(d->newOffset().x, 0.5 + 1.2, 0.21);
+            EXPECT_NEAR(d->newOffset().y, -0.3 + 0.8, 0.21);
+            EXPECT_TRUE(d->okButton()->isDefault());
+            if (row.ok)
+                d->okButton()->click();
+            else
+                d->reject();
+        });
+        windowAction(w.platform.window(), WindowAction::SheetPhoto)->trigger();
+        EXPECT_TRUE(shown);
+        const PointMm now = Settings().offset(pdf);
+        if (row.card && row.ok) {
+            EXPECT_NEAR(now.x, 1.7, 0.21);
+            EXPECT_NEAR(now.y, 0.5, 0.21);
+        } else {
+            EXPECT_EQ(now.x, 0.9);
+            EXPECT_EQ(now.y, 0.9);
+        }
+    }
 }
