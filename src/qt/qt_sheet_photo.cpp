@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLibrary>
@@ -132,13 +133,21 @@ photo::Reading measureSheetPicture(const QImage& picture) {
     return reading;
 }
 
-QString sheetReadingText(photo::Point offsetMm, const QString& printer) {
-    auto part = [](double v, const char* plus, const char* minus) {
-        const double tenths = std::round(v * 10) / 10;
+namespace {
+
+// "右へ 1.5 mm、下へ 1.0 mm", to tenths, "左へ" and "上へ" for negative values.
+QString mmPair(PointMm v) {
+    auto part = [](double mm, const char* plus, const char* minus) {
+        const double tenths = std::round(mm * 10) / 10;
         return QString::fromUtf8(tenths < 0 ? minus : plus) + QStringLiteral(" %1 mm").arg(std::abs(tenths), 0, 'f', 1);
     };
-    return part(offsetMm.x, "右へ", "左へ") + QStringLiteral("、") + part(offsetMm.y, "下へ", "上へ") +
-           QStringLiteral(" ずれています（プリンター: %1）").arg(printer);
+    return part(v.x, "右へ", "左へ") + QStringLiteral("、") + part(v.y, "下へ", "上へ");
+}
+
+} // namespace
+
+QString sheetReadingText(photo::Point offsetMm, const QString& printer) {
+    return mmPair({offsetMm.x, offsetMm.y}) + QStringLiteral(" ずれています（プリンター: %1）").arg(printer);
 }
 
 QString sheetFailureText(photo::Failure failure) {
@@ -164,16 +173,13 @@ QString sheetFailureText(photo::Failure failure) {
 
 namespace {
 
-// The picture, at most size across, with the card's outline, its own boxes
-// and the printed crosses drawn where they were found.
-QPixmap annotated(const QImage& picture, const photo::Reading& r, int size) {
-    const double scale = std::min(1.0, double(size) / std::max(picture.width(), picture.height()));
-    QImage shown = picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_RGB32);
+// The picture with the card's outline, its own boxes and the printed crosses
+// drawn where they were found.
+QImage annotated(const QImage& picture, const photo::Reading& r) {
+    QImage shown = picture.convertToFormat(QImage::Format_RGB32);
     QPainter p(&shown);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    const double pen = 2.0 / scale;
+    const double pen = std::max(2.0, std::max(picture.width(), picture.height()) / 400.0);
     auto at = [&](double x, double y) {
         const photo::Point q = r.toPicture({x, y});
         return QPointF(q.x, q.y);
@@ -186,7 +192,7 @@ QPixmap annotated(const QImage& picture, const photo::Reading& r, int size) {
         p.drawPolygon(outline);
     }
     if (r.failure == photo::Failure::None || r.failure == photo::Failure::NoMarks) {
-        p.setPen(QPen(QColor(0, 90, 255), pen));
+        p.setPen(QPen(QColor(0, 90, 255), pen / 2));
         for (const RectMm& b : kZipBoxes) {
             const double x = b.left + r.boxShiftMm.x, y = b.top + r.boxShiftMm.y;
             p.drawPolygon(
@@ -194,23 +200,37 @@ QPixmap annotated(const QImage& picture, const photo::Reading& r, int size) {
         }
     }
     if (r.failure == photo::Failure::None) {
-        p.setPen(QPen(QColor(230, 0, 200), pen));
+        p.setPen(QPen(QColor(230, 0, 200), pen / 2));
         for (const RectMm& b : kZipBoxes) {
             const double x = b.centreX() + r.printShiftMm.x, y = b.centreY() + r.printShiftMm.y;
             p.drawLine(at(x - 1.5, y), at(x + 1.5, y));
             p.drawLine(at(x, y - 1.5), at(x, y + 1.5));
         }
     }
-    p.end();
-    return QPixmap::fromImage(shown);
+    return shown;
+}
+
+QPixmap fitted(const QImage& image, int size) {
+    return QPixmap::fromImage(image.scaled(QSize(size, size), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// The boxes and what was printed over them, close up, upright or not as taken.
+QPixmap closeUp(const QImage& annotatedPicture, const photo::Reading& r, int size) {
+    QPolygonF band;
+    for (const auto& c : {photo::Point{38, 5}, photo::Point{97, 5}, photo::Point{97, 27}, photo::Point{38, 27}}) {
+        const photo::Point q = r.toPicture(c);
+        band << QPointF(q.x, q.y);
+    }
+    const QRect area = band.boundingRect().toAlignedRect() & annotatedPicture.rect();
+    if (area.isEmpty())
+        return {};
+    return fitted(annotatedPicture.copy(area), size);
 }
 
 PointMm sheetPrintedWith(const PrinterId& printer) {
     const Settings settings;
     return settings.sheetOffset(printer).value_or(settings.offset(printer));
 }
-
-QString mmPair(PointMm v) { return QStringLiteral("右へ %1 mm、下へ %2 mm").arg(v.x, 0, 'f', 1).arg(v.y, 0, 'f', 1); }
 
 } // namespace
 
@@ -220,11 +240,21 @@ SheetPhotoDialog::SheetPhotoDialog(const QImage& picture, const photo::Reading& 
     setObjectName(QStringLiteral("sheetPhotoDialog"));
     setWindowTitle(QStringLiteral("試し印刷の写真から読む"));
     auto* layout = new QVBoxLayout(this);
+    const QImage marked = annotated(picture, reading);
+    auto* pictures = new QHBoxLayout;
     auto* shown = new QLabel(this);
     shown->setObjectName(QStringLiteral("sheetPicture"));
-    shown->setPixmap(annotated(picture, reading, 560));
+    shown->setPixmap(fitted(marked, 440));
     shown->setAlignment(Qt::AlignCenter);
-    layout->addWidget(shown);
+    pictures->addWidget(shown);
+    if (reading.failure != photo::Failure::NoCard) {
+        auto* close = new QLabel(this);
+        close->setObjectName(QStringLiteral("sheetCloseUp"));
+        close->setPixmap(closeUp(marked, reading, 440));
+        close->setAlignment(Qt::AlignCenter);
+        pictures->addWidget(close);
+    }
+    layout->addLayout(pictures);
     auto* legend = new QLabel(QStringLiteral("緑: はがきの外形　青: はがきの郵便番号枠　赤紫: 印刷された十字"), this);
     layout->addWidget(legend);
 
