@@ -35,9 +35,9 @@ PROFILE_REC_T offProfile() {
     return rec;
 }
 
-const AddressFormState& address() {
-    static const AddressFormState a = {sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
-                                       sj("ペンコ出版株式会社"), sj("夏のプレゼント係"), ""};
+const FormState& address() {
+    static const FormState a = organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
+                                             sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
     return a;
 }
 

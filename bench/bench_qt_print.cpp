@@ -20,8 +20,8 @@ std::string outputPath(const char* name) {
 
 void BM_AddressSidePdf(benchmark::State& state) {
     const PROFILE_REC_T rec = examplesProfile();
-    const AddressFormState form{sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"), sj("ペンコ出版株式会社"),
-                                sj("夏のプレゼント係"), ""};
+    const FormState form = organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
+                                         sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
     const std::string path = outputPath("penko-bench-address.pdf");
     for (auto _ : state) {
         auto surface = makeQtPdfSurface(path);
@@ -34,8 +34,8 @@ BENCHMARK(BM_AddressSidePdf)->Unit(benchmark::kMillisecond);
 
 void BM_MessageSidePdf(benchmark::State& state) {
     const PROFILE_REC_T rec = examplesProfile();
-    const MessageFormState form{sj("Ａ賞～旅行券"), sj("ひまわり\r\n２行目"),
-                                sj("いつも楽しく読んでいます。\r\n―応援しています"), "3", "1"};
+    const FormState form = messageForm(sj("Ａ賞～旅行券"), sj("ひまわり\r\n２行目"),
+                                       sj("いつも楽しく読んでいます。\r\n―応援しています"), "3", "1");
     const std::string path = outputPath("penko-bench-message.pdf");
     for (auto _ : state) {
         auto surface = makeQtPdfSurface(path);

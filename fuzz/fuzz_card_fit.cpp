@@ -98,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     // The fitted profile laid out again: each digit's own ink in its box.
     const penko::PAD_TABLE pad;
-    const penko::PrintSide side = penko::addressSide({penko::sj("１２３－４５６７"), "", "", "", ""},
-                                                     penko::readPrintAdjustments(fit.fitted), pad);
+    penko::FormState form;
+    form.YUBINEDIT = penko::sj("１２３－４５６７");
+    const penko::PrintSide side = penko::addressSide(form, penko::readPrintAdjustments(fit.fitted), pad);
     const auto checks = penko::checkZipBoxes(penko::zipDigitBoxes(side, measures, ink, penko::cellOrigin(target)));
     // The fit's verdict is the layout's: inside exactly when every digit's
     // own ink is (the fit judges by the widest digit, so inside is inside).

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const penko::Date today{in.ConsumeIntegralInRange<int>(1900, 9999), in.ConsumeIntegralInRange<int>(1, 12),
                             in.ConsumeIntegralInRange<int>(1, 31)};
-    penko::HistoryFormState form;
+    penko::FormState form;
     form.JUSYOEDIT = text(in);
     form.J1EDIT = text(in);
     form.J2EDIT = text(in);

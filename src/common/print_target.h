@@ -31,6 +31,10 @@ struct PrintTarget {
     // The printable area in mm from the card's top-left, as the page layout
     // puts it: the page is fed with its top-left corner at the card's.
     double left = 0, top = 0, width = 0, height = 0;
+    // Where the printer really puts ink, in mm from the card's top-left as
+    // the page is fed (its offset not yet added): the driver's area or the
+    // margins read off the test sheet. A width of 0: the printable area above.
+    double reachLeft = 0, reachTop = 0, reachWidth = 0, reachHeight = 0;
     // How far this printer puts everything right of and below where PENKO
     // means it, in mm; every print on it is moved back by as much.
     double offsetRight = 0, offsetDown = 0;

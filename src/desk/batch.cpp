@@ -22,13 +22,10 @@ std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, i
     return cards;
 }
 
-CardReasons cardReasons(FormCopy& copy, const BatchCard& card, CardSide side) {
-    copy.compose(card.entryText, card.fill);
-    MainForm& f = copy.form();
-    return {card.number,
-            addresseeName({f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(),
-                           f.EDIT8.text()}),
-            f.printReasons(side)};
+CardReasons cardReasons(const CardContext& context, const BatchCard& card, CardSide side) {
+    const FormState form = cardForm(card.entryText, card.fill).form;
+    return {card.number, addresseeName(form),
+            printReasons(side, form, sideLines(side, form, context.profile), context.reasons)};
 }
 
 std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) {
@@ -54,83 +51,55 @@ std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) 
     return lines + sj("このまま印刷しますか？");
 }
 
-PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side) {
-    copy.compose(card.entryText, card.fill);
-    // The adjustments were checked on the window's form, whose profile the
-    // copy shares, so the side is always composed.
-    std::optional<PrintSide> composed = copy.form().composeSide(side);
-    if (!composed)
-        throw Error(ErrInternal, sj("印刷の設定が範囲外です。"), "BATCH");
-    return std::move(*composed);
+PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile) {
+    return sideLines(side, cardForm(card.entryText, card.fill).form, profile);
 }
 
-std::string cardRecord(FormCopy& copy, const BatchCard& card, const Date& today) {
-    copy.compose(card.entryText, card.fill);
-    const MainForm& f = copy.form();
-    return historyRecord(
-        today, {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(), f.EDIT8.text()});
+std::string cardRecord(const BatchCard& card, const Date& today) {
+    return historyRecord(today, cardForm(card.entryText, card.fill).form);
 }
 
-void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
-    surface.setUnitTwips();
-    if (!sides.empty())
-        surface.setFontSize(sides.front().initialFontSize);
-    surface.startDocument("PENKO");
-    for (const PrintSide& side : sides) {
-        surface.setFontSize(side.initialFontSize);
-        surface.startPage();
-        printSteps(surface, side.steps);
-        surface.endPage();
-    }
-    surface.endDocument();
-}
-
-BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const std::vector<BatchCard>& cards,
-                      std::unique_ptr<PRINT_SURFACE> surface, const BatchProgress& progress) {
-    const auto problem = side == CardSide::Address ? checkAddressAdjustments(form.PROFILE_REC)
-                                                   : checkMessageAdjustments(form.PROFILE_REC);
-    if (refusePrint(platform.dialogs(), problem) || cards.empty())
+BatchOutcome runBatch(Platform& platform, const CardContext& context, const std::filesystem::path& folder,
+                      CardSide side, const std::vector<BatchCard>& cards, std::unique_ptr<PRINT_SURFACE> surface,
+                      const BatchProgress& progress) {
+    const PROFILE_REC_T& profile = context.profile;
+    if (refusePrint(platform.dialogs(), checkSideAdjustments(side, profile)) || cards.empty())
         return BatchOutcome::Refused;
-    FormCopy copy(platform, form);
     // Asked once, before the print dialog, never card by card.
     std::vector<CardReasons> reasons;
     for (const BatchCard& card : cards)
-        reasons.push_back(cardReasons(copy, card, side));
+        reasons.push_back(cardReasons(context, card, side));
     if (const auto question = batchQuestion(reasons))
         if (platform.dialogs().messageBox(sj("まとめて印刷"), *question, Buttons::YesNoDefaultNo, Icon::Information) !=
             Answer::Yes)
             return BatchOutcome::Cancelled;
-    if (!surface->choosePrinter())
-        return BatchOutcome::Cancelled;
     const Date today = platform.today();
-    std::vector<PrintSide> sides;
     std::vector<std::string> records;
-    sides.reserve(cards.size());
-    const int total = static_cast<int>(cards.size());
-    for (int i = 0; i < total; ++i) {
-        sides.push_back(composeCard(copy, cards[i], side));
-        if (side == CardSide::Message) {
-            const MainForm& f = copy.form();
-            records.push_back(historyRecord(today, {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(),
-                                                    f.J3EDIT.text(), f.EDIT7.text(), f.EDIT8.text()}));
+    const bool printed = runPrintAction(platform, std::move(surface), [&]() -> std::optional<std::vector<PrintSide>> {
+        std::vector<PrintSide> sides;
+        sides.reserve(cards.size());
+        const int total = static_cast<int>(cards.size());
+        for (int i = 0; i < total; ++i) {
+            const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
+            sides.push_back(sideLines(side, form, profile));
+            if (side == CardSide::Message)
+                records.push_back(historyRecord(today, form));
+            if (progress && !progress(i + 1, total)) {
+                return std::nullopt; // the surface is dropped unprinted
+            }
         }
-        if (progress && !progress(i + 1, total))
-            return BatchOutcome::Cancelled; // the surface is dropped unprinted
-    }
-    std::string notice;
-    platform.setPointer(Pointer::Hourglass);
-    printSides(*surface, sides);
-    notice = surface->notice();
-    surface.reset();
-    platform.setPointer(Pointer::Arrow);
+        return sides;
+    });
+    if (!printed)
+        return BatchOutcome::Cancelled;
     if (!records.empty()) {
-        const std::filesystem::path rireki = form.folder() / "RIREKI";
+        const std::filesystem::path rireki = historyFile(folder);
         std::unordered_set<std::string> already;
         std::error_code ec;
         if (std::filesystem::exists(rireki, ec))
             for (const HistoryRow& r : readHistory(readWholeFile(rireki)))
                 if (r.record)
-                    already.insert(r.date + "," + r.organiser + "," + r.prize + "," + r.answer + "\r\n");
+                    already.insert(historyRecord(r.date, r.organiser, r.prize, r.answer));
         std::string append;
         for (const std::string& record : records)
             if (already.insert(record).second)
@@ -140,8 +109,6 @@ BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const s
             appendRecord(rireki, append);
         platform.setPointer(Pointer::Arrow);
     }
-    if (!notice.empty())
-        platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
     return BatchOutcome::Printed;
 }
 

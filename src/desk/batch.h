@@ -1,15 +1,16 @@
 #pragma once
 // Printing in one go: the ticked entries' cards of one side as one job
-// "PENKO", one page per card, each composed on a copy of the form by the
-// functions the print buttons use; then, for the message side, one history
-// record per card.
+// "PENKO", one page per card, each composed from its values by the functions
+// the print buttons use, through the buttons' own print frame; then, for the
+// message side, one history record per card.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "desk/form_copy.h"
+#include "desk/card_form.h"
 #include "printing/side_lines.h"
 
 namespace penko {
@@ -31,34 +32,33 @@ struct CardReasons {
     std::string addressee;
     std::vector<std::string> reasons;
 };
-CardReasons cardReasons(FormCopy& copy, const BatchCard& card, CardSide side);
+CardReasons cardReasons(const CardContext& context, const BatchCard& card, CardSide side);
 // The one question before a batch, naming every card with a reason (at most
 // kBatchQuestionLines of them, then how many more); nothing when no card has one.
 inline constexpr size_t kBatchQuestionLines = 10;
 std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards);
 
-// Each card's side, composed on copy.
-PrintSide composeCard(FormCopy& copy, const BatchCard& card, CardSide side);
+// Each card's side; profile's adjustments must have passed their check.
+PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile);
 // The record 裏印字 would write for the card's form.
-std::string cardRecord(FormCopy& copy, const BatchCard& card, const Date& today);
-
-// The sides as one document: unit, then a page per side.
-void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides);
+std::string cardRecord(const BatchCard& card, const Date& today);
 
 // Called after each card is composed with how many are done; false cancels.
 using BatchProgress = std::function<bool(int done, int total)>;
 
 enum class BatchOutcome { Printed, Refused, Cancelled };
 
-// The whole batch on the window's form: the adjustments' refusal as the
-// button shows it, the one question "まとめて印刷" when a card has a reason
-// its side's button would ask (No prints nothing), the print dialog once, the cards composed and printed as
+// The whole batch with the window form's profile and reasons: the
+// adjustments' refusal as the button shows it, the one question
+// "まとめて印刷" when a card has a reason its side's button would ask (No
+// prints nothing), the print dialog once, the cards composed and printed as
 // one job, the notice, then the records (message side only) appended to
-// RIREKI in order once the job was handed over; a record already in RIREKI
-// (a card printed again the same day) is not appended a second time. A
-// cancelled dialog or progress prints nothing and writes nothing; a failed
-// job throws Error before any record is written.
-BatchOutcome runBatch(Platform& platform, MainForm& form, CardSide side, const std::vector<BatchCard>& cards,
-                      std::unique_ptr<PRINT_SURFACE> surface, const BatchProgress& progress = {});
+// RIREKI in folder, in order, once the job was handed over; a record already
+// in RIREKI (a card printed again the same day) is not appended a second
+// time. A cancelled dialog or progress prints nothing and writes nothing; a
+// failed job throws Error before any record is written.
+BatchOutcome runBatch(Platform& platform, const CardContext& context, const std::filesystem::path& folder,
+                      CardSide side, const std::vector<BatchCard>& cards, std::unique_ptr<PRINT_SURFACE> surface,
+                      const BatchProgress& progress = {});
 
 } // namespace penko

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "desk/form_copy.h"
+#include "desk/card_form.h"
 
 namespace penko {
 

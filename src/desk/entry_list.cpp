@@ -79,23 +79,24 @@ Cautions readCautions(std::string_view text) {
     return c;
 }
 
-DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history, const Date& today, int deliveryDays) {
+DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, const EntryFill& fill,
+                        const std::vector<HistoryRow>& history) {
+    const Date& today = context.reasons.today;
     DeskEntry e;
     e.place = place;
-    const std::string said = copy.compose(place.text, fill);
-    MainForm& f = copy.form();
+    const CardForm card = cardForm(place.text, fill);
+    const FormState& f = card.form;
+    const std::string said = card.said.value_or(std::string());
     for (LineCursor cur(place.text); cur.exists(); cur.advance())
         if (!cur.line().empty()) {
             e.head = std::string(cur.line());
             break;
         }
-    e.organiser = addresseeName(
-        {f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text(), f.EDIT7.text(), f.EDIT8.text()});
-    e.prize = f.EDIT7.text();
+    e.organiser = addresseeName(f);
+    e.prize = f.EDIT7;
     e.deadline = readDeadline(place.text, today);
     if (e.deadline)
-        e.lastDay = lastDayToPost(*e.deadline, deliveryDays);
+        e.lastDay = lastDayToPost(*e.deadline, context.reasons.deliveryDays);
     // While the prize is still the placeholder, the card's prize is not
     // known yet: every record of the organiser counts.
     const bool prizeKnown = !e.prize.empty() && !contains(e.prize, prizePlaceholder());
@@ -104,13 +105,13 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
 
     // The analysis' message counts while a field it names is still unfilled.
     const CautionWords& w = cautionWords();
-    const bool workMissing = contains(said, w.writes) && f.EDIT8.textView().empty();
-    const bool prizeMissing = contains(said, w.prize) && contains(f.EDIT7.textView(), prizePlaceholder());
-    const bool commentMissing = contains(said, w.comment) && contains(f.EDIT9.textView(), commentPlaceholder());
+    const bool workMissing = contains(said, w.writes) && f.EDIT8.empty();
+    const bool prizeMissing = contains(said, w.prize) && contains(f.EDIT7, prizePlaceholder());
+    const bool commentMissing = contains(said, w.comment) && contains(f.EDIT9, commentPlaceholder());
     if (!said.empty() && (workMissing || prizeMissing || commentMissing))
         e.lacks.push_back(said);
     for (CardSide side : {CardSide::Message, CardSide::Address})
-        for (std::string& reason : f.printReasons(side))
+        for (std::string& reason : printReasons(side, f, sideLines(side, f, context.profile), context.reasons))
             if (std::find(e.lacks.begin(), e.lacks.end(), reason) == e.lacks.end())
                 e.lacks.push_back(std::move(reason));
 
@@ -122,13 +123,13 @@ DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill
     return e;
 }
 
-std::vector<DeskEntry> buildEntryList(FormCopy& copy, std::string_view fullAutoText, const EntryFills& fills,
-                                      const std::vector<HistoryRow>& history, const Date& today, int deliveryDays) {
+std::vector<DeskEntry> buildEntryList(const CardContext& context, std::string_view fullAutoText,
+                                      const EntryFills& fills, const std::vector<HistoryRow>& history) {
     std::vector<DeskEntry> list;
     static const EntryFill none;
     for (const EntryPlace& place : cutEntries(fullAutoText)) {
         auto it = fills.find(place.text);
-        list.push_back(describeEntry(copy, place, it == fills.end() ? none : it->second, history, today, deliveryDays));
+        list.push_back(describeEntry(context, place, it == fills.end() ? none : it->second, history));
     }
     return list;
 }

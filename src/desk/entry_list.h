@@ -1,6 +1,6 @@
 #pragma once
-// 応募予定: a full-auto file as a list of its entries, each composed on a
-// copy of the form as 次ﾃﾞｰﾀ would show it, with its deadline, what the
+// 応募予定: a full-auto file as a list of its entries, each composed as a
+// card's values as 次ﾃﾞｰﾀ would show it, with its deadline, what the
 // history says of it, what it still lacks and what the notice asks.
 #include <cstdint>
 #include <optional>
@@ -51,11 +51,12 @@ struct Cautions {
 };
 Cautions readCautions(std::string_view text);
 
-// Composes entry on copy with its fill and reads everything the list shows.
-DeskEntry describeEntry(FormCopy& copy, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history, const Date& today, int deliveryDays);
+// Composes the entry's card with its fill and reads everything the list
+// shows; the date and days of delivery are context's.
+DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, const EntryFill& fill,
+                        const std::vector<HistoryRow>& history);
 
-std::vector<DeskEntry> buildEntryList(FormCopy& copy, std::string_view fullAutoText, const EntryFills& fills,
-                                      const std::vector<HistoryRow>& history, const Date& today, int deliveryDays);
+std::vector<DeskEntry> buildEntryList(const CardContext& context, std::string_view fullAutoText,
+                                      const EntryFills& fills, const std::vector<HistoryRow>& history);
 
 } // namespace penko

@@ -25,7 +25,7 @@ std::vector<std::string> zipDigits(const std::string& code) {
     return digits;
 }
 
-PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+PrintSide addressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
     PrintSide side;
     side.initialFontSize = adj.FONT_TOP;
     auto& steps = side.steps;

@@ -214,7 +214,9 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, const PrintTarget& target)
         return p;
     p.printable = true;
     const PAD_TABLE pad;
-    const PrintSide side = addressSide({fitCode(), "", "", "", ""}, readPrintAdjustments(rec), pad);
+    FormState form;
+    form.YUBINEDIT = fitCode();
+    const PrintSide side = addressSide(form, readPrintAdjustments(rec), pad);
     // Each digit as the union of all ten digits' ink.
     const GlyphInkFn anyDigit = [&target](const std::string&, int points) -> std::optional<InkBox> {
         return digitInk(target.ink, points).box;
@@ -231,7 +233,7 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, const PrintTarget& target)
     return p;
 }
 
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const AddressFormState& address) {
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address) {
     const PointMm origin = cellOrigin(target);
     const RectMm reach = printerReach(target);
     const PrintAdjustments current = readPrintAdjustments(rec);

@@ -85,6 +85,6 @@ std::map<size_t, std::string> fittedItems(const CardFit& fit);
 // printer reaches) on target. Font sizes are those whose digits' ink fits a
 // box and stands kMinDigitInkMm tall; throws Error when none does. When no
 // whole values put every digit inside, the fit takes the smallest worst miss.
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const AddressFormState& address = {});
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address = {});
 
 } // namespace penko

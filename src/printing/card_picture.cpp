@@ -24,7 +24,7 @@ CardPicture cardPicture(CardSide side, std::vector<PlacedCell> cells, const Prin
     p.ink = target.ink;
     p.origin = cellOrigin(target);
     p.offset = {target.offsetRight, target.offsetDown};
-    p.printable = shifted({target.left, target.top, target.width, target.height}, p.offset);
+    p.printable = shifted(printableArea(target), p.offset);
     p.page = shifted(page, p.offset);
     if (side == CardSide::Address) {
         p.glyphs = zipDigitBoxes(p.cells, p.ink, p.origin);

@@ -13,7 +13,6 @@
 #include "printing/cell_surface.h"
 #include "printing/side_lines.h"
 #include "printing/zip_boxes.h"
-#include "shell/main_form.h"
 
 namespace penko {
 

@@ -35,10 +35,17 @@ size_t charCount(std::string_view s) {
 
 PointMm cellOrigin(const PrintTarget& target) { return {target.left, target.top}; }
 
+RectMm printableArea(const PrintTarget& t) {
+    if (t.reachWidth > 0 && t.reachHeight > 0)
+        return {t.reachLeft, t.reachTop, t.reachWidth, t.reachHeight};
+    return {t.left, t.top, t.width, t.height};
+}
+
 RectMm printerReach(const PrintTarget& t) {
-    const double left = std::max(0.0, t.left + t.offsetRight), top = std::max(0.0, t.top + t.offsetDown);
-    const double right = std::min(kCardWidthMm, t.left + t.offsetRight + t.width);
-    const double bottom = std::min(kCardHeightMm, t.top + t.offsetDown + t.height);
+    const RectMm a = printableArea(t);
+    const double left = std::max(0.0, a.left + t.offsetRight), top = std::max(0.0, a.top + t.offsetDown);
+    const double right = std::min(kCardWidthMm, a.right() + t.offsetRight);
+    const double bottom = std::min(kCardHeightMm, a.bottom() + t.offsetDown);
     return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
 }
 

@@ -16,6 +16,9 @@ namespace penko {
 // gives it) lies on the card: the print is moved by the printer's offset, so
 // the text lands where PENKO means it.
 PointMm cellOrigin(const PrintTarget& target);
+// Where the printer puts ink on the page as it is fed (before its offset):
+// the area it really prints, else the page layout's printable area.
+RectMm printableArea(const PrintTarget& target);
 // The part of the card the printer reaches: its printable area as it really
 // lands (moved by its offset), cut to the card.
 RectMm printerReach(const PrintTarget& target);

@@ -33,7 +33,7 @@ const Labels& labels() {
 
 } // namespace
 
-PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr) {
+PrintSide messageSide(const FormState& form, const PROFILE_REC_T& rec, int fontAddr) {
     const Labels& l = labels();
     PrintSide side;
     side.initialFontSize = fontAddr;

@@ -28,13 +28,21 @@ void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps) {
     }
 }
 
-void printSide(PRINT_SURFACE& surface, const PrintSide& side) {
+void printSide(PRINT_SURFACE& surface, const PrintSide& side) { printSides(surface, {side}); }
+
+void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
     surface.setUnitTwips();
-    surface.setFontSize(side.initialFontSize);
+    if (!sides.empty())
+        surface.setFontSize(sides.front().initialFontSize);
     surface.startDocument("PENKO");
-    surface.startPage();
-    printSteps(surface, side.steps);
-    surface.endPage();
+    for (size_t i = 0; i < sides.size(); ++i) {
+        // Each page starts at its side's size; the first already does.
+        if (i > 0)
+            surface.setFontSize(sides[i].initialFontSize);
+        surface.startPage();
+        printSteps(surface, sides[i].steps);
+        surface.endPage();
+    }
     surface.endDocument();
 }
 
@@ -44,12 +52,21 @@ bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compos
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
                     const std::function<PrintSide()>& compose) {
+    return runPrintAction(platform, std::move(surface),
+                          [&]() -> std::optional<std::vector<PrintSide>> { return std::vector<PrintSide>{compose()}; });
+}
+
+bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
+                    const std::function<std::optional<std::vector<PrintSide>>()>& compose) {
     std::string notice;
     {
         if (!surface->choosePrinter())
             return false;
+        const std::optional<std::vector<PrintSide>> sides = compose();
+        if (!sides)
+            return false;
         platform.setPointer(Pointer::Hourglass);
-        printSide(*surface, compose());
+        printSides(*surface, *sides);
         notice = surface->notice();
         surface.reset();
     }

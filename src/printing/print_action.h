@@ -1,6 +1,7 @@
 #pragma once
-// The frame both print buttons share: the dialog, the hourglass while the job
-// is written, and the surface released at the end on every path.
+// The frame every print shares (both buttons, the test sheet, the batch): the
+// dialog, the hourglass while the job is written, and the surface released
+// at the end on every path.
 #include <functional>
 #include <optional>
 
@@ -13,12 +14,16 @@ namespace penko {
 bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& problem);
 
 // Creates a surface and asks for the printer. On confirm, composes the side
-// (the form's texts are read at that moment) and prints it with the
-// hourglass shown. Returns false when the dialog was cancelled. A surface
-// error propagates; the surface's destructor then aborts the job.
+// and prints it with the hourglass shown. Returns false when the dialog was
+// cancelled. A surface error propagates; the surface's destructor then
+// aborts the job.
 bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose);
 // The same on a surface of the caller's.
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
                     const std::function<PrintSide()>& compose);
+// The same with a page per side, as one document; compose returns nothing
+// to cancel, and the surface is then dropped unprinted (false).
+bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
+                    const std::function<std::optional<std::vector<PrintSide>>()>& compose);
 
 } // namespace penko

@@ -6,6 +6,9 @@
 #include "common/globals.h"
 #include "entry/deadline.h"
 #include "entry/settei.h"
+#include "postal/postal_dictionary.h"
+#include "postal/postal_form.h"
+#include "printing/card_reach.h"
 
 namespace penko {
 
@@ -58,6 +61,31 @@ std::optional<std::string> deadlineReason(std::string_view entry, const Date& to
         break;
     }
     return sj("締切（") + date + sj("）を過ぎています。");
+}
+
+std::vector<std::string> printReasons(CardSide side, const FormState& form, const PrintSide& lines,
+                                      const PrintReasonContext& context) {
+    std::vector<std::string> reasons;
+    if (side == CardSide::Message) {
+        if (auto reason = placeholderReason(form.EDIT7, form.EDIT9))
+            reasons.push_back(*reason);
+        if (auto reason = emptyAnswerReason(form.MEDIT, form.EDIT8, form.ANSWER_KIND))
+            reasons.push_back(*reason);
+    }
+    if (context.target)
+        for (std::string& reason : linesBeyondReasons(lines, *context.target))
+            reasons.push_back(std::move(reason));
+    if (auto reason = deadlineReason(form.MEDIT, context.today, context.deliveryDays))
+        reasons.push_back(*reason);
+    // An empty field prints empty boxes, as it always did: nothing to ask,
+    // and no reason to build the index for it.
+    if (side == CardSide::Address && !form.YUBINEDIT.empty() && context.postalIndex)
+        if (const auto index = context.postalIndex())
+            for (std::string& reason :
+                 postal::postalReasons(index.get(), context.postalDate(),
+                                       {form.YUBINEDIT, form.JUSYOEDIT, form.J1EDIT, form.J2EDIT, form.J3EDIT}))
+                reasons.push_back(std::move(reason));
+    return reasons;
 }
 
 } // namespace penko

@@ -1,12 +1,18 @@
 #pragma once
 // The one question before a print: every reason that the card may be wasted,
 // each a statement on its own line, then whether to print anyway.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/form_state.h"
 #include "common/platform.h"
+#include "postal/postal_index.h"
+#include "postal/postal_readers.h"
+#include "printing/side_lines.h"
 
 namespace penko {
 
@@ -27,5 +33,23 @@ std::optional<std::string> emptyAnswerReason(std::string_view entry, std::string
 // postmark once the deadline is over, by arrival once the days of delivery
 // no longer fit before it.
 std::optional<std::string> deadlineReason(std::string_view entry, const Date& today, int deliveryDays);
+
+// What the reasons are judged against besides the form.
+struct PrintReasonContext {
+    std::optional<PrintTarget> target; // the printer the next print goes to; none: no line is judged
+    Date today;
+    int deliveryDays = 0;
+    // The postal dictionary's index and date, asked only for a postal code
+    // to check (the first use builds them); no index without a dictionary.
+    std::function<std::shared_ptr<const postal::Index>()> postalIndex;
+    std::function<postal::YearMonth()> postalDate;
+};
+
+// Why the side's card may be wasted (a placeholder left, a line off the
+// card, a postal code that does not fit, a deadline passed), one statement
+// each, always in this order; empty for a card that prints unasked. lines
+// are the side's, composed from form.
+std::vector<std::string> printReasons(CardSide side, const FormState& form, const PrintSide& lines,
+                                      const PrintReasonContext& context);
 
 } // namespace penko

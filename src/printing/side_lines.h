@@ -1,11 +1,12 @@
 #pragma once
 // What each side of the card prints, as plain values: the font size the page
-// starts with, then a list of steps. Computed from a plain copy of the form's
-// state, so it can be checked without a printer. Each side's function stands
-// beside its button, printSide beside the print's frame.
+// starts with, then a list of steps. Computed from the form's values, so it
+// can be checked without a printer; printSide stands beside the print's frame.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/form_state.h"
 #include "common/globals.h"
 #include "printing/print_adjustments.h"
 #include "printing/print_surface.h"
@@ -30,36 +31,38 @@ inline void appendEmptyLines(std::vector<PrintStep>& steps, int n) {
         steps.push_back(PrintStep::emptyLine());
 }
 
+enum class CardSide { Address, Message };
+
 struct PrintSide {
     int initialFontSize = 0;
     std::vector<PrintStep> steps;
     bool operator==(const PrintSide&) const = default;
 };
 
-// The organiser's side of the form.
-struct AddressFormState {
-    std::string YUBINEDIT, JUSYOEDIT, J1EDIT, J2EDIT, J3EDIT;
-};
-
-// The seven digit pieces of a postal code, cut by byte position; the
-// separator (bytes 7 and 8) is skipped whatever it holds.
+// The seven digit pieces of a postal code: seven digits in any form go one
+// to a box; anything else is cut by byte position, the separator (bytes 7
+// and 8) skipped whatever it holds.
 std::vector<std::string> zipDigits(const std::string& code);
 
-// The address side's lines (printing/address_side.cpp).
-PrintSide addressSide(const AddressFormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad);
+// The address side's lines, from the postal code and the four address lines
+// (printing/address_side.cpp).
+PrintSide addressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad);
 
-struct MessageFormState {
-    std::string EDIT7, EDIT8, EDIT9;
-    std::string ITEM_SET{kItemSetStandard}, ANSWER_KIND{kAnswerKindAnswer};
-};
+// The message side's lines (printing/message_side.cpp), from EDIT7 to EDIT9,
+// ITEM_SET and ANSWER_KIND; FONT_ADDR is its one font size.
+PrintSide messageSide(const FormState& form, const PROFILE_REC_T& rec, int fontAddr);
 
-// The message side's lines (printing/message_side.cpp); FONT_ADDR is its one
-// font size.
-PrintSide messageSide(const MessageFormState& form, const PROFILE_REC_T& rec, int fontAddr);
+// Why rec's adjustments refuse a print of the side, if they do.
+std::optional<AdjustmentProblem> checkSideAdjustments(CardSide side, const PROFILE_REC_T& rec);
+// The side as its print button prints it; rec's adjustments must have
+// passed checkSideAdjustments.                   (printing/side_lines.cpp)
+PrintSide sideLines(CardSide side, const FormState& form, const PROFILE_REC_T& rec);
 
-// Both in printing/print_action.cpp: a page's steps on a surface, and a side
-// run as the print runs it (unit, first size, document "PENKO", one page).
+// All in printing/print_action.cpp: a page's steps on a surface, and sides
+// run as the print runs them (unit, first size, document "PENKO", a page
+// each).
 void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps);
 void printSide(PRINT_SURFACE& surface, const PrintSide& side);
+void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides);
 
 } // namespace penko

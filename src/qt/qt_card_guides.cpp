@@ -67,11 +67,10 @@ void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QSt
     painter.restore();
 }
 
-void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, PointMm offsetMm, bool zipBoxes) {
-    const PointMm origin = printableOriginMm(layout);
-    const TestSheet sheet = testSheetMarks(printerReach(printAreaTarget(printableRectMm(layout), offsetMm)), zipBoxes);
+void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes) {
+    const TestSheet sheet = testSheetMarks(printerReach(target), zipBoxes);
     // The printer's painter is at 1440 dpi: one device unit is one twip.
-    painter.setTransform(cardToDevice(origin, kTwipsPerMm), true);
+    painter.setTransform(cardToDevice(cellOrigin(target), kTwipsPerMm), true);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const SheetLine& l : sheet.lines) {
         painter.setPen(mmPen(l.red ? QColor(220, 0, 0) : Qt::black, l.widthMm));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "common/print_target.h"
 #include "printing/card_geometry.h"
 
 class QPainter;
@@ -28,8 +29,8 @@ void drawZipBoxes(QPainter& painter);
 void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QString& text);
 
 // The test sheet's drawing, under the side as it prints: its marks where the
-// printer with that layout and offset reaches, combined with the painter's
-// transform (which has taken the offset back).
-void drawTestSheetGuides(QPainter& painter, const QPageLayout& layout, PointMm offsetMm, bool zipBoxes);
+// printer of target reaches, combined with the painter's transform (which
+// has taken the offset back).
+void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes);
 
 } // namespace penko

@@ -84,9 +84,9 @@ void CardMenu::preview(CardSide side) {
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
     std::optional<PointMm> printedWith;
-    const PageDecoration guides = [zipBoxes, &printedWith](QPainter& p, const QPageLayout& l, PointMm offset) {
-        drawTestSheetGuides(p, l, offset, zipBoxes);
-        printedWith = offset;
+    const PageDecoration guides = [zipBoxes, &printedWith](QPainter& p, const PrintTarget& target) {
+        drawTestSheetGuides(p, target, zipBoxes);
+        printedWith = PointMm{target.offsetRight, target.offsetDown};
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page,

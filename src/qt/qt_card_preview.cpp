@@ -22,11 +22,15 @@ std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side) {
     const std::optional<PrintSide> lines = form.composeSide(side);
     if (!lines)
         return std::nullopt;
+    return cardOnPrinter(side, *lines);
+}
+
+CardOnPrinter cardOnPrinter(CardSide side, const PrintSide& lines) {
     checkPrintFace(kPrintFace);
     // Laid out as the print would, with the measures of the very printer the
     // next print starts from; it draws nothing and submits nothing.
     const PrintSetup setup = rememberedPrintSetup();
-    return CardOnPrinter{cardPicture(side, *lines, printTargetOf(setup), setup.page()), printerLabel(setup)};
+    return CardOnPrinter{cardPicture(side, lines, printTargetOf(setup), setup.page()), printerLabel(setup)};
 }
 
 CardView::CardView(std::shared_ptr<const CardPicture> picture, QWidget* parent)

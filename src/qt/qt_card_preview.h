@@ -25,6 +25,8 @@ struct CardOnPrinter : CardPicture {
 // the adjustments refuse the print (the refusal has been shown). Prints
 // nothing and changes nothing in the form.
 std::optional<CardOnPrinter> composeCardPicture(MainForm& form, CardSide side);
+// The side's lines laid out the same way.
+CardOnPrinter cardOnPrinter(CardSide side, const PrintSide& lines);
 
 // The card drawn to fit the widget.
 class CardView : public QWidget {

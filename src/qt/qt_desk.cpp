@@ -15,12 +15,14 @@
 
 #include "common/codec.h"
 #include "common/file_io.h"
+#include "printing/history.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_settings.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
+#include "shell/main_form.h"
 
 namespace penko {
 
@@ -94,20 +96,33 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     m_table->setWordWrap(false);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[ColumnCount] = {40, 190, 160, 150, 108, 136, 220, 110, 90, 90, 90};
+    // A long text ends in "…" and shows whole in its tooltip.
+    m_table->setTextElideMode(Qt::ElideRight);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    // At the window's first size every column up to 注意 fits; the fills
+    // share the rest.
+    const int widths[ColumnCount] = {36, 150, 130, 118, 78, 100, 170, 80, 70, 70, 60};
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
+    const QByteArray kept = Settings().deskColumns();
+    if (!kept.isEmpty())
+        header->restoreState(kept);
+    // Unsorted whatever the kept state says: the file's order comes first.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionResized, this, [header] { Settings().setDeskColumns(header->saveState()); });
     layout->addWidget(m_table, 1);
     // One handler: typing refills the row, so the item is gone afterwards.
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (m_filling)
             return;
-        if (item->column() == Tick)
+        if (item->column() == Tick) {
             m_userTicks[entryOfRow(item->row())] = item->checkState() == Qt::Checked;
-        else
+            showCount();
+        } else {
             typed(item);
+        }
     });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column < Prize && column != Tick)
@@ -166,12 +181,12 @@ void DeskWindow::reload() {
         m_text = m_form.EDIT11.text();
         m_file = m_form.fullAutoFile();
         m_fills = loadFills(m_file);
-        const std::filesystem::path rireki = m_form.folder() / "RIREKI";
+        const std::filesystem::path rireki = historyFile(m_form.folder());
         std::error_code ec;
         m_history =
             std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
-        m_copy = std::make_unique<FormCopy>(m_platform, m_form);
-        m_entries = buildEntryList(*m_copy, m_text, m_fills, m_history, m_platform.today(), m_platform.deliveryDays());
+        m_context = {m_form.PROFILE_REC, m_form.reasonContext()};
+        m_entries = buildEntryList(m_context, m_text, m_fills, m_history);
     });
     m_userTicks.clear();
     m_filling = true;
@@ -182,14 +197,19 @@ void DeskWindow::reload() {
     m_table->setSortingEnabled(true);
     m_table->sortItems(-1); // the file's order until a header is clicked
     m_filling = false;
+    showCount();
+    m_from->setValue(1);
+}
+
+void DeskWindow::showCount() {
     int ticked = 0;
-    for (const DeskEntry& e : m_entries)
-        ticked += e.ticked;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (const QTableWidgetItem* tick = m_table->item(row, Tick))
+            ticked += tick->checkState() == Qt::Checked;
     m_status->setText(u("%1 件の応募（チェックの付いたもの %2 件）　%3")
                           .arg(m_entries.size())
                           .arg(ticked)
                           .arg(QString::fromStdString(m_file.string())));
-    m_from->setValue(1);
 }
 
 size_t DeskWindow::entryOfRow(int row) const {
@@ -210,6 +230,8 @@ void DeskWindow::fillRow(int row, const DeskEntry& e) {
         if (editable)
             flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
+        if (!text.isEmpty())
+            item->setToolTip(text);
         m_table->setItem(row, column, item);
         return item;
     };
@@ -222,13 +244,14 @@ void DeskWindow::fillRow(int row, const DeskEntry& e) {
 
     QTableWidgetItem* head = cell(Head, toQString(e.head));
     head->setData(kEntryRole, static_cast<qulonglong>(index));
-    head->setToolTip(u("ダブルクリックで、この応募を画面に出します（次ﾃﾞｰﾀと同じ）"));
+    head->setToolTip(head->text() + u("\nダブルクリックで、この応募を画面に出します（次ﾃﾞｰﾀと同じ）"));
     cell(Organiser, toQString(e.organiser));
 
     QTableWidgetItem* deadline = cell(Deadline, QString());
     QTableWidgetItem* last = cell(LastDay, QString());
     if (e.deadline) {
         deadline->setText(toQString(formatDate(e.deadline->date)) + kindText(e.deadline->kind));
+        deadline->setToolTip(deadline->text());
         deadline->setData(kSortRole, dateKey(e.deadline->date));
         last->setText(toQString(formatDate(e.lastDay)));
         last->setData(kSortRole, dateKey(e.lastDay));
@@ -258,7 +281,7 @@ void DeskWindow::fillRow(int row, const DeskEntry& e) {
     QTableWidgetItem* cautions = cell(Cautions, joined(e.cautions, "・"));
     if (e.onePerPerson && e.printed.count > 0) {
         cautions->setForeground(kPast);
-        cautions->setToolTip(u("お一人様一口: この応募にはもう印刷記録があります"));
+        cautions->setToolTip(cautions->text() + u("\nお一人様一口: この応募にはもう印刷記録があります"));
     }
     cell(Prize, toQString(fill.prize), true);
     cell(Comment, toQString(fill.comment), true);
@@ -282,8 +305,7 @@ void DeskWindow::typed(QTableWidgetItem* item) {
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
         saveFills(m_file, m_fills);
-        m_entries[index] = describeEntry(*m_copy, m_entries[index].place, fill, m_history, m_platform.today(),
-                                         m_platform.deliveryDays());
+        m_entries[index] = describeEntry(m_context, m_entries[index].place, fill, m_history);
     });
     m_filling = true;
     m_table->setSortingEnabled(false);
@@ -335,8 +357,10 @@ void DeskWindow::printBatch(CardSide side) {
         return !progress->wasCanceled();
     };
     BatchOutcome outcome = BatchOutcome::Cancelled;
-    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE",
-                     [&] { outcome = runBatch(m_platform, m_form, side, cards, makeQtPrintSurface(this), step); });
+    m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE", [&] {
+        outcome = runBatch(m_platform, CardContext{m_form.PROFILE_REC, m_form.reasonContext()}, m_form.folder(), side,
+                           cards, makeQtPrintSurface(this), step);
+    });
     progress.reset();
     if (outcome == BatchOutcome::Printed && side == CardSide::Message)
         reload();
@@ -370,8 +394,8 @@ void DeskWindow::showInWindow(int row) {
     m_platform.window().activateWindow();
 }
 
-BatchPreview::BatchPreview(Platform& platform, MainForm& form, std::vector<BatchCard> cards, QWidget* parent)
-    : QDialog(parent), m_copy(platform, form), m_cards(std::move(cards)) {
+BatchPreview::BatchPreview(Platform&, MainForm& form, std::vector<BatchCard> cards, QWidget* parent)
+    : QDialog(parent), m_profile(form.PROFILE_REC), m_cards(std::move(cards)) {
     setObjectName(QStringLiteral("batchPreview"));
     setWindowTitle(u("プレビュー - 応募予定"));
     setSizeGripEnabled(true);
@@ -411,10 +435,12 @@ void BatchPreview::showCard(int index) {
         delete item;
     }
     const BatchCard& card = m_cards[static_cast<size_t>(index)];
-    m_copy.compose(card.entryText, card.fill);
+    const FormState form = cardForm(card.entryText, card.fill).form;
     QString where;
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
-        auto picture = composeCardPicture(m_copy.form(), side);
+        auto picture = checkSideAdjustments(side, m_profile)
+                           ? std::nullopt
+                           : std::optional<CardOnPrinter>(cardOnPrinter(side, sideLines(side, form, m_profile)));
         if (!picture) {
             row->addWidget(new QLabel(u("印刷の設定が範囲外のため表示できません"), m_views));
             continue;

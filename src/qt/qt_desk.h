@@ -8,6 +8,7 @@
 
 #include "desk/batch.h"
 #include "desk/entry_list.h"
+#include "shell/main_form.h"
 
 class QCheckBox;
 class QLabel;
@@ -55,6 +56,8 @@ public:
 
 private:
     void fillRow(int row, const DeskEntry& e);
+    // The status line's count of ticked rows, as they are now.
+    void showCount();
     void typed(QTableWidgetItem* item);
 
     QtPlatform& m_platform;
@@ -64,7 +67,7 @@ private:
     EntryFills m_fills;
     std::vector<DeskEntry> m_entries;
     std::map<size_t, bool> m_userTicks; // ticks the user set, by entry
-    std::unique_ptr<FormCopy> m_copy;
+    CardContext m_context;              // the window form's profile and reasons, taken at each reload
     std::vector<HistoryRow> m_history;
     QTableWidget* m_table = nullptr;
     QCheckBox* m_reversed = nullptr;
@@ -83,7 +86,7 @@ public:
     int count() const { return static_cast<int>(m_cards.size()); }
 
 private:
-    FormCopy m_copy;
+    PROFILE_REC_T m_profile;
     std::vector<BatchCard> m_cards;
     int m_index = -1;
     QWidget* m_views = nullptr;

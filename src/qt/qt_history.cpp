@@ -16,6 +16,7 @@
 
 #include "common/codec.h"
 #include "common/file_io.h"
+#include "printing/history.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_menu.h"
@@ -255,7 +256,7 @@ HistoryWindow* findHistoryWindow(QWidget& window) {
 void openHistory(QtPlatform& platform, MainForm& form) {
     HistoryWindow* w = findHistoryWindow(platform.window());
     if (!w) {
-        w = new HistoryWindow(form.folder() / "RIREKI", &platform.window());
+        w = new HistoryWindow(historyFile(form.folder()), &platform.window());
         w->setWindowFlag(Qt::Window);
     }
     form.runAction("HISTORY", [w] { w->reload(); });

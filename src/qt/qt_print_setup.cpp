@@ -27,9 +27,9 @@ constexpr double kFileMarginPt = 10;
 // among several of one size, Qt would take the first.
 QPageSize qtPageSize(const QString& printerName, const PrintMedium& medium) {
     for (const QPageSize& size : QPrinterInfo::printerInfo(printerName).supportedPageSizes())
-        if (size.key() == medium.key)
+        if (size.key() == mediumKey(medium))
             return size;
-    return QPageSize(medium.sizePt, QPageSize::Point, medium.name, QPageSize::FuzzyMatch);
+    return QPageSize(mediumSizePt(medium), QPageSize::Point, mediumName(medium), QPageSize::FuzzyMatch);
 }
 
 void applyPage(QPrinter& printer, const std::optional<PageChoice>& page) {
@@ -162,15 +162,15 @@ private:
 
 } // namespace
 
-const PpdMedia& QueueMediaReading::of(const QString& printerName) {
+const Ppd& QueueMediaReading::of(const QString& printerName) {
     auto it = m_read.find(printerName);
     if (it == m_read.end())
-        it = m_read.emplace(printerName, queueMedia(printerName)).first;
+        it = m_read.emplace(printerName, queuePpd(printerName)).first;
     return it->second;
 }
 
 bool offersPostcard(const QString& printerName, QueueMediaReading& reading) {
-    const PpdMedia& media = reading.of(printerName);
+    const Ppd& media = reading.of(printerName);
     if (!media.media.empty())
         return postcardMedium(media.media).has_value();
     // No PPD to read: Qt's list is all there is.
@@ -196,7 +196,7 @@ std::optional<PageChoice> pageFor(const PrinterId& printer, const std::optional<
             return keptChoice();
         return PageChoice{postcard, QPageLayout::Portrait, postcard.key(), std::nullopt};
     }
-    const PpdMedia& media = reading.of(printer.name);
+    const Ppd& media = reading.of(printer.name);
     if (media.media.empty()) {
         // No PPD to read: Qt's list is all there is.
         if (kept)
@@ -208,14 +208,14 @@ std::optional<PageChoice> pageFor(const PrinterId& printer, const std::optional<
     // The kept medium while its key still means that size; after a driver
     // update, the medium of that size; else the card.
     if (kept) {
-        const auto same = mediumOfKey(media.media, kept->mediaKey);
-        if (same && mediumOfSize({*same}, kept->sizePt))
-            return PageChoice{qtPageSize(printer.name, *same), kept->orientation, same->key, kept->margins};
-        if (const auto sized = mediumOfSize(media.media, kept->sizePt))
-            return PageChoice{qtPageSize(printer.name, *sized), kept->orientation, sized->key, std::nullopt};
+        const auto same = mediumOfKey(media.media, kept->mediaKey.toStdString());
+        if (same && mediumOfSize({*same}, sizePt(kept->sizePt)))
+            return PageChoice{qtPageSize(printer.name, *same), kept->orientation, mediumKey(*same), kept->margins};
+        if (const auto sized = mediumOfSize(media.media, sizePt(kept->sizePt)))
+            return PageChoice{qtPageSize(printer.name, *sized), kept->orientation, mediumKey(*sized), std::nullopt};
     }
     if (const auto card = postcardMedium(media.media))
-        return PageChoice{qtPageSize(printer.name, *card), QPageLayout::Portrait, card->key, std::nullopt};
+        return PageChoice{qtPageSize(printer.name, *card), QPageLayout::Portrait, mediumKey(*card), std::nullopt};
     return std::nullopt;
 }
 
@@ -226,7 +226,7 @@ std::optional<PageChoice> pageFor(const PrinterId& printer) {
 
 PressSetup::PressSetup() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     restorePrintSetup(*m_printer, m_media);
-    m_setup = printSetupOf(*m_printer);
+    m_setup = printSetupOf(*m_printer, m_media);
 }
 
 PressSetup::~PressSetup() = default;
@@ -266,8 +266,8 @@ void rememberPrintSetup(const QPrinter& printer, QueueMediaReading& media) {
     // The driver's own measure of the medium: Qt rounds look-alikes to a standard size.
     page.sizePt = layout.pageSize().size(QPageSize::Point);
     if (!id.toFile)
-        if (const auto medium = mediumOfKey(media.of(id.name).media, page.mediaKey))
-            page.sizePt = medium->sizePt;
+        if (const auto medium = mediumOfKey(media.of(id.name).media, page.mediaKey.toStdString()))
+            page.sizePt = mediumSizePt(*medium);
     page.name = layout.pageSize().name();
     page.orientation = layout.orientation();
     page.margins = KeptMargins{layout.margins(), layout.units()};
@@ -312,7 +312,7 @@ QMarginsF PrintSetup::marginsPt() const {
     return {m.left() * f, m.top() * f, m.right() * f, m.bottom() * f};
 }
 
-PrintSetup printSetupOf(const QPrinter& printer) {
+PrintSetup printSetupOf(const QPrinter& printer, QueueMediaReading& media) {
     PrintSetup setup;
     setup.printer = printerId(printer);
     if (setup.printer.toFile)
@@ -320,7 +320,13 @@ PrintSetup printSetupOf(const QPrinter& printer) {
     setup.layout = printer.pageLayout();
     setup.mediaKey = setup.layout.pageSize().key();
     setup.offset = Settings().offset(setup.printer);
+    setup.area = printerArea(printer, setup.printer.toFile ? Ppd() : media.of(setup.printer.name));
     return setup;
+}
+
+PrintSetup printSetupOf(const QPrinter& printer) {
+    QueueMediaReading media;
+    return printSetupOf(printer, media);
 }
 
 PrintSetup printSetupFor(const PrinterId& printer) {
@@ -333,7 +339,7 @@ PrintSetup printSetupFor(const PrinterId& printer) {
     }
     QueueMediaReading media;
     applyPageFor(qprinter, media);
-    return printSetupOf(qprinter);
+    return printSetupOf(qprinter, media);
 }
 
 PrintSetup rememberedPrintSetup() { return PressSetup().setup(); }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "qt/qt_print_media.h"
+#include "qt/qt_printer_area.h"
 #include "qt/qt_settings.h"
 
 class QPrintDialog;
@@ -25,10 +26,10 @@ namespace penko {
 // at most once while this lives: one press, one list.
 class QueueMediaReading {
 public:
-    const PpdMedia& of(const QString& printerName);
+    const Ppd& of(const QString& printerName);
 
 private:
-    std::map<QString, PpdMedia> m_read;
+    std::map<QString, Ppd> m_read;
 };
 
 struct PrintSetup {
@@ -37,6 +38,8 @@ struct PrintSetup {
     QString mediaKey; // the medium's key: what the job's media names
     QPageLayout layout;
     PointMm offset; // the printer's, as kept for it
+    // Where the printer really prints on the page, before its offset, and who says so.
+    PrinterArea area;
 
     QRectF pageMm() const { return layout.fullRect(QPageLayout::Millimeter); }
     RectMm page() const {
@@ -59,7 +62,8 @@ struct PrintSetup {
 PrintSetup rememberedPrintSetup();
 // The setup the next print on that printer starts from.
 PrintSetup printSetupFor(const PrinterId& printer);
-// What printer holds now, with the offset kept for it.
+// What printer holds now, with the offset and the printable area kept or found for it.
+PrintSetup printSetupOf(const QPrinter& printer, QueueMediaReading& media);
 PrintSetup printSetupOf(const QPrinter& printer);
 
 // The page kept for a printer, or proposed for its first use; none when

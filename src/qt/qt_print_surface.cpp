@@ -20,6 +20,8 @@
 #include "qt/cups_job.h"
 #include "qt/qt_print_pdf.h"
 #include "qt/qt_print_setup.h"
+#include "qt/qt_print_target.h"
+#include "qt/qt_printer_area.h"
 #include "qt/qt_text.h"
 
 namespace penko {
@@ -76,20 +78,24 @@ public:
         const bool spooled = cups != nullptr;
         const CupsQueue queue =
             spooled ? askCups(*cups, m_printer->printerName().toLocal8Bit().toStdString()) : CupsQueue{};
+        // The setup as the dialog left it: the printer, its offset and where it prints.
+        QueueMediaReading ownReading;
+        QueueMediaReading& reading = m_press ? m_press->media() : ownReading;
+        const PrintSetup now = printSetupOf(*m_printer, reading);
+        const QString told = addJobOptions(*m_printer, now.printer.toFile ? Ppd() : reading.of(now.printer.name));
         QPainter painter;
         if (!painter.begin(m_printer))
             throw Error(ErrPrinter, sj("印刷を始められません。"), where());
         // The printer's own offset taken back where the page's origin is set,
         // so every surface and decoration moves alike; none leaves what is
         // sent exactly as it was.
-        const PrinterId printer = printerId(*m_printer);
-        const PointMm offset =
-            m_press && printer == m_press->setup().printer ? m_press->setup().offset : Settings().offset(printer);
+        const PrintTarget target = printAreaTarget(now);
+        const PointMm offset{target.offsetRight, target.offsetDown};
         if (offset.x != 0 || offset.y != 0)
             painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
         if (m_decorate) {
             painter.save();
-            m_decorate(painter, m_printer->pageLayout(), offset);
+            m_decorate(painter, target);
             painter.restore();
         }
         int page = 1, points = -1;
@@ -115,6 +121,8 @@ public:
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
         if (spooled)
             m_notice = judgeSubmission(*cups, queue, codec::toUtf8(documentName()), where());
+        if (!told.isEmpty())
+            m_notice = codec::fromUtf8(told.toStdString()) + (m_notice.empty() ? "" : "\r\n" + m_notice);
     }
 
     std::string notice() const override { return m_notice; }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/print_target.h"
 #include "printing/card_geometry.h"
 #include "printing/cell_surface.h"
 #include "printing/print_surface.h"
@@ -24,10 +25,10 @@ namespace penko {
 inline const QString kPrintFace = QStringLiteral("IPAGothic");
 
 // Drawing added under the side's text on its first page, in device units
-// (twips) from the printable area's top-left, the printer's offset (mm)
-// already taken back by the painter's transform. Combine with that
-// transform rather than replacing it.
-using PageDecoration = std::function<void(QPainter&, const QPageLayout&, PointMm offsetMm)>;
+// (twips) from the printable area's top-left, the printer's offset already
+// taken back by the painter's transform; target: where that printer prints
+// (no font measures). Combine with that transform rather than replacing it.
+using PageDecoration = std::function<void(QPainter&, const PrintTarget&)>;
 
 // A surface whose choosePrinter() shows the print dialog owned by owner,
 // starting from the kept print setup; keepSetup keeps what is chosen there

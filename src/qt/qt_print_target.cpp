@@ -53,19 +53,27 @@ GlyphInkFn printFontInk() {
     };
 }
 
-PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm) {
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm, const QRectF& reachMm) {
     PrintTarget t;
     t.left = printableMm.left();
     t.top = printableMm.top();
     t.width = printableMm.width();
     t.height = printableMm.height();
+    t.reachLeft = reachMm.left();
+    t.reachTop = reachMm.top();
+    t.reachWidth = reachMm.width();
+    t.reachHeight = reachMm.height();
     t.offsetRight = offsetMm.x;
     t.offsetDown = offsetMm.y;
     return t;
 }
 
+PrintTarget printAreaTarget(const PrintSetup& setup) {
+    return printAreaTarget(setup.printableMm(), setup.offset, setup.area.reachMm);
+}
+
 PrintTarget printTargetOf(const PrintSetup& setup) {
-    PrintTarget t = printAreaTarget(setup.printableMm(), setup.offset);
+    PrintTarget t = printAreaTarget(setup);
     t.measure = printFontMeasures();
     t.ink = printFontInk();
     return t;

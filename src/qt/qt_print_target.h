@@ -20,8 +20,12 @@ FontMeasureFn printFontMeasures();
 GlyphInkFn printFontInk();
 
 // A printable area in mm on the card and the printer's offset, without the
-// font's measures: what the test sheet's marks need.
-PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm);
+// font's measures: what the test sheet's marks need. reachMm: where the
+// printer really prints, when that differs.
+PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm, const QRectF& reachMm = {});
+// The same for a setup: the cells' origin where the engine puts the
+// printable area, the reach where the printer really prints.
+PrintTarget printAreaTarget(const PrintSetup& setup);
 // What the core judges a card by on that setup: where the engine really
 // puts its printable area (whole points), the printer's offset and the
 // print font's measures.

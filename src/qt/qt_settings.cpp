@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 #include "common/platform.h"
 
@@ -124,6 +126,45 @@ void Settings::setOffset(const PrinterId& printer, PointMm offset) {
     m_file.setValue(group + QStringLiteral("/downMm"), offset.y);
 }
 
+std::optional<MarginsMm> Settings::margins(const PrinterId& printer) const {
+    const QStringList parts = m_file.value(printerGroup("area-", printer) + QStringLiteral("/marginsMm"))
+                                  .toString()
+                                  .split(' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toDouble(&ok);
+        if (!ok || !std::isfinite(v[i]))
+            return std::nullopt;
+        v[i] = std::clamp(v[i], 0.0, kMaxMarginMm);
+    }
+    return MarginsMm{v[0], v[1], v[2], v[3]};
+}
+
+void Settings::setMargins(const PrinterId& printer, const std::optional<MarginsMm>& margins) {
+    const QString key = printerGroup("area-", printer) + QStringLiteral("/marginsMm");
+    if (!margins) {
+        m_file.remove(key);
+        return;
+    }
+    // Left, top, right, bottom.
+    m_file.setValue(key, QStringLiteral("%1 %2 %3 %4")
+                             .arg(margins->left, 0, 'g', 6)
+                             .arg(margins->top, 0, 'g', 6)
+                             .arg(margins->right, 0, 'g', 6)
+                             .arg(margins->bottom, 0, 'g', 6));
+}
+
+bool Settings::cropTold(const PrinterId& printer) const {
+    return m_file.value(printerGroup("area-", printer) + QStringLiteral("/cropTold")).toBool();
+}
+
+void Settings::setCropTold(const PrinterId& printer) {
+    m_file.setValue(printerGroup("area-", printer) + QStringLiteral("/cropTold"), true);
+}
+
 int Settings::deliveryDays() const {
     bool ok = false;
     const int days = m_file.value(QStringLiteral("deadline/deliveryDays")).toInt(&ok);
@@ -154,5 +195,9 @@ void Settings::setSheetPrinted(const PrinterId& printer, PointMm offset) {
     m_file.setValue(QStringLiteral("lastSheet/toFile"), printer.toFile);
     m_file.setValue(QStringLiteral("lastSheet/printer"), printer.name);
 }
+
+QByteArray Settings::deskColumns() const { return m_file.value(QStringLiteral("desk/columns")).toByteArray(); }
+
+void Settings::setDeskColumns(const QByteArray& state) { m_file.setValue(QStringLiteral("desk/columns"), state); }
 
 } // namespace penko

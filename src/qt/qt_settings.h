@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+#include "printer/driver_area.h"
 #include "printing/printer_offset.h"
 
 class QPrinter;
@@ -71,10 +72,23 @@ public:
     std::optional<PointMm> sheetOffset(const PrinterId& printer) const;
     std::optional<PrinterId> lastSheetPrinter() const;
     void setSheetPrinted(const PrinterId& printer, PointMm offset);
+    // The margins read off the test sheet's edge scales and typed in for a
+    // printer; none until some are. Each within 0 to kMaxMarginMm.
+    std::optional<MarginsMm> margins(const PrinterId& printer) const;
+    void setMargins(const PrinterId& printer, const std::optional<MarginsMm>& margins);
+    // Whether the first print since Gutenprint's queues are cropped has told
+    // the user on that printer.
+    bool cropTold(const PrinterId& printer) const;
+    void setCropTold(const PrinterId& printer);
 
     // Within 0 to kMaxDeliveryDays, else the default.
     int deliveryDays() const;
     void setDeliveryDays(int days);
+
+    // 応募予定's column widths as the user left them (QHeaderView's state);
+    // empty until then.
+    QByteArray deskColumns() const;
+    void setDeskColumns(const QByteArray& state);
 
 private:
     QSettings m_file;

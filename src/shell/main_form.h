@@ -37,19 +37,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/form_state.h"
 #include "common/globals.h"
 #include "common/platform.h"
+#include "postal/postal_dictionary.h"
+#include "printing/card_fit.h"
+#include "printing/print_question.h"
+#include "printing/side_lines.h"
 #include "profile/profile.h"
 
 namespace penko {
-
-struct CardFit;
-struct PrintSide;
-enum class CardSide { Address, Message };
-namespace postal {
-class Dictionary;
-class Index;
-} // namespace postal
 
 class MainForm {
 public:
@@ -156,9 +153,11 @@ public:
     // statement each; empty for a card that prints unasked. The batch lists
     // them; the buttons ask them in one question.    (shell/print_reasons.cpp)
     std::vector<std::string> printReasons(CardSide side);
-    // Asks that one question, titled like the button, when there is a
-    // reason; true to go on and print.             (shell/print_reasons.cpp)
-    bool confirmPrint(CardSide side);
+    // What the reasons are judged against: the printer the next print goes
+    // to (asked now), the date, the days of delivery and the postal
+    // dictionary (whose index tells once what it could not read).
+    //                                              (shell/print_reasons.cpp)
+    PrintReasonContext reasonContext();
 
     // The full-auto file 自動読込 last loaded, empty before one (the desk's
     // list reads it and keeps what is typed beside it; 全自動ファイルに追加
@@ -195,16 +194,17 @@ private:
     // The file-open dialog and the raw read shared by both loaders; false
     // when cancelled or refused, with the refusal already shown. (shell/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
-    void appendHistory();                     // (shell/print_buttons.cpp)
-    // A line of the side that the remembered printer would lose, one
-    // statement each.                              (shell/print_reasons.cpp)
-    std::vector<std::string> lineReasons(CardSide side) const;
-    // Each side's lines from the form as it stands; the adjustments must
-    // have passed their check. The print buttons and the card actions all
-    // compose through these.
-    PrintSide addressSideLines() const; // (shell/print_buttons.cpp)
-    PrintSide messageSideLines() const; // (shell/print_buttons.cpp)
+    void pasteSelectionInto(Control& target);  // (shell/label_actions.cpp)
+    void appendHistory(const FormState& form); // (shell/print_buttons.cpp)
+    // The controls' values, read once by a procedure, and the write-back of
+    // what its plain functions changed.             (shell/form_values.cpp)
+    FormState formState() const;
+    void writeForm(const FormState& before, const FormState& after);
+    // The reasons for form, and the one question, titled like the button,
+    // asked when there is a reason (true to go on and print).
+    //                                              (shell/print_reasons.cpp)
+    std::vector<std::string> printReasons(CardSide side, const FormState& form);
+    bool confirmPrint(CardSide side, const FormState& form);
 
     // Where line ENTRY_LINE starts in EDIT11's text, as the last cut left it,
     // so each step walks only its own entry instead of counting from line 1.
@@ -224,8 +224,6 @@ public:
     // Tells once of what a source held that could not be read.
     // (shell/postal_fill.cpp)
     std::shared_ptr<const postal::Index> postalIndex();
-    // The postal code's reasons of printReasons.        (shell/print_reasons.cpp)
-    std::vector<std::string> postalCodeReasons();
 
 public:
     // Control handles, bound by name at start-up. They come after m_platform

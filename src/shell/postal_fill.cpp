@@ -31,8 +31,8 @@ std::string noDictionaryText() {
               "utf_all.csv、KEN_ALL.CSV、JIGYOSYO.CSV（zip のままでも）を取り込んでください。");
 }
 
-postal::OrganiserFields organiserFields(const MainForm& f) {
-    return {f.YUBINEDIT.text(), f.JUSYOEDIT.text(), f.J1EDIT.text(), f.J2EDIT.text(), f.J3EDIT.text()};
+postal::OrganiserFields organiserFields(const FormState& f) {
+    return {f.YUBINEDIT, f.JUSYOEDIT, f.J1EDIT, f.J2EDIT, f.J3EDIT};
 }
 
 } // namespace
@@ -96,11 +96,12 @@ void MainForm::codeFromAddress() {
         dialogs.messageBox(caption, noDictionaryText(), Buttons::Ok, Icon::Information);
         return;
     }
-    const std::vector<postal::CodeChoice> choices = postal::codeChoices(*index, organiserFields(*this));
+    const FormState form = formState();
+    const std::vector<postal::CodeChoice> choices = postal::codeChoices(*index, organiserFields(form));
     if (choices.empty()) {
         dialogs.messageBox(
             caption,
-            sj("住所「") + JUSYOEDIT.text() +
+            sj("住所「") + form.JUSYOEDIT +
                 sj("」に合う郵便番号は郵便番号辞書（" + postal::dateText(m_postal->date()) + "）にありません。"),
             Buttons::Ok, Icon::Information);
         return;

@@ -11,20 +11,17 @@ void MainForm::BUTTON8_ON() {
     // Checked before the dialog, so a bad p.CFG never costs a card.
     if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
         return;
-    if (!confirmPrint(CardSide::Address))
+    const FormState form = formState();
+    if (!confirmPrint(CardSide::Address, form))
         return;
-    runPrintAction(m_platform, [this] { return addressSideLines(); });
+    runPrintAction(m_platform, [&] { return sideLines(CardSide::Address, form, PROFILE_REC); });
 }
 
-PrintSide MainForm::addressSideLines() const { return addressSideWith(PROFILE_REC); }
-
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
-    const PAD_TABLE pad;
-    std::string code = YUBINEDIT.text();
-    if (code.empty())
-        code = codeWhenEmpty;
-    return addressSide({std::move(code), JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(), J3EDIT.text()},
-                       readPrintAdjustments(rec), pad);
+    FormState form = formState();
+    if (form.YUBINEDIT.empty())
+        form.YUBINEDIT = codeWhenEmpty;
+    return sideLines(CardSide::Address, form, rec);
 }
 
 void MainForm::BUTTON9_ON() {
@@ -33,26 +30,20 @@ void MainForm::BUTTON9_ON() {
         return;
     // A card that would be wasted is asked about first; No leaves the form
     // as it is, without a print or a history record.
-    if (!confirmPrint(CardSide::Message))
+    const FormState form = formState();
+    if (!confirmPrint(CardSide::Message, form))
         return;
-    runPrintAction(m_platform, [this] { return messageSideLines(); });
-    appendHistory();
+    runPrintAction(m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); });
+    appendHistory(form);
 }
 
-PrintSide MainForm::messageSideLines() const {
-    return messageSide({EDIT7.text(), EDIT8.text(), EDIT9.text(), ITEM_SET, ANSWER_KIND}, PROFILE_REC,
-                       readFontSize(PROFILE_REC.FONT_ADDR));
-}
-
-void MainForm::appendHistory() {
-    const HistoryFormState form{JUSYOEDIT.text(), J1EDIT.text(), J2EDIT.text(),
-                                J3EDIT.text(),    EDIT7.text(),  EDIT8.text()};
+void MainForm::appendHistory(const FormState& form) {
     const std::string record = historyRecord(m_platform.today(), form);
-    FILE_NAME = "RIREKI";
+    FILE_NAME = kHistoryFileName;
     // The append may wait for another program's lock; a failure puts the
     // arrow back in the event dispatcher.
     m_platform.setPointer(Pointer::Hourglass);
-    appendRecord(m_folder / FILE_NAME, record, std::chrono::seconds(3),
+    appendRecord(historyFile(m_folder), record, std::chrono::seconds(3),
                  [this](std::chrono::milliseconds step) { m_platform.pause(step); });
     m_platform.setPointer(Pointer::Arrow);
 }

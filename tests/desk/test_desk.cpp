@@ -21,14 +21,14 @@ std::string sample(const char* name) {
 }
 
 // Everything of the window's form the desk must leave alone.
-struct FormState {
+struct WindowState {
     std::vector<std::string> texts;
     std::string itemSet, answerKind, autoMode, fileName;
     int16_t dataEnd, entryLine;
-    bool operator==(const FormState&) const = default;
+    bool operator==(const WindowState&) const = default;
 };
-FormState stateOf(FakePlatform& platform, const MainForm& f) {
-    FormState s{{}, f.ITEM_SET, f.ANSWER_KIND, f.AUTO_MODE, f.FILE_NAME, f.DATA_END, f.ENTRY_LINE};
+WindowState stateOf(FakePlatform& platform, const MainForm& f) {
+    WindowState s{{}, f.ITEM_SET, f.ANSWER_KIND, f.AUTO_MODE, f.FILE_NAME, f.DATA_END, f.ENTRY_LINE};
     for (const ControlLayout& row : CONTROL_LAYOUT)
         if (row.kind != ControlKind::Button)
             s.texts.push_back(platform.get(row.name).text());
@@ -42,6 +42,8 @@ protected:
         start();
         folder.write("zenjidou.txt", sample("zenjidou.txt"));
     }
+    // The window form's profile and reasons, as the desk takes them.
+    CardContext cardContext() { return {form->PROFILE_REC, form->reasonContext()}; }
     // 自動読込 of the sample, as the user does it.
     void loadSample() {
         dialogs().fileAnswers = {(folder / "zenjidou.txt").string()};
@@ -125,7 +127,7 @@ TEST_F(Desk, TheListHoldsTheEntriesAs次ﾃﾞｰﾀReachesThem) {
     loadSample();
     form->runEvent("BUTTON15_ON");
     form->runEvent("BUTTON15_ON");
-    const FormState afterThird = stateOf(platform, *form);
+    const WindowState afterThird = stateOf(platform, *form);
     loadSample();
     form->showEntry(places[2].text, places[2].line, places[2].end, places[2].offset);
     EXPECT_EQ(stateOf(platform, *form), afterThird);
@@ -138,10 +140,11 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
     platform.date = {2026, 5, 8};
     folder.write("RIREKI", "26/04/01," + sj("見本製菓株式会社春のおやつクイズ係") + "," + sj("（希望賞品記入）") + "," +
                                sj("チョコレート") + "\r\n");
-    const FormState before = stateOf(platform, *form);
-    FormCopy copy(platform, *form);
+    const WindowState before = stateOf(platform, *form);
+    platform.delivery = 2;
+    const CardContext context{form->PROFILE_REC, form->reasonContext()};
     const auto history = readHistory(folder.read("RIREKI"));
-    const auto list = buildEntryList(copy, ctl("EDIT11").text(), {}, history, platform.today(), 2);
+    const auto list = buildEntryList(context, ctl("EDIT11").text(), {}, history);
     EXPECT_EQ(stateOf(platform, *form), before);
     ASSERT_EQ(list.size(), 6u);
 
@@ -166,7 +169,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
 
     // What is typed fills the card as if typed after JIDOUSAKUSEI.
     const EntryFill fill{sj("旅行券"), "", sj("麦茶の\r\n氷が鳴って\r\n夏が来る")};
-    const DeskEntry filled = describeEntry(copy, list[1].place, fill, {}, platform.today(), 2);
+    const DeskEntry filled = describeEntry(context, list[1].place, fill, {});
     EXPECT_TRUE(filled.lacks.empty()) << codec::toUtf8(filled.lacks.empty() ? "" : filled.lacks[0]);
     EXPECT_EQ(filled.prize, sj("旅行券"));
     EXPECT_TRUE(filled.ticked);
@@ -188,7 +191,7 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
         for (int from : {1, 2}) {
             SCOPED_TRACE(std::string(reversed ? "reversed" : "in order") + " from " + std::to_string(from));
             std::filesystem::remove(folder / "RIREKI");
-            const FormState before = stateOf(platform, *form);
+            const WindowState before = stateOf(platform, *form);
             const auto order = batchOrder(cards, reversed, from);
             ASSERT_EQ(order.size(), from == 1 ? 3u : 2u);
             EXPECT_EQ(order[0].entryText, cards[reversed ? 3 - from : from - 1].entryText);
@@ -198,7 +201,8 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
                 platform.printerAnswers = {true};
                 // The sample's cards lack things by now: one question, answered Yes.
                 dialogs().messageAnswers = {Answer::Yes};
-                EXPECT_EQ(runBatch(platform, *form, side, order, platform.createPrintSurface()), BatchOutcome::Printed);
+                EXPECT_EQ(runBatch(platform, cardContext(), form->folder(), side, order, platform.createPrintSurface()),
+                          BatchOutcome::Printed);
                 ASSERT_EQ(dialogs().messages.size(), 1u);
                 EXPECT_EQ(dialogs().messages[0].caption, sj("まとめて印刷"));
                 dialogs().messages.clear();
@@ -232,9 +236,10 @@ TEST_F(Desk, CardsPrintedAgainWriteNoSecondRecord) {
     const auto cards = firstCards(3);
     platform.printerAnswers = {true, true};
     dialogs().messageAnswers = {Answer::Yes, Answer::Yes};
-    runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface());
+    runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface());
     const std::string once = folder.read("RIREKI");
-    runBatch(platform, *form, CardSide::Message, batchOrder(cards, false, 2), platform.createPrintSurface());
+    runBatch(platform, cardContext(), form->folder(), CardSide::Message, batchOrder(cards, false, 2),
+             platform.createPrintSurface());
     EXPECT_EQ(folder.read("RIREKI"), once);
     EXPECT_EQ(readHistory(once).size(), 3u);
 }
@@ -242,14 +247,15 @@ TEST_F(Desk, CardsPrintedAgainWriteNoSecondRecord) {
 TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     loadSample();
     const auto cards = firstCards(3);
-    const FormState before = stateOf(platform, *form);
+    const WindowState before = stateOf(platform, *form);
     platform.printerAnswers = {false};
     dialogs().messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()),
-              BatchOutcome::Cancelled);
+    EXPECT_EQ(
+        runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface()),
+        BatchOutcome::Cancelled);
     platform.printerAnswers = {true};
     int seen = 0;
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface(),
+    EXPECT_EQ(runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface(),
                        [&](int done, int total) {
                            EXPECT_EQ(total, 3);
                            seen = done;
@@ -263,8 +269,9 @@ TEST_F(Desk, ACancelledDialogProgressOrFailedJobWritesNoRecord) {
     EXPECT_FALSE(ended) << "a cancelled progress prints nothing";
     platform.printerAnswers = {true};
     platform.failAt = PrintOp::EndDocument;
-    EXPECT_FALSE(form->runAction(
-        "BATCH", [&] { runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()); }));
+    EXPECT_FALSE(form->runAction("BATCH", [&] {
+        runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface());
+    }));
     EXPECT_EQ(dialogs().errors.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
     EXPECT_EQ(stateOf(platform, *form), before);
@@ -298,20 +305,20 @@ TEST_F(Desk, TheBatchAsksOnceBeforeTheDialogAndNoPrintsNothing) {
     platform.date = {2026, 5, 8};
     const std::vector<BatchCard> cards = batchOrder(firstCards(2), false, 1);
     dialogs().messageAnswers = {Answer::No};
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, cards, platform.createPrintSurface()),
-              BatchOutcome::Cancelled);
+    EXPECT_EQ(
+        runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface()),
+        BatchOutcome::Cancelled);
     ASSERT_EQ(dialogs().messages.size(), 1u);
     const test::MessageRecord& asked = dialogs().messages[0];
     EXPECT_EQ(asked.caption, sj("まとめて印刷"));
     EXPECT_EQ(asked.buttons, Buttons::YesNoDefaultNo);
-    EXPECT_EQ(asked.text,
-              sj("1 枚目（見本製菓株式会社春のおやつクイズ係）: "
-                 "希望賞品が（希望賞品記入）のままです。コメント等が（コメント等記入）のままです。"
-                 "締切（2026年3月31日 当日消印有効）を過ぎています。\r\n"
-                 "2 枚目（") +
-                  cardReasons(*std::make_unique<FormCopy>(platform, *form), cards[1], CardSide::Message).addressee +
-                  sj("）: 希望賞品が（希望賞品記入）のままです。作品が記入されていません。\r\n"
-                     "このまま印刷しますか？"));
+    EXPECT_EQ(asked.text, sj("1 枚目（見本製菓株式会社春のおやつクイズ係）: "
+                             "希望賞品が（希望賞品記入）のままです。コメント等が（コメント等記入）のままです。"
+                             "締切（2026年3月31日 当日消印有効）を過ぎています。\r\n"
+                             "2 枚目（") +
+                              cardReasons(cardContext(), cards[1], CardSide::Message).addressee +
+                              sj("）: 希望賞品が（希望賞品記入）のままです。作品が記入されていません。\r\n"
+                                 "このまま印刷しますか？"));
     const auto dialogShown = [&] {
         return std::any_of(platform.printOps.begin(), platform.printOps.end(),
                            [](const PrintOp& op) { return op.kind == PrintOp::ChoosePrinter; });
@@ -322,7 +329,7 @@ TEST_F(Desk, TheBatchAsksOnceBeforeTheDialogAndNoPrintsNothing) {
     // The address side asks only of the deadline that card 1 has passed.
     dialogs().messages.clear();
     dialogs().messageAnswers = {Answer::No};
-    runBatch(platform, *form, CardSide::Address, cards, platform.createPrintSurface());
+    runBatch(platform, cardContext(), form->folder(), CardSide::Address, cards, platform.createPrintSurface());
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().messages[0].text, sj("1 枚目（見本製菓株式会社春のおやつクイズ係）: "
                                              "締切（2026年3月31日 当日消印有効）を過ぎています。\r\n"
@@ -334,8 +341,9 @@ TEST_F(Desk, TheBatchAsksOnceBeforeTheDialogAndNoPrintsNothing) {
     std::vector<BatchCard> filled = {cards[1]};
     filled[0].fill = {sj("旅行券"), "", sj("麦茶の\r\n氷が鳴って\r\n夏が来る")};
     platform.printerAnswers = {true};
-    EXPECT_EQ(runBatch(platform, *form, CardSide::Message, filled, platform.createPrintSurface()),
-              BatchOutcome::Printed);
+    EXPECT_EQ(
+        runBatch(platform, cardContext(), form->folder(), CardSide::Message, filled, platform.createPrintSurface()),
+        BatchOutcome::Printed);
     EXPECT_TRUE(dialogs().messages.empty());
     EXPECT_EQ(readHistory(folder.read("RIREKI")).size(), 1u);
 }

@@ -37,7 +37,7 @@ control)
   [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "Section"
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for d in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libc6; do
+  for d in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libgutenprint9 libc6; do
     grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d"
   done
   recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -5,6 +5,7 @@
 #include "print_fixture.h"
 #include "printing/card_reach.h"
 #include "printing/zip_boxes.h"
+#include "support/form_values.h"
 
 namespace penko {
 namespace {
@@ -66,8 +67,8 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
     const PointMm origin{3.0, 4.5};
     const double w = twipsToMm(100), h = twipsToMm(200), top = origin.y + twipsToMm(2 * 280);
 
-    const ZipGlyphBoxes full =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, cellInk, origin);
+    const ZipGlyphBoxes full = zipDigitBoxes(addressSide(test::organiserForm(sj("１０２－８５７８")), adj, pad),
+                                             roundMeasures, cellInk, origin);
     const int before[] = {24, 2, 3, 4, 5, 6, 7};
     int cells = 0;
     for (size_t k = 0; k < 7; ++k) {
@@ -85,7 +86,7 @@ TEST(ZipBoxes, DigitBoxesFollowTheAdjustmentsAndThePrintableOrigin) {
     // "45" are digits 1 to 3; a pair of two characters covers both cells;
     // nothing is left for digits 4 to 7.
     const ZipGlyphBoxes half =
-        zipDigitBoxes(addressSide({"123-45", "", "", "", ""}, adj, pad), roundMeasures, cellInk, origin);
+        zipDigitBoxes(addressSide(test::organiserForm("123-45"), adj, pad), roundMeasures, cellInk, origin);
     ASSERT_TRUE(half[2]);
     EXPECT_NEAR(half[2]->left, origin.x + (24 + 2 + 2 + 2 + 3) * w, 1e-9);
     EXPECT_NEAR(half[2]->width, 2 * w, 1e-9);
@@ -101,9 +102,9 @@ TEST(ZipBoxes, ADigitsBoxIsItsInk) {
         return std::optional<InkBox>(InkBox{3.0 * points, -12.0 * points, 17.0 * points, -1.0 * points});
     };
     const ZipGlyphBoxes cells =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, cellInk, {});
+        zipDigitBoxes(addressSide(test::organiserForm(sj("１０２－８５７８")), adj, pad), roundMeasures, cellInk, {});
     const ZipGlyphBoxes ink =
-        zipDigitBoxes(addressSide({sj("１０２－８５７８"), "", "", "", ""}, adj, pad), roundMeasures, inset, {});
+        zipDigitBoxes(addressSide(test::organiserForm(sj("１０２－８５７８")), adj, pad), roundMeasures, inset, {});
     for (size_t k = 0; k < 7; ++k) {
         SCOPED_TRACE(k + 1);
         ASSERT_TRUE(cells[k] && ink[k]);

@@ -15,6 +15,7 @@
 #include "printing/printer_offset.h"
 #include "profile/profile_writer.h"
 #include "support/fake_platform.h"
+#include "support/form_values.h"
 #include "support/penko_error.h"
 
 namespace penko {
@@ -27,8 +28,8 @@ PROFILE_REC_T exampleProfile() {
     return readProfileItems(bytes, items);
 }
 
-const AddressFormState kAddress = {sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
-                                   sj("ペンコ出版株式会社"), sj("夏のプレゼント係"), ""};
+const FormState kAddress = test::organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
+                                               sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
 
 // The printers of the table: page margins (a queue's, or Qt's PDF margins),
 // each with the offsets a printer may add.

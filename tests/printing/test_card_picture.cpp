@@ -5,6 +5,7 @@
 
 #include "print_fixture.h"
 #include "printing/card_picture.h"
+#include "support/form_values.h"
 #include "support/named_rows.h"
 
 namespace penko {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 TEST(CardPicture, AnOffsetMovesWhatThePrinterReachesNotTheText) {
-    const PrintSide side = addressSide({sj("１２３－４５６７"), "", "", "", ""},
+    const PrintSide side = addressSide(test::organiserForm(sj("１２３－４５６７")),
                                        readPrintAdjustments(test::taroWithDistinctGaps()), PAD_TABLE());
     const RectMm printable{3.0, 4.5, 94, 139};
     const PointMm offset{1.5, -0.5};

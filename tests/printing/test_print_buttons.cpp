@@ -8,6 +8,7 @@
 #include "printing/print_question.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/form_values.h"
 #include "support/named_rows.h"
 
 namespace penko {
@@ -319,7 +320,7 @@ TEST_F(PrintButtons, UnwritableHistoryIsReportedAndTheFormStays) {
 
 struct AddresseeNameRow {
     const char* name;
-    HistoryFormState form;
+    test::HistoryFields form;
     std::string addressee;
 };
 class AddresseeName : public ::testing::TestWithParam<AddresseeNameRow> {};
@@ -341,9 +342,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddresseeName,
                          test::RowName());
 
 TEST(History, RecordBytesAreJoinedUnquoted) {
-    EXPECT_EQ(historyRecord({2005, 1, 9}, {"", "", "", "", "", ""}), "05/01/09,,,\r\n");
-    EXPECT_EQ(historyRecord({2026, 12, 18}, {"A", "B", "", "", "p,q", "\"x\""}), "26/12/18,AB,p,q,\"x\"\r\n");
-    EXPECT_EQ(historyRecord({2100, 10, 31}, {"A", "", "", "", "", "w1\r\nw2"}), "00/10/31,A,,w1\r\nw2\r\n");
+    EXPECT_EQ(historyRecord({2005, 1, 9}, test::HistoryFields{}), "05/01/09,,,\r\n");
+    EXPECT_EQ(historyRecord({2026, 12, 18}, test::HistoryFields{"A", "B", "", "", "p,q", "\"x\""}),
+              "26/12/18,AB,p,q,\"x\"\r\n");
+    EXPECT_EQ(historyRecord({2100, 10, 31}, test::HistoryFields{"A", "", "", "", "", "w1\r\nw2"}),
+              "00/10/31,A,,w1\r\nw2\r\n");
 }
 
 // What a print surface was told, without the dialog and the release.

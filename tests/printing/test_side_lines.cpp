@@ -2,6 +2,7 @@
 
 #include "print_fixture.h"
 #include "printing/honorific.h"
+#include "support/form_values.h"
 #include "support/named_rows.h"
 
 namespace penko {
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AddressSide, WholePageForAFullWidthCode) {
     const PAD_TABLE pad;
     const PrintAdjustments adj = readPrintAdjustments(taroWithDistinctGaps());
-    const AddressFormState form{sj("１２３－４５６７"), sj("東京都港区１－１"), sj("株式会社ペンコ"), "", ""};
+    const FormState form = test::organiserForm(sj("１２３－４５６７"), sj("東京都港区１－１"), sj("株式会社ペンコ"));
     const std::string sp2(2, ' '), sp3(3, ' '), sp4(4, ' ');
     const PrintSide expected{
         14,
@@ -173,7 +174,7 @@ TEST_P(Addressee, LinesFollowTheLastFilledLine) {
     const PAD_TABLE pad;
     PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "ADDR_INDENT", "0");
-    const PrintSide side = addressSide({"", "X", c.j1, c.j2, c.j3}, readPrintAdjustments(rec), pad);
+    const PrintSide side = addressSide(test::organiserForm("", "X", c.j1, c.j2, c.j3), readPrintAdjustments(rec), pad);
     std::vector<PrintStep> tail;
     bool after = false;
     for (const auto& s : side.steps) {
@@ -270,7 +271,7 @@ TEST_P(Margins, MarginAndGapFollowTheirCounts) {
     PROFILE_REC_T rec = taroWithDistinctGaps();
     setField(rec, "LINES_TOP", c.top);
     setField(rec, "LINES_GAP", c.gap);
-    const PrintSide side = addressSide({}, readPrintAdjustments(rec), pad);
+    const PrintSide side = addressSide(FormState{}, readPrintAdjustments(rec), pad);
     size_t i = 0;
     int top = 0, gap = 0;
     for (; side.steps[i].kind == PrintStep::EmptyLine; ++i)
@@ -311,7 +312,7 @@ std::vector<std::string> body(const PrintSide& side) {
 
 struct MessageRow {
     const char* name;
-    MessageFormState form;
+    test::MessageFields form;
     std::vector<std::string> lines;
 };
 

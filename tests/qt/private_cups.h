@@ -264,11 +264,12 @@ public:
     QString spoolFile(const QString& jobId) const {
         return QString("%1/spool/d%2-001").arg(m_root).arg(jobId.toInt(), 5, 10, QChar('0'));
     }
-    QString errorLog() const {
+    QString errorLog() const { return fullErrorLog().right(2000); }
+    QString fullErrorLog() const {
         QFile f(m_root + "/log/error_log");
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromLocal8Bit(f.readAll().right(2000));
+        return QString::fromLocal8Bit(f.readAll());
     }
 
 private:

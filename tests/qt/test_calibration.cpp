@@ -158,7 +158,7 @@ QString drawSheet(const std::filesystem::path& pdf, QMarginsF marginsMm, PointMm
     printer.setResolution(1440);
     QPainter painter(&printer);
     painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
-    drawTestSheetGuides(painter, printer.pageLayout(), offset, true);
+    drawTestSheetGuides(painter, printAreaTarget(printableRectMm(printer.pageLayout()), offset), true);
     painter.end();
     return QString::fromStdString(pdf.string());
 }

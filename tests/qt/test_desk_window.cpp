@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
@@ -140,7 +142,7 @@ TEST_F(Desk, TheListOfTheSampleWithItsDeadlinesLacksAndTypedFills) {
     const std::string fileBefore = folder.read("zenjidou.txt");
     t->item(0, DeskWindow::Prize)->setText(u("Ａ賞"));
     t->item(0, DeskWindow::Comment)->setText(u("大好きです"));
-    EXPECT_FALSE(t->item(0, DeskWindow::Lacks)->text().contains(u("まだ記入されていない")));
+    EXPECT_FALSE(t->item(0, DeskWindow::Lacks)->text().contains(u("（希望賞品記入）のまま")));
     EXPECT_EQ(folder.read("zenjidou.txt"), fileBefore);
     const EntryFills kept = loadFills(folder / "zenjidou.txt");
     ASSERT_EQ(kept.size(), 1u);
@@ -156,6 +158,92 @@ TEST_F(Desk, TheListOfTheSampleWithItsDeadlinesLacksAndTypedFills) {
     test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
     platform.runEvent("BUTTON15_ON");
     EXPECT_TRUE(platform.window().control("MEDIT")->text().find(sj("模擬観光協会")) != std::string::npos);
+    desk->close();
+}
+
+// At the window's first size 不足 and 注意 are in view; a long text is cut
+// short and whole in its tooltip; the count follows each tick; the widths
+// the user sets come back in the next window.
+TEST_F(Desk, TheColumnsFitTheCountFollowsTheTicksAndTheWidthsAreKept) {
+    folder.write("zenjidou.txt", example("zenjidou.txt"));
+    test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); }); // 自動読込's own 記入事項 message
+    DeskWindow* desk = openDeskOn("zenjidou.txt");
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desk));
+    QTableWidget* t = desk->table();
+    for (int c : {DeskWindow::Lacks, DeskWindow::Cautions}) {
+        EXPECT_LE(t->horizontalHeader()->sectionViewportPosition(c) + t->columnWidth(c), t->viewport()->width())
+            << t->horizontalHeaderItem(c)->text().toStdString();
+    }
+    EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
+
+    QTableWidgetItem* lacks = t->item(0, DeskWindow::Lacks);
+    EXPECT_GT(t->fontMetrics().horizontalAdvance(lacks->text()), t->columnWidth(DeskWindow::Lacks))
+        << "the sample's first lacks are longer than their column";
+    EXPECT_EQ(t->textElideMode(), Qt::ElideRight);
+    for (const QString& lack : lacks->text().split(u(" / ")))
+        EXPECT_TRUE(lacks->toolTip().contains(lack)) << lack.toStdString();
+    for (int c : {DeskWindow::Head, DeskWindow::Organiser, DeskWindow::Deadline})
+        EXPECT_TRUE(t->item(0, c)->toolTip().contains(t->item(0, c)->text())) << c;
+
+    auto* status = desk->findChild<QLabel*>("deskStatus");
+    EXPECT_TRUE(status->text().startsWith(u("6 件の応募（チェックの付いたもの 0 件）")))
+        << status->text().toStdString();
+    t->item(0, DeskWindow::Tick)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(status->text().contains(u("チェックの付いたもの 1 件")));
+    t->item(3, DeskWindow::Tick)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(status->text().contains(u("チェックの付いたもの 2 件")));
+    t->item(0, DeskWindow::Tick)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(status->text().contains(u("チェックの付いたもの 1 件")));
+
+    t->setColumnWidth(DeskWindow::Lacks, 240);
+    desk->close();
+    DeskWindow again(platform, form, nullptr);
+    EXPECT_EQ(again.table()->columnWidth(DeskWindow::Lacks), 240);
+    EXPECT_EQ(again.table()->columnWidth(DeskWindow::Head), t->columnWidth(DeskWindow::Head));
+}
+
+// The batch of cards that lack things asks once, before the print dialog,
+// titled as the window's action; No prints nothing and writes no record.
+TEST_F(Desk, ABatchThatLacksAsksOnceAndNoPrintsNothing) {
+    folder.write("zenjidou.txt", example("zenjidou.txt"));
+    test::onModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
+    DeskWindow* desk = openDeskOn("zenjidou.txt");
+    ASSERT_NE(desk, nullptr);
+    QTableWidget* t = desk->table();
+    t->item(0, DeskWindow::Tick)->setCheckState(Qt::Checked);
+    t->item(1, DeskWindow::Tick)->setCheckState(Qt::Checked);
+    int questions = 0;
+    QString title, text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool printDialog = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QPrintDialog*>(modal)) {
+            printDialog = true;
+            d->reject();
+        } else if (auto* b = qobject_cast<QMessageBox*>(modal); b && b->isVisible()) {
+            ++questions;
+            title = b->windowTitle();
+            text = b->text();
+            defaultButton = b->standardButton(b->defaultButton());
+            QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    watch.start(10);
+    QTest::mouseClick(desk->findChild<QPushButton*>("printMessage"), Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(title, u("まとめて印刷"));
+    EXPECT_TRUE(
+        text.startsWith(u("1 枚目（見本製菓株式会社春のおやつクイズ係）: 希望賞品が（希望賞品記入）のままです。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u("\n2 枚目（"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u("\nこのまま印刷しますか？"))) << text.toStdString();
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+    EXPECT_FALSE(printDialog) << "No comes before the print dialog";
+    EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI"));
     desk->close();
 }
 
@@ -387,7 +475,6 @@ TEST_F(DeskCupsChild, PrintInOneGo) {
     DeskWindow* desk = openDeskOn("three.txt");
     ASSERT_NE(desk, nullptr);
     const auto before = formState(platform, form);
-    FormCopy copy(platform, form);
     std::string records;
     int job = 0;
     for (bool again : {false, true}) {
@@ -408,13 +495,13 @@ TEST_F(DeskCupsChild, PrintInOneGo) {
                 QFile f(
                     QDir(qEnvironmentVariable("PENKO_DESK_OUT")).filePath(QString("job%1-page%2.txt").arg(job).arg(p)));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(page(composeCard(copy, cards[p], side)).c_str());
+                f.write(page(composeCard(cards[p], side, form.PROFILE_REC)).c_str());
             }
             ++job;
         }
         if (!again)
             for (const BatchCard& c : cards)
-                records += cardRecord(copy, c, platform.today());
+                records += cardRecord(c, platform.today());
         EXPECT_EQ(folder.read("RIREKI"), records) << "printed again: no second record";
     }
     // A cancelled dialog prints and writes nothing.

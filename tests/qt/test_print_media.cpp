@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -81,24 +82,28 @@ QByteArray driverlessPpd() {
     return ppd;
 }
 
-PpdMedia parse(const QByteArray& ppd) { return parsePpdMedia({ppd.constData(), static_cast<size_t>(ppd.size())}); }
+Ppd parse(const QByteArray& ppd) { return readPpd({ppd.constData(), static_cast<size_t>(ppd.size())}); }
+QMarginsF qtMargins(const MarginsPt& m) { return {m.left, m.top, m.right, m.bottom}; }
 
 // The queues of the table: each with the medium PENKO must choose ("" for
-// none), and that medium's printable margins in points (left, top, right, bottom).
+// none), that medium's printable margins in its PPD and where the printer
+// really prints on it (the margins its driver keeps), in points (left, top,
+// right, bottom).
 struct Queue {
     const char* name;
     const char* model; // Gutenprint's, or nullptr
     const char* medium;
-    QMarginsF margins;
+    QMarginsF margins, reach;
 };
 const Queue kQueues[] = {
-    {"PIXUS_iP110", "bjc-PIXUS-iP110", "w283h420", {0, 0, 0, 0}},
-    {"EP_302", "escp2-ep302", "w283h420", {0, 0, 0, 0}},
-    {"PX_650", "escp2-px650", "w283h420", {0, 0, 0, 0}},
-    {"EVERYWHERE", nullptr, "Postcard", {8.5, 8.5, 8.5, 8.5}},
-    {test::kCardQueue, nullptr, "Postcard", {12, 12, 12, 12}},
-    {test::kCupsQueue, nullptr, "", {}},
+    {"PIXUS_iP110", "bjc-PIXUS-iP110", "w283h420", {0, 0, 0, 0}, {10, 9, 10, 15}},
+    {"EP_302", "escp2-ep302", "w283h420", {0, 0, 0, 0}, {9, 0, 9, 9}},
+    {"PX_650", "escp2-px650", "w283h420", {0, 0, 0, 0}, {9, 0, 9, 9}},
+    {"EVERYWHERE", nullptr, "Postcard", {8.5, 8.5, 8.5, 8.5}, {8.5, 8.5, 8.5, 8.5}},
+    {test::kCardQueue, nullptr, "Postcard", {12, 12, 12, 12}, {12, 12, 12, 12}},
+    {test::kCupsQueue, nullptr, "", {}, {}},
 };
+const QString kCropTold = QString::fromUtf8("プリンターの設定が変わりました。試し印刷でずれを確かめてください。");
 
 TEST(PrintMedia, TheCardIsFoundByItsSizeInRealDriversPpds) {
     if (!QFileInfo(kGutenprint).isExecutable())
@@ -107,59 +112,25 @@ TEST(PrintMedia, TheCardIsFoundByItsSizeInRealDriversPpds) {
         if (q.model == nullptr)
             continue;
         SCOPED_TRACE(q.model);
-        const PpdMedia media = parse(gutenprintPpd(q.model));
+        const Ppd media = parse(gutenprintPpd(q.model));
         ASSERT_GT(media.media.size(), 50u);
         // Its "Postcard" is another medium, 1.4 mm shorter: never the card.
         const auto named = mediumOfKey(media.media, "Postcard");
         ASSERT_TRUE(named);
-        EXPECT_EQ(named->sizePt, QSizeF(283, 416));
+        EXPECT_EQ(named->size, (SizePt{283, 416}));
         const auto card = postcardMedium(media.media);
         ASSERT_TRUE(card);
         EXPECT_EQ(card->key, q.medium);
         EXPECT_EQ(card->name, "Hagaki Card");
-        EXPECT_EQ(card->sizePt, QSizeF(283, 420));
-        EXPECT_EQ(card->marginsPt, q.margins);
+        EXPECT_EQ(card->size, (SizePt{283, 420}));
+        EXPECT_EQ(qtMargins(card->margins), q.margins);
     }
-    const PpdMedia everywhere = parse(driverlessPpd());
+    const Ppd everywhere = parse(driverlessPpd());
     EXPECT_EQ(everywhere.defaultKey, "A4");
     const auto card = postcardMedium(everywhere.media);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->key, "Postcard") << "the one with margins, not the borderless one listed first";
-    EXPECT_EQ(card->marginsPt, QMarginsF(8.5, 8.5, 8.5, 8.5));
-}
-
-TEST(PrintMedia, TheSizeRuleKeepsHalfAMillimetreAndPrefersMargins) {
-    const QSizeF card(100 * kPt, 148 * kPt);
-    auto medium = [](const char* key, double wMm, double hMm, double marginPt) {
-        return PrintMedium{key, key, QSizeF(wMm * kPt, hMm * kPt), QMarginsF(marginPt, marginPt, marginPt, marginPt)};
-    };
-    const struct {
-        const char* what;
-        std::vector<PrintMedium> media;
-        const char* chosen; // "" for none
-    } cases[] = {
-        {"exact", {medium("A6", 105, 148, 12), medium("Hagaki", 100, 148, 12)}, "Hagaki"},
-        {"0.45 mm off", {medium("Near", 100.45, 147.55, 0)}, "Near"},
-        {"0.6 mm off", {medium("Far", 100, 147.4, 0)}, ""},
-        {"146.8 mm high", {medium("Postcard", 283 / kPt, 416 / kPt, 0)}, ""},
-        {"landscape only", {medium("HagakiL", 148, 100, 5)}, ""},
-        {"borderless first", {medium("Card.FB", 100, 148, 0), medium("Card", 100, 148, 5)}, "Card"},
-        {"borderless only", {medium("Card.FB", 100, 148, 0), medium("Card.FB2", 100, 148, 0)}, "Card.FB"},
-        {"none", {}, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto chosen = postcardMedium(c.media);
-        EXPECT_EQ(chosen ? chosen->key.toStdString() : std::string(), c.chosen);
-        EXPECT_EQ(mediumOfSize(c.media, card).has_value(), chosen.has_value());
-    }
-    // ImageableArea's corners are measured from the lower left.
-    const PpdMedia m = parse("*PaperDimension X/X Card: \"200 300\"\n*ImageableArea X/X Card: \"1 2 197 296\"\n"
-                             "*DefaultPageSize: X\n*PageSize Y: \"no dimension\"\n");
-    ASSERT_EQ(m.media.size(), 1u);
-    EXPECT_EQ(m.media[0].name, "X Card");
-    EXPECT_EQ(m.media[0].marginsPt, QMarginsF(1, 4, 3, 2));
-    EXPECT_EQ(m.defaultKey, "X");
+    EXPECT_EQ(qtMargins(card->margins), QMarginsF(8.5, 8.5, 8.5, 8.5));
 }
 
 // Get-Job-Attributes of one job: its media.
@@ -191,6 +162,8 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD") && !QFileInfo(kGutenprint).isExecutable())
         GTEST_SKIP() << kGutenprint << " is missing (printer-driver-gutenprint)";
     PENKO_START_PRIVATE_CUPS(cups);
+    // The filters' own account of each page: the area rastertogutenprint prints and whether it shrinks.
+    ASSERT_EQ(cups.reconfigure("LogLevel debug\nMaxLogSize 0"), ""); // one log, never rotated
     QTemporaryDir ppds;
     for (const Queue& q : kQueues) {
         if (q.name == std::string(test::kCupsQueue))
@@ -258,6 +231,30 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
         }
         std::printf("%-12s %-10s %-32s %s\n", q.name, qPrintable(proposed[q.name]), qPrintable(media.join(',')),
                     qPrintable(pages.join(',')));
+        // On Gutenprint's queues the driver prints the card at its size, cut to
+        // the area PENKO judged it by: that area is what the filter logs.
+        const QString log = cups.fullErrorLog();
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (q.model == nullptr && i < 3)
+                continue;
+            SCOPED_TRACE(testing::Message() << "job " << i);
+            const QString job = "[Job " + jobs[i].value(0) + "]";
+            QString shrink, area;
+            for (const QString& line : log.split('\n'))
+                if (line.contains(job)) {
+                    if (line.contains("shrink page to fit"))
+                        shrink = line.section("shrink page to fit", 1).trimmed();
+                    if (line.contains("Gutenprint:") && line.contains(" L: "))
+                        area = line.section("Gutenprint:", 1).simplified();
+                }
+            EXPECT_EQ(shrink, "0");
+            const QMarginsF r = q.model ? q.reach : QMarginsF(9, 0, 9, 9); // after the EP 302 driver came in
+            EXPECT_EQ(area, QString("L: %1.000000 T: %2.000000 W: %3.000000 H: %4.000000")
+                                .arg(r.left())
+                                .arg(r.top())
+                                .arg(283 - r.left() - r.right())
+                                .arg(420 - r.top() - r.bottom()));
+        }
     }
     cups.stop();
     // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf".
@@ -294,6 +291,13 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
         const PrintSetup before = rememberedPrintSetup();
         EXPECT_EQ(before.printer, (PrinterId{false, q.name}));
 
+        // The first print to a Gutenprint queue says, once, that its cards now come out otherwise.
+        QString told;
+        if (q.model != nullptr)
+            test::onModal<QMessageBox>([&](QMessageBox* box) {
+                told = box->text();
+                box->accept();
+            });
         // 表印字: Properties shows the proposed medium; OK there, then 印刷.
         QString shown;
         test::onModal<QPrintDialog>([&](QPrintDialog* d) {
@@ -317,6 +321,7 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
         if (*q.medium != '\0') {
             EXPECT_EQ(shown, q.medium);
         }
+        EXPECT_EQ(told, q.model ? kCropTold : QString());
         test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
         w.press("BUTTON9");
         test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
@@ -338,10 +343,13 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             EXPECT_NEAR(m.top(), q.margins.top(), 0.03);
             EXPECT_NEAR(m.right(), q.margins.right(), 0.03);
             EXPECT_NEAR(m.bottom(), q.margins.bottom(), 0.03);
-            // What the preview shows is that area.
+            // What the preview shows is where the printer really prints.
             const auto picture = composeCardPicture(form, CardSide::Address);
             ASSERT_TRUE(picture);
-            const QRectF area = after.printableMm();
+            const QRectF page = after.pageMm();
+            const QRectF area(q.reach.left() / kPt, q.reach.top() / kPt,
+                              page.width() - (q.reach.left() + q.reach.right()) / kPt,
+                              page.height() - (q.reach.top() + q.reach.bottom()) / kPt);
             EXPECT_NEAR(picture->printable.left, area.left(), 1e-6);
             EXPECT_NEAR(picture->printable.top, area.top(), 1e-6);
             EXPECT_NEAR(picture->printable.width, area.width(), 1e-6);
@@ -368,7 +376,13 @@ TEST(PrintMediaCupsChild, BothSidesAndTheTestSheetOnEachQueue) {
             ASSERT_TRUE(updated);
             EXPECT_EQ(updated->mediaKey, "w283h420");
             test::onModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
+            QString toldNow;
+            test::onModal<QMessageBox>([&](QMessageBox* box) {
+                toldNow = box->text();
+                box->accept();
+            });
             w.press("BUTTON9");
+            EXPECT_EQ(toldNow, kCropTold);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "qt/qt_print_surface.h"
 #include "shell/main_form.h"
 #include "support/fake_platform.h"
+#include "support/form_values.h"
 #include "support/penko_error.h"
 
 namespace penko {
@@ -293,7 +294,7 @@ TEST(PrintSurface, ExamplePostalCodeFallsIntoTheCardsBoxes) {
         auto surface = makeQtPdfSurface(path.toStdString());
         ASSERT_TRUE(surface->choosePrinter());
         printSide(*surface,
-                  addressSide({sj("１２３－４５６７"), "", "", "", ""}, readPrintAdjustments(rec), PAD_TABLE()));
+                  addressSide(test::organiserForm(sj("１２３－４５６７")), readPrintAdjustments(rec), PAD_TABLE()));
     }
     const auto pages = test::readPdfWords(path);
     ASSERT_EQ(pages.size(), 1u);
