@@ -54,8 +54,9 @@ ReadFunction photoModule() {
         QStringList candidates;
         if (const QByteArray env = qgetenv("PENKO_PHOTO_MODULE"); !env.isEmpty())
             candidates << QString::fromLocal8Bit(env);
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/libpenko_photo.so")
-                   << QStringLiteral(PENKO_PHOTO_MODULE_DIR "/libpenko_photo.so");
+        const QString bin = QCoreApplication::applicationDirPath();
+        candidates << bin + QStringLiteral("/../" PENKO_PHOTO_MODULE_DIR "/libpenko_photo.so")
+                   << bin + QStringLiteral("/libpenko_photo.so"); // the build tree
         for (const QString& path : candidates) {
             auto* lib = new QLibrary(path); // kept loaded for the program's life
             if (auto f = reinterpret_cast<ReadFunction>(lib->resolve("penko_read_test_sheet")))
