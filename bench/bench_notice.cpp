@@ -43,6 +43,16 @@ std::string addressesNotice() {
                 32000);
 }
 
+// A page flattened onto one line: the plain notice with its breaks made blanks.
+std::string flatNotice() {
+    std::string out;
+    for (const std::string text = plainNotice(); char c : text)
+        if (c == '\n')
+            out += sj("　");
+        else if (c != '\r')
+            out += c;
+    return out;
+}
 void run(benchmark::State& state, const std::string& text) {
     for (auto _ : state)
         benchmark::DoNotOptimize(penko::proposeMarks(text, nullptr));
@@ -51,8 +61,10 @@ void run(benchmark::State& state, const std::string& text) {
 
 void BM_ProposeMarks32000BytePlainNotice(benchmark::State& state) { run(state, plainNotice()); }
 void BM_ProposeMarks32000ByteNoticeOfAddresses(benchmark::State& state) { run(state, addressesNotice()); }
+void BM_ProposeMarks32000ByteNoticeOnOneLine(benchmark::State& state) { run(state, flatNotice()); }
 
 } // namespace
 
 BENCHMARK(BM_ProposeMarks32000BytePlainNotice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProposeMarks32000ByteNoticeOfAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProposeMarks32000ByteNoticeOnOneLine)->Unit(benchmark::kMillisecond);

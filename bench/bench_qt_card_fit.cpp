@@ -12,6 +12,7 @@
 #include "common/sjis.h"
 #include "printing/card_fit.h"
 #include "qt/qt_print_target.h"
+#include "support/form_values.h"
 
 namespace penko {
 namespace {
@@ -36,8 +37,8 @@ PROFILE_REC_T offProfile() {
 }
 
 const FormState& address() {
-    static const FormState a = organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
-                                             sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
+    static const FormState a = test::organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
+                                                   sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
     return a;
 }
 

@@ -9,6 +9,7 @@
 #include "common/file_io.h"
 #include "printing/side_lines.h"
 #include "qt/qt_print_pdf.h"
+#include "support/form_values.h"
 
 namespace penko {
 namespace {
@@ -20,8 +21,8 @@ std::string outputPath(const char* name) {
 
 void BM_AddressSidePdf(benchmark::State& state) {
     const PROFILE_REC_T rec = examplesProfile();
-    const FormState form = organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
-                                         sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
+    const FormState form = test::organiserForm(sj("１０２－８５７８"), sj("東京都千代田区飯田橋９－９－９"),
+                                               sj("ペンコ出版株式会社"), sj("夏のプレゼント係"));
     const std::string path = outputPath("penko-bench-address.pdf");
     for (auto _ : state) {
         auto surface = makeQtPdfSurface(path);
@@ -34,8 +35,8 @@ BENCHMARK(BM_AddressSidePdf)->Unit(benchmark::kMillisecond);
 
 void BM_MessageSidePdf(benchmark::State& state) {
     const PROFILE_REC_T rec = examplesProfile();
-    const FormState form = messageForm(sj("Ａ賞～旅行券"), sj("ひまわり\r\n２行目"),
-                                       sj("いつも楽しく読んでいます。\r\n―応援しています"), "3", "1");
+    const FormState form = test::MessageFields{sj("Ａ賞～旅行券"), sj("ひまわり\r\n２行目"),
+                                               sj("いつも楽しく読んでいます。\r\n―応援しています"), "3", "1"};
     const std::string path = outputPath("penko-bench-message.pdf");
     for (auto _ : state) {
         auto surface = makeQtPdfSurface(path);

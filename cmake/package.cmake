@@ -8,7 +8,7 @@ set(PENKO_MAINTAINER "PENKO maintainers <maintainers@users.noreply.c-seed-1fc48a
 # The changelog's entry is dated when the build folder is configured.
 string(TIMESTAMP PENKO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(dist/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
-install(FILES README.md dist/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES dist/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # gzip -n: no name or time stamp in the header, so equal files give equal bytes.
 install(CODE "execute_process(COMMAND gzip -9nf -k \"${PROJECT_BINARY_DIR}/changelog\" COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

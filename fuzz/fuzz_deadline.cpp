@@ -1,7 +1,7 @@
 // The deadline reader against a plain reading of its rules in Unicode: the
 // text decoded line by line, full-width digits, slash and blank folded to
-// ASCII, dates found by regular expressions; the year placed by trying the
-// years around today; the last day to post found by counting delivery days
+// ASCII, dates found by regular expressions; the year placed by walking out
+// from today a day at a time; the last day to post found by counting delivery days
 // forward from each earlier day. Inputs are raw text or spelled from pieces
 // (marks, dates, brackets, weekdays, kinds, breaks), so deadlines are common.
 #include <cmath>
@@ -97,16 +97,6 @@ Date previousDay(Date d) {
         d.day = monthLength(d.year, d.month);
     }
     return d;
-}
-long apart(Date a, Date b) {
-    if (b < a)
-        std::swap(a, b);
-    long n = 0;
-    while (a < b) {
-        a = nextDay(a);
-        ++n;
-    }
-    return n;
 }
 
 struct Found {
@@ -232,22 +222,29 @@ DeadlineKind kindFrom(const std::wstring& s, size_t from) {
     return m[0] == L"必着" || m[0] == L"到着分" ? DeadlineKind::Arrival : DeadlineKind::Postmark;
 }
 
+// The year by walking out from today a day at a time, the later side first,
+// so the first date that fits is the nearest and a tie goes to the later
+// one. With a weekday the walk keeps within six years of today's; when no
+// date there has it, the weekday is dropped and the walk keeps within four.
 Date placeYear(const Found& f, const Date& today) {
-    std::optional<Date> best;
-    auto consider = [&](int y, bool byWeekday) {
-        const Date d{y, f.date.month, f.date.day};
-        if (!valid(d) || (byWeekday && weekday(d) != f.weekday))
-            return;
-        if (!best || apart(d, today) <= apart(*best, today))
-            best = d;
+    auto walk = [&](int years, bool byWeekday) -> std::optional<Date> {
+        auto fits = [&](const Date& d) {
+            return d.month == f.date.month && d.day == f.date.day && (!byWeekday || weekday(d) == f.weekday);
+        };
+        for (Date later = today, earlier = today;; later = nextDay(later), earlier = previousDay(earlier)) {
+            const bool laterIn = later.year <= today.year + years, earlierIn = earlier.year >= today.year - years;
+            if (!laterIn && !earlierIn)
+                return std::nullopt;
+            if (laterIn && fits(later))
+                return later;
+            if (earlierIn && fits(earlier))
+                return earlier;
+        }
     };
-    if (f.weekday >= 0)
-        for (int y = today.year - 6; y <= today.year + 6; ++y)
-            consider(y, true);
-    if (!best)
-        for (int y = today.year - 4; y <= today.year + 4; ++y)
-            consider(y, false);
-    return best ? *best : Date{today.year, f.date.month, 1};
+    std::optional<Date> found = f.weekday >= 0 ? walk(6, true) : std::nullopt;
+    if (!found)
+        found = walk(4, false);
+    return found ? *found : Date{today.year, f.date.month, 1};
 }
 
 std::optional<Deadline> reference(const std::string& text, const Date& today) {

@@ -1,8 +1,9 @@
 // RIREKI read back against a plain reading of its rules: the text up to a
-// 0x1A end mark is cut where a line starting "NN/NN/NN," begins; each piece
-// is one record (its first line's fields, the rest of the piece its
-// answer's further lines), and what stands before the first is kept line by
-// line. The export for a spreadsheet, parsed back as RFC 4180, gives the
+// 0x1A end mark is cut into lines at CR LF, LF or a lone CR, and where a
+// line starting "NN/NN/NN," begins; each piece is one record (its first
+// line's fields, the later lines its answer's, joined by CR LF), and what
+// stands before the first is kept line by line. The counts per organiser
+// and prize match a count over those rows. The export for a spreadsheet, parsed back as RFC 4180, gives the
 // rows' texts again.
 #include <cstdint>
 #include <string>
@@ -29,50 +30,52 @@ bool recordStart(const std::string& s, size_t p) {
 std::vector<HistoryRow> reference(std::string text) {
     if (size_t mark = text.find('\x1a'); mark != std::string::npos)
         text.resize(mark);
-    // Where each line starts; a final CR LF ends the last line.
-    std::vector<size_t> lineStarts;
-    for (size_t p = 0; p < text.size();) {
-        lineStarts.push_back(p);
-        const size_t brk = text.find("\r\n", p);
-        p = brk == std::string::npos ? text.size() : brk + 2;
+    // The lines, each ended by CR LF, LF or CR; a final end ends the last.
+    std::vector<std::string> lines;
+    std::string cur;
+    bool open = false;
+    for (size_t p = 0; p < text.size(); ++p) {
+        const char c = text[p];
+        open = true;
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            open = false;
+            if (c == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
+                ++p;
+        } else {
+            cur += c;
+        }
     }
-    std::vector<size_t> records;
-    for (size_t p : lineStarts)
-        if (recordStart(text, p))
-            records.push_back(p);
+    if (open)
+        lines.push_back(cur);
     std::vector<HistoryRow> rows;
-    const size_t firstRecord = records.empty() ? text.size() : records[0];
-    for (size_t p : lineStarts) {
-        if (p >= firstRecord)
-            break;
-        const size_t brk = text.find("\r\n", p);
-        HistoryRow r;
-        r.line = text.substr(p, (brk == std::string::npos ? text.size() : brk) - p);
-        rows.push_back(r);
-    }
-    for (size_t k = 0; k < records.size(); ++k) {
-        const size_t end = k + 1 < records.size() ? records[k + 1] - 2 : text.size();
-        std::string piece = text.substr(records[k], end - records[k]);
-        if (k + 1 == records.size() && piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0)
-            piece.resize(piece.size() - 2);
-        HistoryRow r;
-        r.record = true;
-        r.date = piece.substr(0, 8);
-        // The fields end at the first two commas of the first line; the
-        // answer is everything after them, later lines included.
-        const size_t firstBreak = piece.find("\r\n");
-        const std::string head = piece.substr(9, firstBreak == std::string::npos ? std::string::npos : firstBreak - 9);
-        const size_t c1 = head.find(',');
-        const size_t c2 = c1 == std::string::npos ? std::string::npos : head.find(',', c1 + 1);
-        r.organiser = head.substr(0, c1);
-        if (c1 != std::string::npos)
-            r.prize = head.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
-        const std::string rest = firstBreak == std::string::npos ? std::string() : piece.substr(firstBreak);
-        if (c2 != std::string::npos)
-            r.answer = head.substr(c2 + 1) + rest;
-        else
-            r.answer = rest;
-        rows.push_back(r);
+    bool inRecord = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        if (recordStart(line, 0)) {
+            HistoryRow r;
+            r.record = true;
+            r.date = line.substr(0, 8);
+            // The fields end at the first two commas; the answer is the
+            // rest of the line, and the later lines joined by CR LF.
+            const std::string head = line.substr(9);
+            const size_t c1 = head.find(',');
+            const size_t c2 = c1 == std::string::npos ? std::string::npos : head.find(',', c1 + 1);
+            r.organiser = head.substr(0, c1);
+            if (c1 != std::string::npos)
+                r.prize = head.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+            if (c2 != std::string::npos)
+                r.answer = head.substr(c2 + 1);
+            rows.push_back(r);
+            inRecord = true;
+        } else if (inRecord) {
+            rows.back().answer += "\r\n" + line;
+        } else {
+            HistoryRow r;
+            r.line = line;
+            rows.push_back(r);
+        }
     }
     return rows;
 }
@@ -129,6 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         penko::fuzz::inputText(std::string_view(reinterpret_cast<const char*>(data), size), pieces());
     const std::vector<HistoryRow> rows = penko::readHistory(text);
     FUZZ_EXPECT(rows == reference(text));
+    const penko::HistoryFile file(text);
+    for (const HistoryRow& r : rows)
+        if (r.record) {
+            FUZZ_EXPECT(file.countPrinted(r.organiser, r.prize).count ==
+                        penko::countPrinted(rows, r.organiser, r.prize).count);
+            FUZZ_EXPECT(file.countPrinted(r.organiser, std::nullopt).lastDate ==
+                        penko::countPrinted(rows, r.organiser, std::nullopt).lastDate);
+        }
 
     std::vector<const HistoryRow*> shown;
     for (const HistoryRow& r : rows)

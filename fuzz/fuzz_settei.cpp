@@ -135,6 +135,7 @@ penko::SetteiResult referenceScan(std::string_view text) {
                 labelPrefix = t.work;
                 writeIn = t.work;
             } else if (byteAt(code, 1) == "1") {
+                r.answerAsked = true;
                 labelPrefix = t.answerPrefix;
             } else {
                 labelPrefix.clear();
@@ -183,6 +184,8 @@ void compare(std::string_view text, const penko::SetteiResult& got, const penko:
             report(name, got.*member, want.*member);
     if (got.answerToggles != want.answerToggles)
         std::fprintf(stderr, "toggles: got %d, expected %d\n", got.answerToggles, want.answerToggles);
+    if (got.answerAsked != want.answerAsked)
+        std::fprintf(stderr, "answer asked: got %d, expected %d\n", got.answerAsked, want.answerAsked);
     FUZZ_EXPECT(!"analysis as the scan rules give it");
 }
 

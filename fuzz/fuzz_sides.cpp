@@ -318,10 +318,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_EXPECT(penko::fuzz::readFile(rireki) == before);
         return 0;
     }
-    // A placeholder still in the prize or the remarks is asked about first
-    // (and answered Yes by the fake dialogs); nothing else is asked.
+    // A placeholder still in the prize or the remarks, or an empty work or
+    // an empty answer the entry asked for, is asked about first (and answered
+    // Yes by the fake dialogs), in one question; nothing else is asked.
+    const bool emptyAnswer = form.EDIT8.text().empty() && (form.ANSWER_KIND == penko::kAnswerKindWork ||
+                                                           penko::analyseEntry(form.MEDIT.text()).answerAsked);
     const bool asked = form.EDIT7.text().find(penko::prizePlaceholder()) != std::string::npos ||
-                       form.EDIT9.text().find(penko::commentPlaceholder()) != std::string::npos;
+                       form.EDIT9.text().find(penko::commentPlaceholder()) != std::string::npos || emptyAnswer;
     FUZZ_EXPECT(platform.memDialogs.messages.size() == (asked ? 1u : 0u) && platform.printDialogs == 1);
     FUZZ_EXPECT(!asked || platform.memDialogs.messages[0].buttons == penko::Buttons::YesNoDefaultNo);
     if (platform.printerConfirms) {

@@ -11,11 +11,28 @@
 #include <string_view>
 #include <vector>
 
-#include "common/memory_control.h"
 #include "common/platform.h"
 #include "printing/print_surface.h"
 
 namespace penko::fuzz {
+
+// A control that only holds its text and visibility.
+class MemoryControl : public Control {
+public:
+    void show() override { m_visible = true; }
+    bool isVisible() const override { return m_visible; }
+    void copySelection() override {}
+    void paste() override {}
+    std::string_view textView() const override { return m_text; }
+
+protected:
+    std::string doText() const override { return m_text; }
+    void doSetText(const std::string& text) override { m_text = text; }
+
+private:
+    std::string m_text;
+    bool m_visible = true;
+};
 
 // Aborts with the failed expectation, so libFuzzer keeps the input.
 [[noreturn]] inline void fail(const char* what, const char* file, int line) {
@@ -99,7 +116,7 @@ public:
     Control* control(std::string_view name) override {
         auto& slot = m_controls[std::string(name)];
         if (!slot)
-            slot = std::make_unique<penko::MemoryControl>();
+            slot = std::make_unique<MemoryControl>();
         return slot.get();
     }
     Dialogs& dialogs() override { return memDialogs; }
@@ -118,7 +135,7 @@ public:
 
 private:
     MemClipboard m_clipboard;
-    std::map<std::string, std::unique_ptr<penko::MemoryControl>, std::less<>> m_controls;
+    std::map<std::string, std::unique_ptr<MemoryControl>, std::less<>> m_controls;
 };
 
 // A private folder for the files a procedure reads and writes, in memory

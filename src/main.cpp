@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
     case penko::CommandLine::Run:
         break;
     }
+    // Qt would abort in English with a core dump; say why in the user's words.
+    if (!penko::displayAvailable(arguments)) {
+        std::fputs(penko::noDisplayText().constData(), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     // Qt's raster engine hands every fill of 96 rows or more to the global
     // thread pool and waits for it. The window's fills are small, so starting

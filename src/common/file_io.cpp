@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "common/codec.h"
 #include "common/error.h"
@@ -26,8 +27,7 @@ enum class Access { Read, Write };
 
 // errno: the system's name of the error, added where the Japanese text is
 // only the general case it falls under; 0 when the text says it all.
-[[noreturn]] void fail(ErrorCode code, const char* text, const std::filesystem::path& path, int err = 0) {
-    std::string detail = sj(text);
+[[noreturn]] void failSj(ErrorCode code, std::string detail, const std::filesystem::path& path, int err = 0) {
     if (err != 0) {
         const char* name = ::strerrorname_np(err);
         detail += " (";
@@ -35,6 +35,10 @@ enum class Access { Read, Write };
         detail += ")";
     }
     throw Error(code, detail, displayName(path));
+}
+
+[[noreturn]] void fail(ErrorCode code, const char* text, const std::filesystem::path& path, int err = 0) {
+    failSj(code, sj(text), path, err);
 }
 
 [[noreturn]] void fail(int err, const std::filesystem::path& path, Access access) {
@@ -101,6 +105,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    // Hands the descriptor over, open.
+    int take() { return std::exchange(m_fd, -1); }
     // Closing can report a late write error; the caller wants to know it.
     int release() {
         int r = ::close(m_fd);
@@ -186,6 +192,17 @@ std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t ma
     content.resize(static_cast<size_t>(size));
     readInto(fd, path, content);
     return size;
+}
+
+std::string readFileAtMost(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    std::string content;
+    const std::uintmax_t size = readFileUpTo(path, maxBytes, content);
+    if (size > maxBytes)
+        failSj(ErrBadFileMode,
+               sj("ファイルが大きすぎるため、読み込みません（") + std::to_string(size) + sj(" バイト、上限 ") +
+                   std::to_string(maxBytes) + sj(" バイト）。"),
+               path);
+    return content;
 }
 
 namespace {
@@ -452,5 +469,42 @@ void replaceFile(const std::filesystem::path& path, std::string_view content, co
 }
 
 void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+std::filesystem::path linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
+FileLock::FileLock(const std::filesystem::path& file, std::chrono::milliseconds wait,
+                   const std::function<void(std::chrono::milliseconds)>& pause) {
+    const std::filesystem::path path = std::filesystem::path(file) += ".lock";
+    // Never through a link, and never a pipe or a device in its place.
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (fd.get() < 0) {
+        if (errno == ELOOP)
+            failNotRegular(S_IFLNK, path);
+        fail(errno, path, Access::Write);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        fail(errno, path, Access::Write);
+    if (!S_ISREG(st.st_mode))
+        failNotRegular(st.st_mode, path);
+    // The message names the file the user knows, not the lock beside it.
+    try {
+        lockWithin(fd, path, wait, pause);
+    } catch (const Error& e) {
+        throw Error(e.code(), e.text(), displayName(file));
+    }
+    m_fd = fd.take();
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // closing lets the lock go
+}
 
 } // namespace penko

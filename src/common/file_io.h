@@ -17,6 +17,9 @@ std::string displayName(const std::filesystem::path& path);
 std::uintmax_t readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& content);
 // The first maxBytes bytes of a file (all of it when shorter).
 std::string readFileHead(const std::filesystem::path& path, std::uintmax_t maxBytes);
+// The whole of a file of at most maxBytes; a larger one is refused by its
+// size, before any byte is read, with an Error that names the limit.
+std::string readFileAtMost(const std::filesystem::path& path, std::uintmax_t maxBytes);
 inline std::string readWholeFile(const std::filesystem::path& path) {
     std::string content;
     readFileUpTo(path, UINTMAX_MAX, content);
@@ -55,5 +58,26 @@ void replaceFile(const std::filesystem::path& path, std::string_view content,
 // Throws the error replaceFile would give for an existing path it may not
 // replace (read-only, or not a plain file), before anything is written.
 void requireReplaceable(const std::filesystem::path& path);
+
+// The file a path names, through a symbolic link to its target (the link's
+// target even when it does not exist yet), so that a replace updates the
+// file where it lives and the link stays a link.
+std::filesystem::path linkTarget(const std::filesystem::path& path);
+
+// An exclusive lock on "<file>.lock" beside file, held while the object
+// lives, around a read, change and write of a file that is replaced by a
+// rename (and so cannot carry the lock itself). Waits as appendRecord does
+// and says the same when another program keeps it longer.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& file, std::chrono::milliseconds wait = std::chrono::seconds(3),
+                      const std::function<void(std::chrono::milliseconds)>& pause = {});
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace penko

@@ -60,6 +60,29 @@ inline size_t findLineBreak(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
+// The lines of a file PENKO appends records to (RIREKI): CR LF, LF and a
+// lone CR each end a line, as the appender judges the file's last line. The
+// line at from runs from begin to end; next is where the following starts.
+struct FileLine {
+    size_t begin = 0, end = 0, next = 0;
+};
+inline bool isLineEndByte(char c) { return c == '\r' || c == '\n'; }
+inline FileLine nextFileLine(std::string_view text, size_t from) {
+    const size_t size = text.size();
+    size_t i = from;
+    while (i < size && !isLineEndByte(text[i])) {
+        // Most of a line is neither byte: memchr for each, the nearer wins.
+        const void* lf = std::memchr(text.data() + i, '\n', size - i);
+        const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : size;
+        const void* cr = std::memchr(text.data() + i, '\r', lfAt - i);
+        i = cr ? static_cast<size_t>(static_cast<const char*>(cr) - text.data()) : lfAt;
+    }
+    size_t next = i;
+    if (next < size)
+        next += text[next] == '\r' && next + 1 < size && text[next + 1] == '\n' ? 2 : 1;
+    return {from, i, next};
+}
+
 // Walks the lines of a text forward, numbered as lineAt and lineCount number
 // them, without going back to the start for each line.
 class LineCursor {

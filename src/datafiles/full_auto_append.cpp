@@ -1,6 +1,7 @@
 #include "datafiles/full_auto_append.h"
 
 #include "common/codec.h"
+#include "common/error.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "datafiles/entry_cutter.h"
@@ -40,14 +41,31 @@ std::string fullAutoEntry(std::string_view text) {
     return out;
 }
 
-AppendOutcome appendToFullAuto(const std::filesystem::path& path, std::string_view entry) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
+AppendOutcome appendToFullAuto(const std::filesystem::path& path, std::string_view entry,
+                               const std::function<void(std::chrono::milliseconds)>& pause) {
+    // A full-auto file linked from elsewhere is updated where it lives.
+    const std::filesystem::path target = linkTarget(path);
+    // Two PENKOs adding at once would each write what they read, and one
+    // entry would be lost: the read, the change and the write go together.
+    const FileLock lock(target, std::chrono::seconds(3), pause);
     std::string old;
-    if (exists) {
-        requireReplaceable(path);
-        old = readWholeFile(path);
+    bool exists = true;
+    std::uintmax_t oldSize = 0;
+    try {
+        oldSize = readFileUpTo(target, kMaxFullAutoBytes, old);
+    } catch (const Error& e) {
+        if (e.code() != ErrFileNotFound)
+            throw;
+        exists = false;
     }
+    AppendOutcome outcome;
+    if (oldSize > kMaxFullAutoBytes) {
+        // Refused by its size alone, never read.
+        outcome.size = oldSize + entry.size();
+        return outcome;
+    }
+    if (exists)
+        requireReplaceable(target);
     // An old end-of-file mark goes; a last line without its break gets one,
     // or it would join the new head line.
     std::string content = old;
@@ -56,13 +74,14 @@ AppendOutcome appendToFullAuto(const std::filesystem::path& path, std::string_vi
     if (!content.empty() && content.back() != '\n')
         content += CRLF;
     content.append(entry);
-    AppendOutcome outcome;
     outcome.size = content.size();
     if (content.size() > kMaxFullAutoBytes)
         return outcome;
+    // The backup holds the same entries, so nobody may read it who may not
+    // read the file.
     if (exists)
-        replaceFile(std::filesystem::path(path) += ".bak", old);
-    replaceFile(path, content);
+        replaceFile(std::filesystem::path(path) += ".bak", old, target);
+    replaceFile(target, content);
     outcome.written = true;
     return outcome;
 }

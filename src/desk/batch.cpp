@@ -95,11 +95,11 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
     if (!records.empty()) {
         const std::filesystem::path rireki = historyFile(folder);
         std::unordered_set<std::string> already;
-        std::error_code ec;
-        if (std::filesystem::exists(rireki, ec))
-            for (const HistoryRow& r : readHistory(readWholeFile(rireki)))
-                if (r.record)
-                    already.insert(historyRecord(r.date, r.organiser, r.prize, r.answer));
+        const HistoryFile history = HistoryFile::load(rireki);
+        for (size_t i = 0; i < history.size(); ++i)
+            if (history.isRecord(i))
+                already.insert(historyRecord(std::string(history.date(i)), std::string(history.organiser(i)),
+                                             std::string(history.prize(i)), history.answer(i)));
         std::string append;
         for (const std::string& record : records)
             if (already.insert(record).second)

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/codec.h"
+#include "common/error.h"
 #include "common/file_io.h"
 
 namespace penko {
@@ -92,16 +93,38 @@ EntryFills readFills(std::string_view utf8) {
     return fills;
 }
 
-EntryFills loadFills(const std::filesystem::path& fullAutoFile) {
-    const std::filesystem::path path = fillsPathFor(fullAutoFile);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return {};
-    return readFills(readWholeFile(path));
+namespace {
+
+EntryFills readFillsFile(const std::filesystem::path& path) {
+    try {
+        return readFills(readFileAtMost(path, kMaxFillsBytes));
+    } catch (const Error& e) {
+        if (e.code() == ErrFileNotFound)
+            return {};
+        throw;
+    }
+}
+
+} // namespace
+
+EntryFills loadFills(const std::filesystem::path& fullAutoFile) { return readFillsFile(fillsPathFor(fullAutoFile)); }
+
+EntryFills saveFill(const std::filesystem::path& fullAutoFile, const std::string& entry, const EntryFill& fill) {
+    const std::filesystem::path target = linkTarget(fillsPathFor(fullAutoFile));
+    const FileLock lock(target);
+    EntryFills fills = readFillsFile(target);
+    if (fill.empty())
+        fills.erase(entry);
+    else
+        fills[entry] = fill;
+    replaceFile(target, writeFills(fills));
+    return fills;
 }
 
 void saveFills(const std::filesystem::path& fullAutoFile, const EntryFills& fills) {
-    replaceFile(fillsPathFor(fullAutoFile), writeFills(fills));
+    const std::filesystem::path target = linkTarget(fillsPathFor(fullAutoFile));
+    const FileLock lock(target);
+    replaceFile(target, writeFills(fills));
 }
 
 } // namespace penko

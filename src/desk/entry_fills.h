@@ -20,9 +20,17 @@ std::filesystem::path fillsPathFor(const std::filesystem::path& fullAutoFile);
 std::string writeFills(const EntryFills& fills);
 EntryFills readFills(std::string_view utf8);
 
-// Reads the file beside fullAutoFile; nothing when it is missing.
+// The largest file of fills read: far more than any list needs.
+inline constexpr std::uintmax_t kMaxFillsBytes = 16u << 20;
+// Reads the file beside fullAutoFile; nothing when it is missing. A larger
+// file than kMaxFillsBytes is refused unread; throws Error.
 EntryFills loadFills(const std::filesystem::path& fullAutoFile);
-// Replaces it whole (a temporary file renamed over it); throws Error.
+// Sets what was typed for one entry (an empty fill removes it) in the file
+// as it is now, under the lock "<file>.lock", so that a second PENKO's
+// fills stay: a temporary file is renamed over it (through a link, to its
+// target). Returns the fills the file now holds; throws Error.
+EntryFills saveFill(const std::filesystem::path& fullAutoFile, const std::string& entry, const EntryFill& fill);
+// Replaces it whole, under the same lock; throws Error.
 void saveFills(const std::filesystem::path& fullAutoFile, const EntryFills& fills);
 
 } // namespace penko

@@ -80,7 +80,7 @@ Cautions readCautions(std::string_view text) {
 }
 
 DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history) {
+                        const HistoryFile& history) {
     const Date& today = context.reasons.today;
     DeskEntry e;
     e.place = place;
@@ -100,8 +100,7 @@ DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, con
     // While the prize is still the placeholder, the card's prize is not
     // known yet: every record of the organiser counts.
     const bool prizeKnown = !e.prize.empty() && !contains(e.prize, prizePlaceholder());
-    e.printed =
-        countPrinted(history, e.organiser, prizeKnown ? std::optional<std::string_view>(e.prize) : std::nullopt);
+    e.printed = history.countPrinted(e.organiser, prizeKnown ? std::optional<std::string_view>(e.prize) : std::nullopt);
 
     // The analysis' message counts while a field it names is still unfilled.
     const CautionWords& w = cautionWords();
@@ -124,7 +123,7 @@ DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, con
 }
 
 std::vector<DeskEntry> buildEntryList(const CardContext& context, std::string_view fullAutoText,
-                                      const EntryFills& fills, const std::vector<HistoryRow>& history) {
+                                      const EntryFills& fills, const HistoryFile& history) {
     std::vector<DeskEntry> list;
     static const EntryFill none;
     for (const EntryPlace& place : cutEntries(fullAutoText)) {

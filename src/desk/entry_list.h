@@ -54,9 +54,9 @@ Cautions readCautions(std::string_view text);
 // Composes the entry's card with its fill and reads everything the list
 // shows; the date and days of delivery are context's.
 DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, const EntryFill& fill,
-                        const std::vector<HistoryRow>& history);
+                        const HistoryFile& history);
 
 std::vector<DeskEntry> buildEntryList(const CardContext& context, std::string_view fullAutoText,
-                                      const EntryFills& fills, const std::vector<HistoryRow>& history);
+                                      const EntryFills& fills, const HistoryFile& history);
 
 } // namespace penko

@@ -1,5 +1,7 @@
 #include "entry/notice_postal.h"
 
+#include <cstdio>
+
 #include "common/codec.h"
 #include "postal/postal_index.h"
 #include "postal/postal_text.h"
@@ -32,6 +34,15 @@ public:
         for (const std::string& l : lines)
             utf8.push_back(codec::toUtf8(l));
         return m_index->fits(*code, postal::prepareAddress(utf8));
+    }
+    std::vector<std::string> codesOfAddress(std::string_view address) const override {
+        std::vector<std::string> codes;
+        for (const postal::Place& p : m_index->areasForAddress(codec::toUtf8(address))) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%07u", static_cast<unsigned>(p.code));
+            codes.emplace_back(digits);
+        }
+        return codes;
     }
 
 private:

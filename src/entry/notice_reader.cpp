@@ -6,6 +6,7 @@
 
 #include "common/codec.h"
 #include "common/sjis.h"
+#include "entry/settei.h"
 
 namespace penko {
 
@@ -35,17 +36,33 @@ struct Vocabulary {
         {sj("『"), sj("』")}, {sj("「"), sj("」")}, {sj("＜"), sj("＞")}, {sj("〔"), sj("〕")}, {"<", ">"}};
     Words bullets = words({"●", "■", "◆", "◇", "○", "◎", "□", "★", "☆", "▼", "▽", "▲", "△", "・", "♪", "＊", "*"});
     Words separators = words({"：", ":", "　", " ", "\t"});
-    Words dashes = words({"－", "‐", "ー", "―", "-"});
+    // Every dash a notice puts in a code; "?" is one that CP932 lacks ("–").
+    Words dashes = words({"－", "‐", "ー", "―", "-", "ｰ", "?"});
+    std::string codeWord = sj("郵便番号");
+    std::string middleDot = sj("・"), openParen = sj("（"), closeParen = sj("）"), asciiOpenParen = "(",
+                kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"), boshuu = sj("募集");
 
     Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
-    Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "受付時間", "フリーダイヤル", "お客様相談"});
+    Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "問い合せ", "受付時間", "フリーダイヤル", "お客様相談"});
     // A telephone's words mark a contact only beside a number: "電話番号"
     // in the list of what to write is no inquiry.
     Words phone = words({"電話", "TEL", "ＴＥＬ", "Tel", "FAX", "ＦＡＸ"});
     // Words that make a line a contact's, never a destination's.
     Words contact = words({"問い合わせ", "問合せ", "問合わせ", "電話", "受付時間", "TEL", "ＴＥＬ", "Tel",
                            "フリーダイヤル", "FAX", "ＦＡＸ"});
-    Words sendVerbs = words({"応募", "お送り", "送って", "郵送", "ご送付", "はがきで", "ハガキで", "葉書で"});
+    Words sendVerbs = words({"応募", "お送り", "送って", "郵送", "ご送付", "はがきで", "ハガキで", "葉書で", "投票先"});
+    // Entries by post: an inquiry's address is then the only place to send to.
+    Words byPost = words({"はがき", "ハガキ", "葉書", "郵送", "封書"});
+    // What follows an organiser on its line but is no part of it.
+    Words contactTail = words({"電話", "TEL", "ＴＥＬ", "Tel", "FAX", "ＦＡＸ", "Fax", "E-Mail", "E-mail", "e-mail",
+                               "Ｅメール", "Eメール", "メール", "http", "www", "ＵＲＬ", "URL", "（?", "?"});
+    Words organiserTail = words({"へ", "まで", "あて", "に郵送", "にお送り", "宛てに"});
+    // The verb after an organiser in a sentence ("…県広報課に郵送してください").
+    Words sendTails = words({"に郵送", "にお送り", "へお送り", "までお送り", "へ郵送", "まで郵送", "へご応募",
+                             "までご応募", "に送", "へ送", "まで送", "あてに", "宛てに", "あてお"});
+    Words sectionWords =
+        words({"締切", "締め切り", "〆切", "しめきり", "期間", "消印", "必着", "応募方法", "賞品", "発表"});
+    Words postOffice = words({"郵便局", "私書箱", "局留", "局止"});
     Words answerHeads = words({"答え", "答", "こたえ", "クイズの答え", "正解", "解答", "クイズの解答", "クイズの正解"});
     Words answerLetters = words({"A", "Ａ"});
     Words answerLetterStops = words({".", "．", ":", "："});
@@ -70,13 +87,19 @@ struct Vocabulary {
     Words noAddress = words({"http", "www", "@", "＠", "：", "締切", "締め切り", "〆切", "期間", "消印", "必着"});
 
     // The requirements code.
-    Words work = words({"作品", "川柳", "俳句", "短歌", "標語", "エッセイ", "イラスト", "感想文", "作文", "似顔絵"});
-    Words question = words({"問題", "クイズ", "Q.", "Ｑ．", "Q．", "Ｑ.", "Q:", "Ｑ：", "Q：", "Ｑ:", "質問"});
+    Words work = words({"作品", "川柳", "俳句", "短歌", "標語", "エッセイ", "エッセー", "イラスト", "感想文", "作文",
+                        "似顔絵", "願いごと", "願い事", "エピソード", "字以内", "字程度", "字まで"});
+    Words question = words({"問題", "クイズ", "Q.", "Ｑ．", "Q．", "Ｑ.", "Q:", "Ｑ：", "Q：", "Ｑ:", "質問",
+                            "クロスワード", "パズル", "投票", "まちがい探し", "間違い探し", "なぞなぞ", "答え"});
+    Words questionNot = words({"お答え", "アンケートに答え"});
     Words prize = words({"希望賞品", "希望商品", "希望の賞品", "希望する賞品", "希望コース", "コース名", "賞品名",
-                         "賞品番号", "コース番号", "希望番号", "の番号", "ご希望の"});
+                         "賞品番号", "コース番号", "希望番号", "の番号", "ご希望の", "希望する", "希望の品",
+                         "プレゼント番号", "賞の別", "コースの別", "ほしいもの", "欲しいもの"});
     Words prizeNot = words({"ご希望の方", "電話の番号", "郵便の番号"});
-    Words comments = words({"感想", "意見", "メッセージ", "コメント", "ひとこと", "一言"});
+    Words comments = words({"感想", "意見", "メッセージ", "コメント", "ひとこと", "一言", "印象", "理由"});
     Words commentsNot = words({"感想文"});
+    // A sentence that refuses what it names asks for none of it.
+    Words refusals = words({"ません", "不要", "ご遠慮", "できない"});
     Words asking = words({"書", "記入", "明記", "記載", "添え", "必須"});
     // Particulars, each with its spellings; the last ones no item set holds.
     struct Particular {
@@ -105,6 +128,13 @@ struct Vocabulary {
     std::string ambiguous = sj("宛先の候補がいくつもあり、どれとも決められませんでした。");
     std::string rejectedA = sj("〒"), rejectedB = sj(" の宛先は郵便番号辞書と合わないため、印を付けませんでした。");
     std::string noAnswer = sj("答えは見つかりませんでした。");
+    std::string fromInquiry = sj("宛先は問い合わせ先の住所から取りました。応募先が別にないか確かめてください。");
+    std::string unknownA = sj("〒"), unknownB = sj(" は郵便番号辞書にない番号です。番号と住所を確かめてください。");
+    std::string disagreesA = sj("〒"),
+                disagreesB = sj(" の地域は郵便番号辞書と合いません。番号と住所を確かめてください。");
+    std::string noOrganiser = sj("宛先の団体名・係は見つかりませんでした。");
+    std::string noStreet = sj("宛先に番地がありません。番号だけで届く宛先か確かめてください。");
+    std::string noItems = sj("記入事項（住所・氏名など）は見つかりませんでした。");
     std::string unheldA = sj("「"), unheldB = sj("」は記入事項の組にありません。葉書に手で書き添えてください。");
     std::string alreadyMarked = sj("この文章にはすでに印が付いています。");
 };
@@ -124,8 +154,9 @@ bool atBoundary(std::string_view s, size_t pos) {
 
 // Finds needle at a character boundary, so a trail byte and the next lead
 // byte are never read as a character.
+// from must be a character boundary: the walk starts there.
 size_t findText(std::string_view s, std::string_view needle, size_t from = 0) {
-    size_t boundary = 0; // walks forward only, so a long line costs one pass
+    size_t boundary = from; // walks forward only, so a long line costs one pass
     for (size_t p = s.find(needle, from); p != std::string_view::npos; p = s.find(needle, boundary)) {
         while (boundary < p)
             boundary += charLength(s, boundary);
@@ -239,12 +270,22 @@ std::optional<CodeHit> findPostalCode(std::string_view line) {
     for (size_t i = 0; i < line.size(); back = i, i += charLength(line, i)) {
         size_t p = i;
         bool mark = false;
-        if (line.substr(p, v.postalMark.size()) == v.postalMark) {
-            mark = true;
-            p += v.postalMark.size();
-            while (size_t n = blankAt(line, p))
-                p += n;
-        }
+        for (const std::string* m : {&v.postalMark, &v.codeWord})
+            if (line.substr(p, m->size()) == *m) {
+                mark = true;
+                p += m->size();
+                for (;;) {
+                    if (size_t n = blankAt(line, p))
+                        p += n;
+                    else if (line.substr(p, v.fullColon.size()) == v.fullColon)
+                        p += v.fullColon.size();
+                    else if (p < line.size() && line[p] == ':')
+                        ++p;
+                    else
+                        break;
+                }
+                break;
+            }
         // Not the tail of a longer number (a telephone number's middle).
         if (!mark && back != std::string_view::npos) {
             size_t len;
@@ -327,8 +368,24 @@ Heading readHeading(std::string_view line) {
     return h;
 }
 
+std::string squeezed(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        if (size_t n = blankAt(s, i)) {
+            i += n;
+            continue;
+        }
+        const size_t n = charLength(s, i);
+        out.append(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// "応募先", "あ て 先", "応募先・問い合わせ先": a destination's heading,
+// an inquiry's too or not.
 bool isDestinationHeading(const Heading& h) {
-    return h.word.size() <= 24 && containsAny(h.word, vocab().destHeads) && !containsAny(h.word, vocab().inquiry);
+    return h.word.size() <= 32 && containsAny(squeezed(h.word), vocab().destHeads);
 }
 
 // An answer heading: 答え, 正解, ... alone or before "：", or "A." and the
@@ -357,7 +414,7 @@ bool hasPhoneNumber(std::string_view s) {
     const Vocabulary& v = vocab();
     const std::string& number = v.number;
     for (const std::string& w : v.phone)
-        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + 1)) {
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + w.size())) {
             size_t q = p + w.size();
             if (s.substr(q, number.size()) == number)
                 q += number.size();
@@ -398,38 +455,18 @@ bool isDestinationLine(std::string_view s) {
     const Vocabulary& v = vocab();
     if (s.empty() || s.size() > 64 || contains(s, v.fullStop) || isOpenerLine(s) || startsWith(s, v.rice))
         return false;
+    if (!containsAny(s, v.organisers) && !containsAny(s, v.buildings))
+        return false;
     if (findPostalCode(s) || isDateLine(s) || containsAny(s, v.noAddress) || containsAny(s, v.contact))
         return false;
-    if (answerHeading(s) || isDestinationHeading(readHeading(s)))
-        return false;
-    return containsAny(s, v.organisers) || containsAny(s, v.buildings);
+    // The headings' words first: reading a heading costs more.
+    const bool answerLike = containsAny(s, v.answerHeads) || containsAny(s, v.answerLetters);
+    return !(answerLike && answerHeading(s)) && !(contains(s, v.saki) && isDestinationHeading(readHeading(s)));
 }
 
 bool isTerminal(std::string_view s) {
     return std::any_of(vocab().terminals.begin(), vocab().terminals.end(),
                        [&](const std::string& t) { return endsWith(s, t); });
-}
-
-// Splits a one-line destination at the blank where the address ends: the
-// address's pieces carry numbers or building words, the organiser's follow.
-std::pair<std::string_view, std::string_view> splitAddress(std::string_view s) {
-    const Vocabulary& v = vocab();
-    size_t i = 0;
-    bool first = true;
-    while (i < s.size()) {
-        size_t blank = i;
-        while (blank < s.size() && !blankAt(s, blank))
-            blank += charLength(s, blank);
-        const std::string_view piece = s.substr(i, blank - i);
-        if (!first && (isTerminal(piece) || !(hasDigit(piece) || containsAny(piece, v.buildings) ||
-                                              containsAny(leftChars(piece, 4), v.addressMarks))))
-            return {trimBlanks(s.substr(0, i)), trimBlanks(s.substr(i))};
-        first = false;
-        i = blank;
-        while (size_t n = blankAt(s, i))
-            i += n;
-    }
-    return {trimBlanks(s), {}};
 }
 
 struct Line {
@@ -453,49 +490,329 @@ std::vector<Line> splitLines(std::string_view text) {
     return lines;
 }
 
+// The separators between the pieces of a destination written on one line.
+size_t separatorAt(std::string_view s, size_t i) {
+    // Every separator but "=" is a blank or a double-byte character led by 0x81.
+    if (i >= s.size() || (s[i] != '\x81' && s[i] != ' ' && s[i] != '\t' && s[i] != '='))
+        return 0;
+    if (size_t n = blankAt(s, i))
+        return n;
+    static const Words seps = words({"、", "，", "＝", "="});
+    for (const std::string& w : seps)
+        if (s.substr(i, w.size()) == w)
+            return w.size();
+    return 0;
+}
+size_t skipSeparators(std::string_view s, size_t i) {
+    while (size_t n = separatorAt(s, i))
+        i += n;
+    return i;
+}
+size_t pieceEnd(std::string_view s, size_t i) {
+    while (i < s.size() && !separatorAt(s, i))
+        i += charLength(s, i);
+    return i;
+}
+
+bool isBulletAt(std::string_view s, size_t i) {
+    // Every bullet is a double-byte character led by 0x81.
+    if (i >= s.size() || s[i] != '\x81')
+        return false;
+    for (const std::string& b : vocab().bullets)
+        if (b != vocab().middleDot && b != "*" && s.substr(i, b.size()) == b)
+            return true;
+    return false;
+}
+
+// The last section of a flattened line: after its last sentence or bullet.
+std::string_view lastSection(std::string_view s) {
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); i += charLength(s, i)) {
+        if (s.substr(i, vocab().fullStop.size()) == vocab().fullStop)
+            from = i + vocab().fullStop.size();
+        else if (isBulletAt(s, i))
+            from = i;
+    }
+    return s.substr(from);
+}
+
+// A telephone number standing alone: "☎088-800-0000" (its mark lost in
+// CP932), "088-800-0000".
+bool isBareNumber(std::string_view s) {
+    s = trimBlanks(s);
+    if (startsWith(s, "?"))
+        s.remove_prefix(1);
+    size_t len;
+    if (digitAt(s, 0, len) != 0)
+        return false;
+    int digits = 0, dashes = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (digitAt(s, i, len) >= 0) {
+            ++digits;
+            i += len;
+        } else if (size_t n = dashAt(s, i)) {
+            ++dashes;
+            i += n;
+        } else {
+            return false;
+        }
+    }
+    return digits >= 9 && dashes >= 1;
+}
+
+// Where a piece whose organiser is glued on ("…無音42-1鶴岡市観光物産課")
+// ends its address: after its last number, when what follows is an
+// organiser's name and no building.
+size_t gluedAddressEnd(std::string_view piece) {
+    const Vocabulary& v = vocab();
+    size_t end = std::string_view::npos;
+    bool digit = false;
+    for (size_t i = 0; i < piece.size();) {
+        size_t len;
+        if (digitAt(piece, i, len) >= 0) {
+            digit = true;
+            i += len;
+            end = i;
+        } else if (size_t n = digit ? dashAt(piece, i) : 0) {
+            i += n;
+        } else {
+            digit = false;
+            i += charLength(piece, i);
+        }
+    }
+    if (end == std::string_view::npos)
+        return piece.size();
+    static const Words suffixes = words({"丁目", "番地", "号室", "号", "番", "階", "Ｆ", "F"});
+    if (const std::string* s = startsWithAny(piece.substr(end), suffixes))
+        end += s->size();
+    const std::string_view rest = piece.substr(end);
+    if (rest.empty() || containsAny(rest, v.buildings) || !containsAny(rest, v.organisers))
+        return piece.size();
+    return end;
+}
+
+// An organiser without what follows it on its line: a telephone, a mail
+// address, "まで" or "へ", the next section of a flattened notice. used is
+// set to where the text left over starts.
+std::string_view cleanOrganiser(std::string_view s, size_t* used = nullptr) {
+    const Vocabulary& v = vocab();
+    size_t cut = s.size();
+    auto cutAt = [&](size_t p) { cut = std::min(cut, p); };
+    cutAt(findText(s, v.fullStop));
+    for (const std::string& w : v.contactTail)
+        cutAt(findText(s, w));
+    for (const std::string& w : v.sendTails)
+        cutAt(findText(s, w));
+    for (size_t i = 0; i < s.size(); i += charLength(s, i)) {
+        size_t len;
+        if (s[i] == '?' && digitAt(s, i + 1, len) >= 0)
+            cutAt(i);
+        if (i > 0 && isBulletAt(s, i) && blankAt(s, i - 1))
+            cutAt(i);
+    }
+    for (size_t i = 0; i < cut; i = skipSeparators(s, pieceEnd(s, i))) {
+        const std::string_view piece = s.substr(i, pieceEnd(s, i) - i);
+        if (i > 0 && (contains(piece, v.fullColon) || contains(piece, ":") || startsWithAny(piece, v.sectionWords) ||
+                      isDateLine(piece))) {
+            cutAt(i);
+            break;
+        }
+    }
+    std::string_view o = trimBlanks(s.substr(0, cut));
+    // Nothing of an organiser follows its 係.
+    static const Words ends = words({"係", "御中", "事務局", "宛"});
+    size_t last = std::string_view::npos;
+    for (const std::string& e : ends)
+        for (size_t p = findText(o, e); p != std::string_view::npos; p = findText(o, e, p + e.size()))
+            if (last == std::string_view::npos || p + e.size() > last)
+                last = p + e.size();
+    if (last != std::string_view::npos && last < o.size()) {
+        cut = std::min(cut, static_cast<size_t>(o.data() + last - s.data()));
+        o = o.substr(0, last);
+    }
+    for (bool again = true; again;) {
+        again = false;
+        o = trimBlanks(o);
+        for (const std::string& t : v.organiserTail)
+            if (o.size() > t.size() && endsWith(o, t)) {
+                o.remove_suffix(t.size());
+                again = true;
+            }
+        for (const std::string* open : {&v.openParen, &v.asciiOpenParen})
+            if (endsWith(o, *open)) {
+                o.remove_suffix(open->size());
+                again = true;
+            }
+    }
+    if (used)
+        *used = cut;
+    return o;
+}
+
+bool isPostOfficePiece(std::string_view piece) { return containsAny(piece, vocab().postOffice); }
+
 struct Candidate {
     size_t first = 0, last = 0; // the lines it occupies, code line to organiser line
-    size_t headLine = SIZE_MAX; // a pure destination heading just above, consumed with it
+    size_t headLine = SIZE_MAX; // a line above consumed with it: a pure heading or the organiser's
     std::string_view before;    // what precedes the code on its line
+    std::string_view kept;      // of it, what stays in the text: all but an organiser taken from it
+    std::string_view tail;      // what follows the destination on its last line
     std::string code;
     std::vector<std::string> lines;
+    bool street = true; // lines[0] is a street address or a post-office box
     int score = 0;
+    int dictionary = 1; // 2 the dictionary confirms it, 1 it cannot tell, 0 it disagrees
 };
 
-// The lines from the one with the code: the address, then buildings and
-// organisers, up to and including the first organiser's 係 (at most four).
+// The organiser written before the code: after a heading ("応募先：…",
+// "あて先は、…係＝〒…"), or a line of its own.
+std::string_view organiserBefore(std::string_view s, bool needHeading) {
+    const Vocabulary& v = vocab();
+    s = trimBlanks(s);
+    size_t after = std::string_view::npos;
+    for (const Words* list : {&v.destHeads, &v.inquiry})
+        for (const std::string& w : *list)
+            for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + w.size()))
+                if (after == std::string_view::npos || p + w.size() > after)
+                    after = p + w.size();
+    if (after == std::string_view::npos) {
+        if (needHeading)
+            return {};
+    } else {
+        s = s.substr(after);
+    }
+    static const Words leads = words({"先", "は", "：", ":", "、", "＝", "=", "　", " "});
+    for (const std::string* l = startsWithAny(s, leads); l; l = startsWithAny(s, leads))
+        s.remove_prefix(l->size());
+    static const Words trails = words({"＝", "=", "、", "：", ":"});
+    for (bool again = true; again;) {
+        again = false;
+        s = trimBlanks(s);
+        for (const std::string& t : trails)
+            if (endsWith(s, t)) {
+                s.remove_suffix(t.size());
+                again = true;
+            }
+    }
+    s = cleanOrganiser(s);
+    if (s.empty() || s.size() > 64 || contains(s, v.fullStop) || findPostalCode(s) || !containsAny(s, v.organisers) ||
+        containsAny(s, v.sendVerbs))
+        return {};
+    return s;
+}
+
+// The destination around a code: the address after it (on its line or the
+// next), then buildings and organisers up to the first organiser's 係, or
+// the organiser written before the code. At most four lines.
 std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at, const CodeHit& hit) {
     const Vocabulary& v = vocab();
     Candidate c;
     c.first = at;
     c.code = hit.digits;
-    c.before = trimBlanks(lines[at].text.substr(0, hit.start));
-    std::string_view rest = trimBlanks(lines[at].text.substr(hit.end));
+    const std::string_view line = lines[at].text;
+    c.before = c.kept = trimBlanks(line.substr(0, hit.start));
+    std::string_view rest = line.substr(skipSeparators(line, hit.end));
     size_t next = at + 1;
-    if (rest.empty()) {
+    if (trimBlanks(rest).empty()) {
         if (next >= lines.size())
             return std::nullopt;
         rest = trimBlanks(lines[next].text);
         ++next;
     }
-    if (!isAddressStart(rest) || isOpenerLine(rest) || contains(rest, v.fullStop))
-        return std::nullopt;
-    const auto [address, organiser] = splitAddress(rest);
-    c.lines.emplace_back(address);
-    bool ended = false;
-    // An organiser that starts like a mark would end the block and open another.
-    if (!organiser.empty() && !isOpenerLine(organiser)) {
-        c.lines.emplace_back(organiser);
-        ended = isTerminal(organiser);
-    }
     c.last = next - 1;
+    if (isOpenerLine(rest))
+        return std::nullopt;
+    // The address: its first piece starts like one, the next ones carry
+    // numbers, buildings or a post-office box.
+    size_t addressEnd = 0;
+    // An address ends with its sentence ("…係＝〒460-0008名古屋市…2-1。").
+    const std::string_view scope = rest.substr(0, std::min(rest.size(), findText(rest, v.fullStop)));
+    const size_t firstEnd = pieceEnd(scope, 0);
+    const bool office = isPostOfficePiece(scope.substr(0, firstEnd));
+    if (isAddressStart(scope) || office) {
+        size_t lastStart = 0;
+        for (size_t i = 0; i < scope.size(); i = skipSeparators(scope, i)) {
+            const size_t e = pieceEnd(scope, i);
+            const std::string_view piece = scope.substr(i, e - i);
+            if (i > 0 && (isTerminal(piece) || containsAny(piece, v.contactTail) || contains(piece, v.fullStop) ||
+                          !(hasDigit(piece) || containsAny(piece, v.buildings) ||
+                            containsAny(leftChars(piece, 4), v.addressMarks) || (office && isPostOfficePiece(piece)))))
+                break;
+            lastStart = i;
+            addressEnd = e;
+            i = e;
+        }
+        addressEnd = lastStart + gluedAddressEnd(rest.substr(lastStart, addressEnd - lastStart));
+        c.street = office || hasDigit(rest.substr(0, addressEnd));
+    } else {
+        c.street = false;
+    }
+    if (!c.street)
+        addressEnd = 0;
+    std::string_view address = trimBlanks(rest.substr(0, addressEnd));
+    // A sentence that names a code is no destination.
+    if (contains(address, v.fullStop))
+        return std::nullopt;
+    if (c.street)
+        c.lines.emplace_back(address);
+    const std::string_view afterAddress = rest.substr(skipSeparators(rest, addressEnd));
+    size_t used = 0;
+    const std::string_view organiser = cleanOrganiser(afterAddress, &used);
+    bool ended = false;
+    if (!organiser.empty() && !isOpenerLine(organiser) && containsAny(organiser, v.organisers) &&
+        !findPostalCode(organiser)) {
+        c.lines.emplace_back(organiser);
+        ended = isTerminal(organiser) || used < afterAddress.size();
+        c.tail = trimBlanks(afterAddress.substr(used));
+    } else if (!c.street) {
+        return std::nullopt;
+    } else {
+        c.tail = trimBlanks(afterAddress);
+        if (startsWith(c.tail, v.fullStop))
+            c.tail = trimBlanks(c.tail.substr(v.fullStop.size()));
+        ended = !c.tail.empty();
+    }
     while (!ended && c.lines.size() < 4 && next < lines.size()) {
-        const std::string_view l = trimBlanks(lines[next].text);
-        if (!isDestinationLine(l))
+        const std::string_view raw = trimBlanks(lines[next].text);
+        size_t lineUsed = 0;
+        const std::string_view l = cleanOrganiser(raw, &lineUsed);
+        if (l.empty() || !isDestinationLine(l) || (contains(raw, v.fullStop) && !isTerminal(l)))
             break;
-        c.lines.emplace_back(l);
+        // "係へ" under an organiser that wrapped: one line on the card.
+        if (startsWith(l, v.kakari) && l.size() <= 8 && c.lines.size() > (c.street ? 1u : 0u))
+            c.lines.back() += std::string(l);
+        else
+            c.lines.emplace_back(l);
         c.last = next++;
-        ended = isTerminal(l);
+        ended = isTerminal(l) || lineUsed < raw.size();
+        c.tail = trimBlanks(raw.substr(lineUsed));
+    }
+    // No organiser after the address: the one written before the code.
+    if (c.street && c.lines.size() == 1) {
+        if (const std::string_view o = organiserBefore(c.before, false); !o.empty()) {
+            c.lines.emplace_back(o);
+            c.kept = trimBlanks(c.before.substr(0, static_cast<size_t>(o.data() - c.before.data())));
+        } else if (c.before.empty()) {
+            for (size_t k = 1; k <= 2 && at >= k; ++k) {
+                const std::string_view above = trimBlanks(lines[at - k].text);
+                if (lines[at - k].blank || findPostalCode(above))
+                    break;
+                // "（郵送）" between the organiser and its code.
+                if (startsWith(above, v.openParen) && endsWith(above, v.closeParen) && above.size() <= 16)
+                    continue;
+                std::string_view o = organiserBefore(above, true);
+                // A line of its own: a 係, or under the destination's heading.
+                const bool headed = at > k && isDestinationHeading(readHeading(lines[at - k - 1].text));
+                if (o.empty() && isDestinationLine(cleanOrganiser(above)) &&
+                    (isTerminal(cleanOrganiser(above)) || headed))
+                    o = cleanOrganiser(above);
+                if (!o.empty()) {
+                    c.lines.emplace_back(o);
+                    c.headLine = at - k;
+                }
+                break;
+            }
+        }
     }
     return c;
 }
@@ -504,27 +821,31 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
 // before the code, and the line just after it decide.
 void scoreCandidate(Candidate& c, const std::vector<Line>& lines) {
     const Vocabulary& v = vocab();
-    auto judge = [&](std::string_view s, bool heading) {
-        if (containsAny(s, v.inquiry) || hasPhoneNumber(s))
-            c.score -= 2;
-        else if (containsAny(s, v.destHeads))
+    // A heading's letters may be spaced out ("応 募 先").
+    auto judge = [&](std::string_view text, bool heading) {
+        const std::string s = squeezed(text);
+        if (containsAny(s, v.destHeads))
             c.score += 2;
+        else if (containsAny(s, v.inquiry) || hasPhoneNumber(s))
+            c.score -= 2;
         else if (heading && containsAny(s, v.sendVerbs))
             c.score += 1;
     };
-    judge(c.before, true);
+    judge(lastSection(c.before), true);
     for (size_t k = 1; k <= 3 && c.first >= k; ++k) {
         const Line& l = lines[c.first - k];
         if (l.blank)
             break;
         judge(l.text, true);
-        if (k == 1 && c.before.empty() && isDestinationHeading(readHeading(l.text)) && readHeading(l.text).rest.empty())
+        if (k == 1 && c.before.empty() && c.headLine == SIZE_MAX && isDestinationHeading(readHeading(l.text)) &&
+            readHeading(l.text).rest.empty())
             c.headLine = c.first - 1;
     }
     // A telephone or opening hours right below: the inquiry's contact. A new
     // heading there ("■お問い合わせ") starts a section of its own.
-    if (c.last + 1 < lines.size() && hasPhoneNumber(lines[c.last + 1].text) &&
-        !readHeading(lines[c.last + 1].text).marked)
+    if (c.last + 1 < lines.size() &&
+        ((hasPhoneNumber(lines[c.last + 1].text) && !readHeading(lines[c.last + 1].text).marked) ||
+         isBareNumber(lines[c.last + 1].text)))
         c.score -= 2;
 }
 
@@ -532,14 +853,41 @@ void scoreCandidate(Candidate& c, const std::vector<Line>& lines) {
 // words that mean something else ("ご希望の" in "ご希望の方", "感想" in "感想文").
 bool containsWordBut(std::string_view s, const Words& list, const Words& unlike) {
     for (const std::string& w : list)
-        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + 1)) {
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + w.size())) {
             const bool inside = std::any_of(unlike.begin(), unlike.end(), [&](const std::string& u) {
-                for (size_t q = findText(s, u); q != std::string_view::npos; q = findText(s, u, q + 1))
+                for (size_t q = findText(s, u); q != std::string_view::npos; q = findText(s, u, q + u.size()))
                     if (q <= p && p + w.size() <= q + u.size())
                         return true;
                 return false;
             });
             if (!inside)
+                return true;
+        }
+    return false;
+}
+
+// A line's sentences, each with its 。 (a flattened notice is one line).
+std::vector<std::string_view> sentences(std::string_view s) {
+    std::vector<std::string_view> out;
+    const std::string& stop = vocab().fullStop;
+    for (size_t from = 0; from < s.size();) {
+        const size_t p = findText(s, stop, from);
+        const size_t end = p == std::string_view::npos ? s.size() : p + stop.size();
+        out.push_back(s.substr(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
+bool commentIsTheWork(std::string_view s) {
+    const Vocabulary& v = vocab();
+    for (const std::string& w : v.comments)
+        for (size_t p = findText(s, w); p != std::string_view::npos; p = findText(s, w, p + w.size())) {
+            std::string_view after = s.substr(p + w.size());
+            for (const std::string* particle : {&v.wo, &v.no})
+                if (startsWith(after, *particle))
+                    after.remove_prefix(particle->size());
+            if (startsWith(after, v.boshuu))
                 return true;
         }
     return false;
@@ -561,11 +909,19 @@ CodeReading readCode(const std::vector<Line>& lines, bool answerFound) {
         if (line.blank)
             continue;
         work = work || containsAny(s, v.work);
-        quiz = quiz || containsAny(s, v.question);
-        if (containsWordBut(s, v.prize, v.prizeNot))
+        quiz = quiz || containsWordBut(s, v.question, v.questionNot);
+        // "Ａ賞・Ｂ賞 の別": the words may be spaced.
+        if (containsWordBut(squeezed(s), v.prize, v.prizeNot))
             r.prize = '2';
-        if (containsWordBut(s, v.comments, v.commentsNot))
-            r.comments = '2';
+        for (std::string_view sentence : sentences(s)) {
+            if (!containsWordBut(sentence, v.comments, v.commentsNot) || containsAny(sentence, v.refusals))
+                continue;
+            // "応援メッセージ募集": the message is the work itself.
+            if (commentIsTheWork(sentence))
+                work = true;
+            else
+                r.comments = '2';
+        }
         // Particulars count where the notice asks for them: a list of two or
         // more, or one with a word of writing.
         std::vector<size_t> named;
@@ -629,9 +985,44 @@ bool isCodeLine(std::string_view s) {
     return std::all_of(s.begin(), s.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string codeText(const std::string& code7, const std::string& a, const std::string& b) {
+    return a + code7.substr(0, 3) + "-" + code7.substr(3) + b;
+}
+
+// The address belongs to areas of another region (the first two digits
+// differ): the code is not the address's, a typo on one side. A code of the
+// same region may be newer than the dictionary or its ward renamed.
+bool otherRegion(const PostalCheck& postal, const std::string& code7, const std::string& address) {
+    const std::vector<std::string> codes = postal.codesOfAddress(address);
+    return !codes.empty() && std::none_of(codes.begin(), codes.end(),
+                                          [&](const std::string& c) { return c.compare(0, 2, code7, 0, 2) == 0; });
+}
+
 bool isPostalLine(std::string_view s) {
     const auto hit = findPostalCode(s);
     return hit && trimBlanks(s.substr(0, hit->start)).empty() && trimBlanks(s.substr(hit->end)).empty();
+}
+
+// The blocks the analysis itself reads from a text and that work: a postal
+// code with an address under it, a short answer, a requirements code.
+struct WorkingBlocks {
+    bool destination = false, answer = false, requirements = false;
+    bool any() const { return destination || answer || requirements; }
+};
+
+WorkingBlocks workingBlocks(std::string_view text) {
+    const Vocabulary& v = vocab();
+    const SetteiResult r = analyseEntry(text);
+    WorkingBlocks w;
+    w.destination = r.YUBINEDIT && isPostalLine(*r.YUBINEDIT) && r.JUSYOEDIT && !trimBlanks(*r.JUSYOEDIT).empty();
+    // A value, not "■答え方" and a sentence.
+    w.answer = r.EDIT8 && !trimBlanks(*r.EDIT8).empty() && r.EDIT8->size() <= kMaxAnswerBytes &&
+               !contains(*r.EDIT8, v.fullStop);
+    // A code of four digits under its marker, not "■全員プレゼント" and prose.
+    const std::vector<Line> lines = splitLines(text);
+    for (size_t i = 0; i + 1 < lines.size() && !w.requirements; ++i)
+        w.requirements = markerFamily(lines[i].text) == 2 && isCodeLine(trimBlanks(lines[i + 1].text));
+    return w;
 }
 
 } // namespace
@@ -645,46 +1036,21 @@ bool PostalCheck::fitsLines(std::string_view code7, const std::vector<std::strin
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return namesBusiness(code7, l); });
 }
 
+std::vector<std::string> PostalCheck::codesOfAddress(std::string_view) const { return {}; }
+
 bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines) {
     return !postal || (postal->knowsCode(code7) && postal->fitsLines(code7, lines));
 }
 
 const std::string& alreadyMarkedMessage() { return vocab().alreadyMarked; }
 
-bool hasWorkingMarks(std::string_view text) {
-    const std::vector<Line> lines = splitLines(text);
-    const Vocabulary& v = vocab();
-    auto at = [&](size_t i) { return i < lines.size() ? lines[i].text : std::string_view(); };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int family = markerFamily(lines[i].text);
-        if (family < 0)
-            continue;
-        const std::string_view next = at(i + 1);
-        if (family == 1) {
-            const std::string_view address = at(i + 2);
-            if (isPostalLine(next) && !trimBlanks(address).empty() && !isOpenerLine(address))
-                return true;
-        } else if (family == 0) {
-            // A heading and a short value, not "■答え方" and a sentence.
-            if (lines[i].text.size() <= 16 && !contains(lines[i].text, v.fullStop) && !trimBlanks(next).empty() &&
-                !isOpenerLine(next) && next.size() <= kMaxAnswerBytes && !contains(next, v.fullStop))
-                return true;
-        } else if (isCodeLine(next)) {
-            return true;
-        }
-    }
-    return false;
+bool hasWorkingMarks(std::string_view text, const PostalCheck* postal) {
+    return proposeMarks(text, postal).alreadyMarked;
 }
 
 NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
     const Vocabulary& v = vocab();
     NoticeProposal out;
-    if (hasWorkingMarks(text)) {
-        out.alreadyMarked = true;
-        out.text = std::string(text);
-        out.notes.push_back(v.alreadyMarked);
-        return out;
-    }
     const std::vector<Line> lines = splitLines(text);
     const size_t n = lines.size();
 
@@ -699,34 +1065,64 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             continue;
         if (auto c = readCandidate(lines, i, *hit)) {
             scoreCandidate(*c, lines);
-            if (!postalConfirms(postal, c->code, c->lines)) {
-                out.notes.push_back(v.rejectedA + c->code.substr(0, 3) + "-" + c->code.substr(3) + v.rejectedB);
-                continue;
+            // The dictionary is evidence: it confirms, or it knows the code
+            // and disagrees. Only a code of another region than its address
+            // is dropped; a code it does not know says nothing.
+            if (postal && postal->knowsCode(c->code)) {
+                if (postal->fitsLines(c->code, c->lines)) {
+                    c->dictionary = 2;
+                } else if (c->street && otherRegion(*postal, c->code, c->lines[0])) {
+                    out.notes.push_back(codeText(c->code, v.rejectedA, v.rejectedB));
+                    continue;
+                } else {
+                    c->dictionary = 0;
+                }
             }
             candidates.push_back(std::move(*c));
             i = candidates.back().last;
         }
     }
     const Candidate* dest = nullptr;
+    bool fromInquiry = false;
     {
         int best = -1;
         bool tie = false;
         for (const Candidate& c : candidates) {
-            if (c.score > best) {
+            if (!dest || c.score > best || (c.score == best && c.dictionary > dest->dictionary)) {
                 best = c.score;
                 dest = &c;
                 tie = false;
-            } else if (c.score == best) {
+            } else if (c.score == best && c.dictionary == dest->dictionary) {
                 tie = true;
             }
         }
-        if (best < 0) {
+        // Entries by post and no other address than the inquiry's: that
+        // address is where they go.
+        const bool onePlace =
+            !candidates.empty() && std::all_of(candidates.begin(), candidates.end(),
+                                               [&](const Candidate& c) { return c.code == candidates[0].code; });
+        if (best < 0 && onePlace &&
+            std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return containsAny(l.text, v.byPost); })) {
+            fromInquiry = true;
+        } else if (best < 0) {
             dest = nullptr;
             out.notes.push_back(v.noDestination);
         } else if (tie && best == 0) {
             dest = nullptr;
             out.notes.push_back(v.ambiguous);
         }
+    }
+    if (dest) {
+        if (fromInquiry)
+            out.notes.push_back(v.fromInquiry);
+        if (postal && dest->dictionary == 1)
+            out.notes.push_back(codeText(dest->code, v.unknownA, v.unknownB));
+        if (dest->dictionary == 0)
+            out.notes.push_back(codeText(dest->code, v.disagreesA, v.disagreesB));
+        if (dest->lines.size() == (dest->street ? 1u : 0u))
+            out.notes.push_back(v.noOrganiser);
+        if (!dest->street && dest->dictionary != 2)
+            out.notes.push_back(v.noStreet);
     }
 
     // The answer: only from a heading line.
@@ -753,8 +1149,6 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             (answer.size() > kMaxAnswerBytes || isOpenerLine(answer) || contains(answer, v.fullStop)))
             answerAt = answerValueLine = kNone;
     }
-    if (answerAt == kNone)
-        out.notes.push_back(v.noAnswer);
 
     // The requirements code: a 全 heading with its code kept as it is,
     // otherwise read from the prose.
@@ -771,6 +1165,9 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
     const CodeReading reading = readCode(lines, answerAt != kNone);
     if (codeAt == kNone)
         code = {reading.kind, reading.prize, reading.items, reading.comments};
+    // A work is written on the card itself: no answer to miss.
+    if (answerAt == kNone && code[0] != '2')
+        out.notes.push_back(v.noAnswer);
     for (const std::string& w : reading.unheld)
         out.notes.push_back(v.unheldA + w + v.unheldB);
     out.unheldParticulars = reading.unheld;
@@ -796,9 +1193,9 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
         if (dest && i == dest->headLine)
             continue;
         if (dest && i == dest->first) {
-            if (!dest->before.empty() &&
-                !(isDestinationHeading(readHeading(dest->before)) && readHeading(dest->before).rest.empty()))
-                emit(markerFamily(dest->before) >= 0 ? neutralise(dest->before) : std::string(dest->before), {});
+            if (!dest->kept.empty() &&
+                !(isDestinationHeading(readHeading(dest->kept)) && readHeading(dest->kept).rest.empty()))
+                emit(markerFamily(dest->kept) >= 0 ? neutralise(dest->kept) : std::string(dest->kept), {});
             emit(v.destMarker, NoticeField::Destination);
             emit(dest->code.substr(0, 3) + "-" + dest->code.substr(3), NoticeField::Destination);
             for (const std::string& d : dest->lines)
@@ -807,6 +1204,9 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             out.destination = dest->lines;
             if (codeAfterDest)
                 emitCode();
+            // The rest of a flattened notice's line stays in the text.
+            if (!dest->tail.empty() && !equalsAny(dest->tail, v.organiserTail))
+                emit(markerFamily(dest->tail) >= 0 ? neutralise(dest->tail) : std::string(dest->tail), {});
             i = dest->last;
             continue;
         }
@@ -834,6 +1234,21 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             out.text += CRLF;
         out.text += outLines[i];
     }
+
+    // The text's own marks already give the analysis all the proposal would.
+    const WorkingBlocks own = workingBlocks(text);
+    const bool addsRequirements =
+        code[1] == '2' || code[2] != '0' || code[3] == '2' || code[0] == '2' || (code[0] == '1' && !own.answer);
+    if (own.any() && (!dest || own.destination) && (answerAt == kNone || own.answer) &&
+        (!addsRequirements || own.requirements)) {
+        NoticeProposal marked;
+        marked.alreadyMarked = true;
+        marked.text = std::string(text);
+        marked.notes.push_back(v.alreadyMarked);
+        return marked;
+    }
+    if (code[2] == '0')
+        out.notes.push_back(v.noItems);
     return out;
 }
 

@@ -25,11 +25,15 @@ public:
     // line names the code's business. A dictionary that compares the lines
     // its own way answers this itself.
     virtual bool fitsLines(std::string_view code7, const std::vector<std::string>& lines) const;
+    // The codes (seven digits) of the areas the address begins with, none
+    // when the dictionary cannot tell.
+    virtual std::vector<std::string> codesOfAddress(std::string_view address) const;
 };
 
 // A destination the dictionary accepts: a known code whose area fits the
 // address, or whose business is named in one of the lines. Without a
-// dictionary (null) every destination passes unchecked.
+// dictionary (null) every destination passes unchecked. The reader takes
+// this as evidence only: it never drops a code the dictionary does not know.
 bool postalConfirms(const PostalCheck* postal, std::string_view code7, const std::vector<std::string>& lines);
 
 enum class NoticeField { Answer, Destination, Requirements };
@@ -58,10 +62,12 @@ struct NoticeProposal {
     std::vector<std::string> notes;
 };
 
-// "Already work" as in a full-auto file: a destination marker followed by a
-// postal-code line and an address line, or an answer or requirements marker
-// followed by its value. Mark-like headings followed by prose do not count.
-bool hasWorkingMarks(std::string_view text);
+// "Already work" as in a full-auto file: the analysis itself reads a
+// destination (a postal code and an address under it), an answer or a
+// requirements code from the text, and the reader would add nothing to them.
+// Mark-like headings followed by prose do not count. The dictionary, when
+// given, judges the destinations the reader would propose.
+bool hasWorkingMarks(std::string_view text, const PostalCheck* postal = nullptr);
 
 // text is Shift-JIS with CR LF breaks (a lone LF counts as a break too).
 NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal);

@@ -227,6 +227,7 @@ void Dictionary::build() {
     index->finish();
     if (!info.sources.empty())
         info.date = info.sources.front().date;
+    index->setDate(info.date);
     info.codeCount = index->codeCount();
     m_index = index->empty() ? nullptr : std::move(index);
     m_newProblems = info.problems;
@@ -425,6 +426,7 @@ bool Dictionary::loadCache(const fs::path& file, const std::string& key) {
     auto content = readCacheBytes(bytes);
     if (!content || content->key != key)
         return false;
+    content->index->setDate(content->info.date);
     m_index = std::move(content->index);
     m_info = std::move(content->info);
     m_newProblems.clear();

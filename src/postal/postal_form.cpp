@@ -15,8 +15,21 @@ std::string notSevenDigitsText(const std::string& field) {
     return sj("郵便番号が 7 桁ではありません（「") + field + sj("」）。");
 }
 
+std::string newerDictionaryText(YearMonth date) {
+    return sj("使っている郵便番号辞書は" + dateText(date) +
+              "のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込む…」で、日本郵便の utf_all.csv "
+              "か KEN_ALL.CSV を取り込めます。");
+}
+
 std::string unknownCodeText(uint32_t code, YearMonth date) {
-    return sj("郵便番号 " + codeText(code) + " は郵便番号辞書（" + dateText(date) + "）にありません。");
+    return sj("郵便番号 " + codeText(code) + " は郵便番号辞書（" + dateText(date) +
+              "）にありません。新しい番号や事業所の番号は辞書にないことがあります。\r\n") +
+           newerDictionaryText(date);
+}
+
+std::string noCodeForAddressText(const std::string& jusyo, YearMonth date) {
+    return sj("住所「") + jusyo + sj("」に合う郵便番号は郵便番号辞書（" + dateText(date) + "）にありません。\r\n") +
+           newerDictionaryText(date);
 }
 
 namespace {
@@ -37,19 +50,27 @@ std::vector<std::string> postalReasons(const Index* index, YearMonth date, const
     const std::vector<Place> places = index->places(*code);
     if (places.empty())
         return {unknownCodeText(*code, date)};
-    if (index->fits(*code, organiserAddress(f)))
+    const AddressText address = organiserAddress(f);
+    if (index->fits(*code, address))
         return {};
     std::string list;
     for (size_t i = 0; i < places.size(); ++i)
         list += (i ? "、" : "") + quotedPlace(places[i]);
-    return {
+    std::string reason =
         sj("郵便番号 " + codeText(*code) + " は" + list + "の番号です（郵便番号辞書 " + dateText(date) + "）。住所「") +
-        f.JUSYOEDIT + sj("」と合いません。")};
+        f.JUSYOEDIT;
+    // A name newer than the dictionary: the address may well be right.
+    if (const auto [name, since] = index->newerName(address); !name.empty())
+        reason += sj("」の「" + std::string(name) + "」は" + dateText(since) + "からの名前で、住所が郵便番号辞書（" +
+                     dateText(date) + "）より新しい可能性があります。");
+    else
+        reason += sj("」と合いません。");
+    return {reason + "\r\n" + newerDictionaryText(date)};
 }
 
 std::vector<AddressChoice> addressChoices(const Index& index, uint32_t code) {
     std::vector<AddressChoice> out;
-    for (const Place& p : index.places(code)) {
+    for (const Place& p : index.places(code, true)) {
         AddressChoice c;
         c.business = p.business;
         c.address = codec::fromUtf8(p.address);

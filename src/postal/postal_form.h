@@ -23,12 +23,17 @@ AddressText organiserAddress(const OrganiserFields& fields);
 // Empty for an empty code and without an index (the check is off).
 std::vector<std::string> postalReasons(const Index* index, YearMonth date, const OrganiserFields& fields);
 
-// The statement that a code is in no list, as the fill says it too.
+// The statement that a code is in no list, as the fill says it too; and
+// that no code fits an address. Each ends in the line that names the
+// dictionary's month and how to take a newer one.
 std::string unknownCodeText(uint32_t code, YearMonth date);
+std::string noCodeForAddressText(const std::string& cp932Jusyo, YearMonth date);
+std::string newerDictionaryText(YearMonth date);
 std::string notSevenDigitsText(const std::string& field);
 
-// What "郵便番号から住所を入れる" may put: each area of the code, and each
-// business with its address; label is the line of the choice list. CP932.
+// What "郵便番号から住所を入れる" may put: each area of the code (by its new
+// name when renamed after the dictionary), and each business with its
+// address; label is the line of the choice list. CP932.
 struct AddressChoice {
     std::string label, address, name;
     bool business = false;

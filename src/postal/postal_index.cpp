@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "postal/postal_renames.h"
 #include "postal/postal_text.h"
 
 namespace penko::postal {
@@ -264,6 +265,7 @@ void Index::finish() {
             c.maxTown = std::max(c.maxTown, m_areas[m_towns[k]].normTown.len);
     }
     indexCities();
+    derive();
 
     std::vector<uint32_t> all;
     all.reserve(m_areaCodes.size() + m_businessCodes.size());
@@ -382,6 +384,7 @@ std::shared_ptr<Index> Index::deserialise(std::string_view in) {
         index->m_businessCodes.push_back(b.code);
     index->m_codeCount = static_cast<size_t>(codes);
     index->indexCities();
+    index->derive();
     return index;
 }
 
@@ -407,17 +410,410 @@ bool Index::hasCode(uint32_t code) const {
            std::binary_search(m_businessCodes.begin(), m_businessCodes.end(), code);
 }
 
-std::vector<Place> Index::places(uint32_t code) const {
-    std::vector<Place> out;
-    const auto [a0, a1] = areaRange(code);
-    for (size_t i = a0; i < a1; ++i) {
+namespace {
+
+constexpr int16_t kBasement = -1000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a town may end in the address. A town named by a number alone
+// ("十二") ends where the number does; one that merely ends in a numeral
+// ("金田一", "浦臼第2") is often written close against its block number,
+// and a longer listed town wins over it in any case.
+bool endsTown(std::string_view tail, size_t len) {
+    if (len == 0 || len >= tail.size() || !isDigit(tail[len]))
+        return true;
+    for (size_t i = 0; i < len; ++i)
+        if (!isDigit(tail[i]))
+            return true;
+    return false;
+}
+
+// The floor at the end of a dictionary's town ("15階", "地下2階", "地階"),
+// and where it starts.
+bool floorSuffix(std::string_view t, int16_t& floor, size_t& start) {
+    constexpr std::string_view kai = "階", chi = "地", chika = "地下";
+    if (!endsWith(t, kai))
+        return false;
+    const size_t end = t.size() - kai.size();
+    size_t d = end;
+    while (d > 0 && isDigit(t[d - 1]))
+        --d;
+    if (d == end) {
+        if (end < chi.size() || t.substr(end - chi.size(), chi.size()) != chi)
+            return false;
+        floor = kBasement;
+        start = end - chi.size();
+        return true;
+    }
+    if (end - d > 3)
+        return false;
+    const int n = std::stoi(std::string(t.substr(d, end - d)));
+    if (d >= chika.size() && t.substr(d - chika.size(), chika.size()) == chika) {
+        floor = static_cast<int16_t>(-n);
+        start = d - chika.size();
+    } else {
+        floor = static_cast<int16_t>(n);
+        start = d;
+        // "サンシャイン６０　１０階": the blank that parted the numbers.
+        if (start > 0 && t[start - 1] == '-')
+            --start;
+    }
+    return start > 0;
+}
+
+// The floor an address writes right after a building's name: "15階",
+// "15F", "地下1階", "B1F", "地階"; 0 when none.
+int writtenFloor(std::string_view s) {
+    if (startsWith(s, "-"))
+        s.remove_prefix(1);
+    if (startsWith(s, "地階"))
+        return kBasement;
+    bool under = false;
+    if (startsWith(s, "地下")) {
+        under = true;
+        s.remove_prefix(std::string_view("地下").size());
+    } else if (startsWith(s, "B")) {
+        under = true;
+        s.remove_prefix(1);
+    }
+    size_t d = 0;
+    int n = 0;
+    while (d < s.size() && d < 3 && isDigit(s[d]))
+        n = n * 10 + (s[d++] - '0');
+    if (d == 0 || n == 0 || (!startsWith(s.substr(d), "階") && !startsWith(s.substr(d), "F")))
+        return 0;
+    return under ? -n : n;
+}
+
+// The block number right after a town, and whether there is one.
+bool leadingNumber(std::string_view s, uint32_t& n) {
+    size_t d = 0;
+    n = 0;
+    while (d < s.size() && d < 9 && isDigit(s[d]))
+        n = n * 10 + static_cast<uint32_t>(s[d++] - '0');
+    return d > 0;
+}
+
+// Kyoto's streets compared whatever way 上る, 上ル and 上がる are written.
+std::string foldStreet(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t at = pos;
+        const char32_t c = nextCodePoint(s, pos);
+        if (c == U'る' || c == U'ル')
+            continue;
+        if (c == U'ケ' && (endsWith(out, "上") || endsWith(out, "下")))
+            continue;
+        out.append(s.substr(at, pos - at));
+    }
+    return out;
+}
+
+std::string buildingKey(uint32_t city, std::string_view town) {
+    std::string key = std::to_string(city);
+    key += '\t';
+    key += town;
+    return key;
+}
+
+// The block numbers at the start of a text ("3丁目12番地", "3-12"), up to three.
+std::vector<uint32_t> blockNumbers(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size() && out.size() < 3;) {
+        if (isDigit(s[i])) {
+            uint32_t n = 0;
+            for (int d = 0; i < s.size() && isDigit(s[i]); ++i, ++d)
+                if (d < 9)
+                    n = n * 10 + static_cast<uint32_t>(s[i] - '0');
+            out.push_back(n);
+            continue;
+        }
+        bool parted = false;
+        for (std::string_view m : {"-", "丁目", "番地", "番", "号", "の"})
+            if (s.compare(i, m.size(), m) == 0) {
+                i += m.size();
+                parted = true;
+                break;
+            }
+        if (!parted)
+            break;
+    }
+    return out;
+}
+
+size_t codePointCount(std::string_view s) {
+    size_t n = 0;
+    for (char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A business's name shorter than this (its kind of company left out) is
+// found only as a whole line, so that a short word cannot match by chance.
+constexpr size_t kNameInLine = 3;
+
+bool nameInLine(std::string_view name, std::string_view line) {
+    if (name.empty())
+        return false;
+    if (codePointCount(name) < kNameInLine)
+        return line == name;
+    return line.find(name) != std::string_view::npos;
+}
+
+} // namespace
+
+void Index::derive() {
+    m_extra.assign(m_areas.size(), Extra{});
+    m_texts.assign(1, std::string());
+    m_buildings.clear();
+    m_cityBuildings.assign(m_cities.size(), 0);
+    m_ranged.clear();
+    std::unordered_map<std::string, uint32_t> stems; // city and building: its text
+    std::vector<uint32_t> buildings;
+    std::vector<size_t> stemLen(m_areas.size(), 0);
+    for (uint32_t i = 0; i < m_areas.size(); ++i) {
+        Extra& x = m_extra[i];
+        const std::string_view t = get(m_areas[i].normTown);
+        x.townLen = static_cast<uint16_t>(std::min<size_t>(t.size(), 0xFFFF));
+        size_t start = 0;
+        if (floorSuffix(t, x.floor, start)) {
+            x.kind = Building;
+            stemLen[i] = start;
+            stems.try_emplace(buildingKey(m_areas[i].city, t.substr(0, start)), 0);
+            buildings.push_back(i);
+            continue;
+        }
+        if (t.find("番地") == std::string_view::npos)
+            continue;
+        // "小菅村の次に1〜663番地がくる場合", "玖珂町番地のみ", "下増田南原無番地":
+        // the town, then which block numbers it takes.
+        const size_t next = t.find("の次に");
+        if (next != std::string_view::npos && t.find("くる場合") != std::string_view::npos) {
+            x.kind = Ranged;
+            const std::string_view town = t.substr(0, next);
+            x.townLen = endsWith(get(m_cities[m_areas[i].city].norm), town) ? 0 : static_cast<uint16_t>(town.size());
+            std::string_view range = t.substr(next + std::string_view("の次に").size());
+            uint32_t lo = 1, hi = UINT32_MAX;
+            if (leadingNumber(range, lo)) {
+                size_t d = 0;
+                while (d < range.size() && isDigit(range[d]))
+                    ++d;
+                range.remove_prefix(d);
+                if (!startsWith(range, "番地以降")) {
+                    while (!range.empty() && !isDigit(range[0]) && !startsWith(range, "番地"))
+                        range.remove_prefix(1);
+                    if (!leadingNumber(range, hi))
+                        hi = UINT32_MAX;
+                }
+            }
+            x.lo = lo;
+            x.hi = hi;
+            m_ranged.push_back(i);
+        } else {
+            for (std::string_view suffix : {std::string_view("番地のみ"), std::string_view("無番地")})
+                if (endsWith(t, suffix)) {
+                    x.kind = Ranged;
+                    x.townLen = static_cast<uint16_t>(t.size() - suffix.size());
+                    m_ranged.push_back(i);
+                    break;
+                }
+        }
+    }
+    // A building's own code without a floor ("（地階・階層不明）") is its name alone.
+    std::vector<uint8_t> floorCities(m_cities.size(), 0);
+    for (uint32_t i : buildings)
+        floorCities[m_areas[i].city] = 1;
+    for (uint32_t i = 0; i < m_areas.size(); ++i) {
+        if (!floorCities[m_areas[i].city] || m_extra[i].kind != Plain || m_areas[i].normTown.len == 0)
+            continue;
+        if (stems.count(buildingKey(m_areas[i].city, get(m_areas[i].normTown)))) {
+            m_extra[i].kind = Building;
+            stemLen[i] = m_areas[i].normTown.len;
+            buildings.push_back(i);
+        }
+    }
+    // The building stands in the longest listed town that begins it (worked
+    // out once per building, whose floors share it).
+    std::unordered_map<uint32_t, size_t> baseOf; // building's text: its base town's length
+    for (uint32_t i : buildings) {
         const Area& a = m_areas[i];
         const City& c = m_cities[a.city];
-        std::string address(prefectureName(c.pref));
-        address += get(c.raw);
-        address += get(a.rawTown);
-        out.push_back({code, false, {}, std::move(address)});
+        const std::string_view stem = get(a.normTown).substr(0, stemLen[i]);
+        uint32_t& text = stems[buildingKey(a.city, stem)];
+        if (text == 0) {
+            size_t base = 0;
+            std::vector<size_t> lengths;
+            forEachPrefix(stem, stem.size(), [&](size_t l) {
+                if (l < stem.size())
+                    lengths.push_back(l);
+                return false;
+            });
+            for (auto l = lengths.rbegin(); l != lengths.rend() && base == 0; ++l) {
+                const auto [lo, hi] = townRange(c, stem.substr(0, *l));
+                for (uint32_t k = lo; k < hi; ++k)
+                    if (m_extra[m_towns[k]].kind == Plain) {
+                        base = *l;
+                        break;
+                    }
+            }
+            text = static_cast<uint32_t>(m_texts.size());
+            m_texts.emplace_back(stem.substr(base));
+            baseOf[text] = base;
+        }
+        const size_t base = baseOf[text];
+        Extra& x = m_extra[i];
+        x.townLen = static_cast<uint16_t>(base);
+        x.building = text;
+        m_buildings[buildingKey(a.city, stem.substr(0, base))].push_back(i);
+        m_cityBuildings[a.city] = 1;
     }
+    // Kyoto's towns of one name under several codes of a ward are told apart by their streets.
+    for (const City& c : m_cities) {
+        if (!c.kyoto)
+            continue;
+        for (uint32_t k = c.townsBegin; k < c.townsEnd;) {
+            uint32_t e = k + 1;
+            const std::string_view name = get(m_areas[m_towns[k]].normTown);
+            bool several = false;
+            while (e < c.townsEnd && get(m_areas[m_towns[e]].normTown) == name) {
+                several |= m_areas[m_towns[e]].code != m_areas[m_towns[k]].code;
+                ++e;
+            }
+            if (several && !name.empty())
+                for (uint32_t j = k; j < e; ++j) {
+                    const uint32_t i = m_towns[j];
+                    const std::string whole = normaliseAddress(get(m_areas[i].rawTown));
+                    Extra& x = m_extra[i];
+                    x.sameName = true;
+                    if (whole.size() > name.size() && endsWith(whole, name)) {
+                        x.street = static_cast<uint32_t>(m_texts.size());
+                        m_texts.push_back(foldStreet(std::string_view(whole).substr(0, whole.size() - name.size())));
+                    }
+                }
+            k = e;
+        }
+    }
+}
+
+void Index::setDate(YearMonth date) {
+    m_date = date;
+    m_renames.clear();
+    for (const Rename& r : knownRenames()) {
+        if (!(date < r.date))
+            continue;
+        const int pref = prefectureAt(r.pref);
+        const auto it = m_cityKeys.find(normaliseAddress(r.oldCity));
+        if (it == m_cityKeys.end())
+            continue;
+        for (uint32_t id : it->second) {
+            if (m_cities[id].pref != pref)
+                continue;
+            CityRename cr;
+            cr.oldCity = id;
+            cr.newRaw = r.newCity;
+            cr.newNorm = normaliseAddress(r.newCity);
+            const size_t shi = cr.newNorm.find(kShi);
+            if (endsWith(cr.newNorm, kKu) && shi != std::string::npos)
+                cr.newWard = cr.newNorm.substr(shi + kShi.size());
+            for (size_t from = 0; from < r.towns.size();) {
+                size_t to = r.towns.find("、", from);
+                if (to == std::string_view::npos)
+                    to = r.towns.size();
+                cr.towns.push_back(normaliseAddress(r.towns.substr(from, to - from)));
+                from = to + std::string_view("、").size();
+            }
+            cr.exceptTowns = r.exceptTowns;
+            cr.date = r.date;
+            m_renames.push_back(std::move(cr));
+        }
+    }
+}
+
+bool Index::renameCovers(const CityRename& r, std::string_view town) const {
+    if (r.towns.empty())
+        return true;
+    const bool listed = std::find(r.towns.begin(), r.towns.end(), town) != r.towns.end();
+    return listed != r.exceptTowns;
+}
+
+std::pair<uint32_t, uint32_t> Index::townRange(const City& c, std::string_view key) const {
+    const auto lo = std::lower_bound(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, key,
+                                     [&](uint32_t i, std::string_view k) { return get(m_areas[i].normTown) < k; });
+    auto hi = lo;
+    while (hi != m_towns.begin() + c.townsEnd && get(m_areas[*hi].normTown) == key)
+        ++hi;
+    return {static_cast<uint32_t>(lo - m_towns.begin()), static_cast<uint32_t>(hi - m_towns.begin())};
+}
+
+size_t Index::longestTown(uint32_t cityId, std::string_view tail) const {
+    const City& c = m_cities[cityId];
+    size_t lengths[128];
+    size_t n = 0;
+    forEachPrefix(tail, c.maxTown, [&](size_t l) {
+        lengths[n++] = l;
+        return n == std::size(lengths);
+    });
+    size_t best = 0;
+    for (size_t k = n; k-- > 0 && best == 0;) {
+        const size_t l = lengths[k];
+        if (!endsTown(tail, l))
+            continue;
+        const auto [lo, hi] = townRange(c, tail.substr(0, l));
+        for (uint32_t j = lo; j < hi; ++j)
+            if (m_extra[m_towns[j]].townLen == l) {
+                best = l;
+                break;
+            }
+    }
+    for (uint32_t i : m_ranged) {
+        const std::string_view t = matchTown(i);
+        if (m_areas[i].city == cityId && t.size() > best && startsWith(tail, t) && endsTown(tail, t.size()))
+            best = t.size();
+    }
+    return best;
+}
+
+std::string Index::addressOf(uint32_t i, bool newNames) const {
+    const Area& a = m_areas[i];
+    const City& c = m_cities[a.city];
+    std::string address(prefectureName(c.pref));
+    std::string_view city = get(c.raw);
+    if (newNames)
+        for (const CityRename& r : m_renames)
+            if (r.oldCity == a.city && renameCovers(r, matchTown(i))) {
+                city = r.newRaw;
+                break;
+            }
+    address += city;
+    address += get(a.rawTown);
+    return address;
+}
+
+std::vector<Index::AreaView> Index::areaViews() const {
+    std::vector<AreaView> out;
+    out.reserve(m_areas.size());
+    for (const Area& a : m_areas) {
+        const City& c = m_cities[a.city];
+        out.push_back({a.code, prefectureName(c.pref), get(c.raw), get(a.rawTown)});
+    }
+    return out;
+}
+
+std::vector<Place> Index::businesses() const {
+    std::vector<Place> out;
+    out.reserve(m_businesses.size());
+    for (const Business& b : m_businesses)
+        out.push_back({b.code, true, std::string(get(b.name)), std::string(get(b.address))});
+    return out;
+}
+
+std::vector<Place> Index::places(uint32_t code, bool newNames) const {
+    std::vector<Place> out;
+    const auto [a0, a1] = areaRange(code);
+    for (size_t i = a0; i < a1; ++i)
+        out.push_back({code, false, {}, addressOf(static_cast<uint32_t>(i), newNames)});
     const auto [b0, b1] = businessRange(code);
     for (size_t i = b0; i < b1; ++i)
         out.push_back({code, true, std::string(get(m_businesses[i].name)), std::string(get(m_businesses[i].address))});
@@ -454,21 +850,142 @@ bool Index::townAt(std::string_view rest, const City& c, std::string_view town) 
     return false;
 }
 
-bool Index::fitsPlace(uint32_t cityId, std::string_view town, const AddressText& address, bool singleCity) const {
-    const City& c = m_cities[cityId];
+bool Index::businessAt(uint32_t b, const AddressText& address) const {
+    const std::string own = normaliseAddress(get(m_businesses[b].address));
+    std::string_view ownNumbers;
+    std::vector<std::string_view> written; // the address after the business's town, where it fits
+    const Match m = search(own);
+    // Found down to a town; a whole city's code would let any of its towns pass.
+    if (!m.areas.empty() && !matchTown(m.areas.front()).empty()) {
+        size_t ownPref = 0;
+        prefAt(own, ownPref);
+        ownNumbers = std::string_view(own).substr(std::min(own.size(), ownPref + m.length));
+        const uint32_t i = m.areas.front();
+        const City& c = m_cities[m_areas[i].city];
+        const std::string_view town = matchTown(i);
+        std::string_view rest = address.joined;
+        size_t prefLen = 0;
+        const int pref = prefAt(rest, prefLen);
+        if (pref >= 0 && pref != c.pref)
+            return false;
+        rest.remove_prefix(prefLen);
+        if (!cityAt(rest, c, true) && town.empty())
+            return false;
+        std::vector<size_t> starts{0};
+        if (c.kyoto)
+            for (size_t p : kyotoTownStarts(rest))
+                starts.push_back(p);
+        for (size_t p : starts)
+            if (startsWith(rest.substr(p), town))
+                written.push_back(rest.substr(p + town.size()));
+    } else {
+        // No area begins it: compare up to its first digit.
+        const size_t digit = own.find_first_of("0123456789");
+        const std::string_view head = std::string_view(own).substr(0, digit);
+        if (head.empty() || !startsWith(address.joined, head))
+            return false;
+        ownNumbers = std::string_view(own).substr(head.size());
+        written.push_back(std::string_view(address.joined).substr(head.size()));
+    }
+    // Another business of the town has another block: the numbers that
+    // follow must agree, after any 字 name before them ("大浦字上谷地114-2").
+    auto numbersOf = [](std::string_view t) {
+        const size_t digit = t.find_first_of("0123456789");
+        return digit == std::string_view::npos ? std::vector<uint32_t>() : blockNumbers(t.substr(digit));
+    };
+    const std::vector<uint32_t> numbers = numbersOf(ownNumbers);
+    for (std::string_view w : written) {
+        const std::vector<uint32_t> theirs = numbersOf(w);
+        if (theirs.size() >= numbers.size() && std::equal(numbers.begin(), numbers.end(), theirs.begin()))
+            return true;
+    }
+    return false;
+}
+
+bool Index::townFits(uint32_t i, std::string_view rest, std::string_view tail) const {
+    const Area& a = m_areas[i];
+    const Extra& x = m_extra[i];
+    const std::string_view town = matchTown(i);
+    if (!startsWith(tail, town) || !endsTown(tail, town.size()))
+        return false;
+    // Japan Post's longest town wins: a shorter one is another code's.
+    if (longestTown(a.city, tail) > town.size())
+        return false;
+    const std::string_view after = tail.substr(town.size());
+    uint32_t number = 0;
+    if (x.kind == Ranged)
+        return x.hi == 0 || (leadingNumber(after, number) && number >= x.lo && number <= x.hi);
+    if (x.kind == Building) {
+        const std::string& name = m_texts[x.building];
+        const size_t at = after.find(name);
+        if (at == std::string_view::npos)
+            return false;
+        // A floor's code wants its floor written; the building's own code
+        // stands for the basement or a floor not written.
+        const int written = writtenFloor(after.substr(at + name.size()));
+        if (x.floor == 0 || x.floor == kBasement)
+            return written <= 0;
+        if (written == 0)
+            return false;
+        return written == x.floor || (x.floor < 0 && written == kBasement);
+    }
+    // A building with codes of its own is not the town's.
+    if (m_cityBuildings[a.city]) {
+        const auto it = m_buildings.find(buildingKey(a.city, town));
+        if (it != m_buildings.end())
+            for (uint32_t j : it->second)
+                if (after.find(m_texts[m_extra[j].building]) != std::string_view::npos)
+                    return false;
+    }
+    if (town.empty() && leadingNumber(after, number))
+        for (uint32_t j : m_ranged)
+            if (m_areas[j].city == a.city && m_extra[j].townLen == 0 && m_extra[j].hi != 0 && number >= m_extra[j].lo &&
+                number <= m_extra[j].hi)
+                return false;
+    if (x.sameName && x.street && !kyotoTownStarts(rest).empty())
+        return foldStreet(rest).find(m_texts[x.street]) != std::string::npos;
+    return true;
+}
+
+bool Index::fitsArea(uint32_t i, const AddressText& address, bool singleCity) const {
+    const Area& a = m_areas[i];
+    const City& c = m_cities[a.city];
+    const std::string_view town = matchTown(i);
     std::string_view rest = address.joined;
     size_t prefLen = 0;
     const int pref = prefAt(rest, prefLen);
     if (pref >= 0 && pref != c.pref)
         return false;
     rest.remove_prefix(prefLen);
-    if (!cityAt(rest, c, singleCity) && (!singleCity || town.empty()))
+    std::string_view after = rest;
+    bool city = cityAt(after, c, singleCity);
+    for (size_t r = 0; !city && r < m_renames.size(); ++r) {
+        const CityRename& cr = m_renames[r];
+        if (cr.oldCity != a.city || !renameCovers(cr, town))
+            continue;
+        for (std::string_view name : {std::string_view(cr.newNorm), singleCity ? std::string_view(cr.newWard) : ""})
+            if (!city && !name.empty() && startsWith(rest, name)) {
+                after = rest.substr(name.size());
+                city = true;
+            }
+    }
+    if (!city && (!singleCity || town.empty()))
         return false;
-    return town.empty() || townAt(rest, c, town);
-}
-
-bool Index::fitsArea(const Area& a, const AddressText& address, bool singleCity) const {
-    return fitsPlace(a.city, get(a.normTown), address, singleCity);
+    if (!c.kyoto)
+        return townFits(i, after, after);
+    const std::vector<size_t> starts = kyotoTownStarts(after);
+    if (town.empty() && m_extra[i].kind == Plain) {
+        // A whole ward's code: no listed town after any street.
+        for (size_t p : starts)
+            if (longestTown(a.city, after.substr(p)) > 0)
+                return false;
+    }
+    if (townFits(i, after, after))
+        return true;
+    for (size_t p : starts)
+        if (townFits(i, after, after.substr(p)))
+            return true;
+    return false;
 }
 
 bool Index::fits(uint32_t code, const AddressText& address) const {
@@ -477,42 +994,34 @@ bool Index::fits(uint32_t code, const AddressText& address) const {
     for (size_t i = a0 + 1; i < a1; ++i)
         singleCity &= m_areas[i].city == m_areas[a0].city;
     for (size_t i = a0; i < a1; ++i)
-        if (fitsArea(m_areas[i], address, singleCity))
+        if (fitsArea(static_cast<uint32_t>(i), address, singleCity))
             return true;
     const auto [b0, b1] = businessRange(code);
     for (size_t i = b0; i < b1; ++i) {
         const Business& b = m_businesses[i];
         const std::string_view name = get(b.normName);
-        if (!name.empty())
-            for (const std::string& line : address.lines)
-                if (line.find(name) != std::string::npos)
-                    return true;
-        // Its address down to the town: the longest area that begins it.
-        const std::string normAddress = normaliseAddress(get(b.address));
-        const Match m = search(normAddress);
-        if (!m.areas.empty()) {
-            const Area& a = m_areas[m.areas.front()];
-            if (fitsPlace(a.city, get(a.normTown), address, true))
+        for (const std::string& line : address.lines)
+            if (nameInLine(name, line))
                 return true;
-        } else {
-            // No area begins it: compare up to its first digit.
-            const size_t digit = normAddress.find_first_of("0123456789");
-            const std::string_view head = std::string_view(normAddress).substr(0, digit);
-            if (!head.empty() && startsWith(address.joined, head))
-                return true;
-        }
+        if (businessAt(static_cast<uint32_t>(i), address))
+            return true;
     }
     return false;
+}
+
+std::pair<std::string_view, YearMonth> Index::newerName(const AddressText& address) const {
+    for (const CityRename& r : m_renames)
+        if (address.joined.find(r.newNorm) != std::string::npos)
+            return {r.newRaw, r.date};
+    return {{}, {}};
 }
 
 bool Index::isBusinessOf(uint32_t code, std::string_view utf8Name) const {
     const std::string name = normaliseName(utf8Name);
     const auto [b0, b1] = businessRange(code);
-    for (size_t i = b0; i < b1; ++i) {
-        const std::string_view own = get(m_businesses[i].normName);
-        if (!own.empty() && (name.find(own) != std::string::npos || (!name.empty() && own == name)))
+    for (size_t i = b0; i < b1; ++i)
+        if (nameInLine(get(m_businesses[i].normName), name))
             return true;
-    }
     return false;
 }
 
@@ -521,81 +1030,151 @@ Index::Match Index::search(std::string_view n) const {
     size_t prefLen = 0;
     const int pref = prefAt(n, prefLen);
     const std::string_view rest = n.substr(prefLen);
+    auto consider = [&](size_t length, const std::vector<uint32_t>& areas, int rename) {
+        if (areas.empty() || (length < best.length && !best.areas.empty()))
+            return;
+        if (length > best.length || best.areas.empty()) {
+            best.length = length;
+            best.areas.clear();
+            best.renames.clear();
+        }
+        for (uint32_t a : areas) {
+            best.areas.push_back(a);
+            best.renames.push_back(rename);
+        }
+    };
+    auto inCity = [&](uint32_t id, size_t len, std::string_view after, int rename) {
+        const City& c = m_cities[id];
+        auto covered = [&](uint32_t area) {
+            return rename < 0 || renameCovers(m_renames[static_cast<size_t>(rename)], matchTown(area));
+        };
+        std::vector<size_t> starts{0};
+        if (c.kyoto)
+            for (size_t s : kyotoTownStarts(after))
+                starts.push_back(s);
+        bool found = false;
+        for (size_t s : starts) {
+            const std::string_view tail = after.substr(s);
+            // The longest town that begins the tail.
+            std::vector<size_t> lengths;
+            forEachPrefix(tail, c.maxTown, [&](size_t l) {
+                lengths.push_back(l);
+                return false;
+            });
+            for (auto l = lengths.rbegin(); l != lengths.rend(); ++l) {
+                if (!endsTown(tail, *l))
+                    continue;
+                const std::string_view key = tail.substr(0, *l);
+                const auto [lo, hi] = townRange(c, key);
+                std::vector<uint32_t> areas;
+                for (uint32_t k = lo; k < hi; ++k)
+                    if (covered(m_towns[k]))
+                        areas.push_back(m_towns[k]);
+                if (areas.empty())
+                    continue;
+                const std::string_view behind = tail.substr(*l);
+                // A building named after its town gives its own codes, its floor's when written.
+                if (m_cityBuildings[id]) {
+                    const auto it = m_buildings.find(buildingKey(id, key));
+                    if (it != m_buildings.end()) {
+                        size_t longest = 0;
+                        uint32_t text = 0;
+                        int floor = 0;
+                        for (uint32_t j : it->second) {
+                            const std::string& b = m_texts[m_extra[j].building];
+                            const size_t at = behind.find(b);
+                            if (at != std::string_view::npos && b.size() > longest) {
+                                longest = b.size();
+                                text = m_extra[j].building;
+                                floor = writtenFloor(behind.substr(at + b.size()));
+                            }
+                        }
+                        if (text) {
+                            std::vector<uint32_t> own, general;
+                            for (uint32_t j : it->second) {
+                                const Extra& x = m_extra[j];
+                                if (x.building != text || !covered(j))
+                                    continue;
+                                if (x.floor == 0 || (x.floor == kBasement && floor < 0))
+                                    general.push_back(j);
+                                if (floor != 0 && (x.floor == floor || (floor == kBasement && x.floor < 0)))
+                                    own.push_back(j);
+                            }
+                            areas = !own.empty() ? own : !general.empty() ? general : areas;
+                        }
+                    }
+                }
+                // Kyoto: a street written picks among the towns of one name.
+                if (c.kyoto && m_extra[areas.front()].sameName && !kyotoTownStarts(after).empty()) {
+                    const std::string folded = foldStreet(after);
+                    std::vector<uint32_t> onStreet;
+                    for (uint32_t a : areas)
+                        if (m_extra[a].street && folded.find(m_texts[m_extra[a].street]) != std::string::npos)
+                            onStreet.push_back(a);
+                    if (!onStreet.empty())
+                        areas = onStreet;
+                }
+                consider(len + s + *l, areas, rename);
+                found = true;
+                break;
+            }
+            // The towns read with their block numbers.
+            for (uint32_t i : m_ranged) {
+                if (m_areas[i].city != id || !covered(i))
+                    continue;
+                const std::string_view t = matchTown(i);
+                const Extra& x = m_extra[i];
+                uint32_t number = 0;
+                if (!startsWith(tail, t) || !endsTown(tail, t.size()))
+                    continue;
+                const std::string_view behind = tail.substr(t.size());
+                if (x.hi != 0 && (!leadingNumber(behind, number) || number < x.lo || number > x.hi))
+                    continue;
+                size_t digits = 0;
+                while (x.hi != 0 && digits < behind.size() && isDigit(behind[digits]))
+                    ++digits;
+                consider(len + s + t.size() + digits, {i}, rename);
+                found = true;
+            }
+        }
+        if (!found) {
+            // The city's own codes (no town) come first in its sorted towns.
+            std::vector<uint32_t> own;
+            for (uint32_t k = c.townsBegin; k < c.townsEnd && m_areas[m_towns[k]].normTown.len == 0; ++k)
+                if (covered(m_towns[k]))
+                    own.push_back(m_towns[k]);
+            consider(len, own, rename);
+        }
+    };
     forEachPrefix(rest, m_maxCityKey, [&](size_t len) {
         const auto it = m_cityKeys.find(rest.substr(0, len));
         if (it == m_cityKeys.end())
             return false;
-        for (uint32_t id : it->second) {
-            const City& c = m_cities[id];
-            if (pref >= 0 && c.pref != pref)
-                continue;
-            const std::string_view after = rest.substr(len);
-            std::vector<size_t> starts{0};
-            if (c.kyoto)
-                for (size_t s : kyotoTownStarts(after))
-                    starts.push_back(s);
-            auto consider = [&](size_t length, uint32_t lo, uint32_t hi) {
-                if (length < best.length && !best.areas.empty())
-                    return;
-                if (length > best.length || best.areas.empty()) {
-                    best.length = length;
-                    best.areas.clear();
-                }
-                for (uint32_t k = lo; k < hi; ++k)
-                    best.areas.push_back(m_towns[k]);
-            };
-            bool found = false;
-            for (size_t s : starts) {
-                const std::string_view tail = after.substr(s);
-                // The longest town that begins the tail.
-                std::vector<size_t> lengths;
-                forEachPrefix(tail, c.maxTown, [&](size_t l) {
-                    lengths.push_back(l);
-                    return false;
-                });
-                for (auto l = lengths.rbegin(); l != lengths.rend(); ++l) {
-                    const std::string_view key = tail.substr(0, *l);
-                    const auto lo =
-                        std::lower_bound(m_towns.begin() + c.townsBegin, m_towns.begin() + c.townsEnd, key,
-                                         [&](uint32_t i, std::string_view k) { return get(m_areas[i].normTown) < k; });
-                    auto hi = lo;
-                    while (hi != m_towns.begin() + c.townsEnd && get(m_areas[*hi].normTown) == key)
-                        ++hi;
-                    if (lo != hi) {
-                        consider(len + s + *l, static_cast<uint32_t>(lo - m_towns.begin()),
-                                 static_cast<uint32_t>(hi - m_towns.begin()));
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (!found) {
-                // The city's own codes (no town) come first in its sorted towns.
-                uint32_t hi = c.townsBegin;
-                while (hi < c.townsEnd && m_areas[m_towns[hi]].normTown.len == 0)
-                    ++hi;
-                if (hi > c.townsBegin)
-                    consider(len, c.townsBegin, hi);
-            }
-        }
+        for (uint32_t id : it->second)
+            if (pref < 0 || m_cities[id].pref == pref)
+                inCity(id, len, rest.substr(len), -1);
         return false;
     });
+    for (size_t r = 0; r < m_renames.size(); ++r) {
+        const CityRename& cr = m_renames[r];
+        if ((pref < 0 || m_cities[cr.oldCity].pref == pref) && startsWith(rest, cr.newNorm))
+            inCity(cr.oldCity, cr.newNorm.size(), rest.substr(cr.newNorm.size()), static_cast<int>(r));
+    }
     return best;
 }
 
 std::vector<Place> Index::areasForAddress(std::string_view utf8Address) const {
-    Match m = search(normaliseAddress(utf8Address));
-    std::sort(m.areas.begin(), m.areas.end());
+    const Match m = search(normaliseAddress(utf8Address));
+    std::vector<std::pair<uint32_t, int>> found;
+    for (size_t k = 0; k < m.areas.size(); ++k)
+        found.emplace_back(m.areas[k], m.renames[k]);
+    std::sort(found.begin(), found.end());
     std::vector<Place> out;
-    for (uint32_t i : m.areas) {
+    for (const auto& [i, rename] : found) {
         const Area& a = m_areas[i];
         if (!out.empty() && out.back().code == a.code)
             continue;
-        const City& c = m_cities[a.city];
-        std::string address(prefectureName(c.pref));
-        address += get(c.raw);
-        address += get(a.rawTown);
-        out.push_back({a.code, false, {}, std::move(address)});
+        out.push_back({a.code, false, {}, addressOf(i, rename >= 0)});
     }
     return out;
 }

@@ -140,6 +140,39 @@ const std::vector<char32_t>& codePoints(std::string_view utf8) {
 
 bool isDigitLike(char32_t c) { return (c >= U'0' && c <= U'9') || kanjiDigit(c) >= 0 || kanjiUnit(c) > 0; }
 
+bool isKanji(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c == U'々' ||
+           c == U'〆';
+}
+
+bool isDirection(std::string_view s, size_t at) {
+    // 東 西 南 北 in UTF-8
+    static const char dirs[4][4] = {"\xE6\x9D\xB1", "\xE8\xA5\xBF", "\xE5\x8D\x97", "\xE5\x8C\x97"};
+    if (at + 3 > s.size())
+        return false;
+    for (const char* d : dirs)
+        if (s[at] == d[0] && s[at + 1] == d[1] && s[at + 2] == d[2])
+            return true;
+    return false;
+}
+
+bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Sapporo's "北13東12" is 北十三条東十二丁目: a 条 after the first number
+// when two directions each take a number.
+void insertJo(std::string& s) {
+    for (size_t j = 3; j < s.size(); ++j) {
+        if (!asciiDigit(s[j]) || asciiDigit(s[j - 1]) || !isDirection(s, j - 3))
+            continue;
+        size_t k = j;
+        while (k < s.size() && asciiDigit(s[k]))
+            ++k;
+        if (k + 3 < s.size() && isDirection(s, k) && asciiDigit(s[k + 3]))
+            s.insert(k, "条");
+        j = k;
+    }
+}
+
 // Whether any character of the text is one the rules change; most town
 // names hold none, and the index normalises every one of them.
 bool changes(std::string_view utf8) {
@@ -151,8 +184,8 @@ bool changes(std::string_view utf8) {
             continue;
         }
         if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0 || isDash(c) || isLong(c) || c == U'\u3000' || c == U'ヶ' ||
-            c == U'が' || c == U'ガ' || c == U'字' || c == U'゛' || c == U'゜' || c == 0xFFFD ||
-            (c >= 0xFF01 && c <= 0xFF9F))
+            c == U'が' || c == U'ガ' || c == U'字' || c == U'゛' || c == U'゜' || c == 0xFFFD || c == U'ノ' ||
+            c == U'之' || (c >= 0xFF01 && c <= 0xFF9F))
             return true;
     }
     return false;
@@ -161,16 +194,24 @@ bool changes(std::string_view utf8) {
 } // namespace
 
 std::string normaliseAddress(std::string_view utf8) {
-    if (!changes(utf8))
-        return std::string(utf8);
+    if (!changes(utf8)) {
+        std::string out(utf8);
+        if (out.find_first_of("0123456789") != std::string::npos)
+            insertJo(out);
+        return out;
+    }
     const std::vector<char32_t>& cps = codePoints(utf8);
     std::string out;
     out.reserve(utf8.size());
     const size_t n = cps.size();
     for (size_t i = 0; i < n; ++i) {
         const char32_t c = cps[i];
-        if (c == U' ' || c == U'\u3000' || c == U'\t')
+        if (c == U' ' || c == U'\u3000' || c == U'\t') {
+            // "サンシャイン６０　１０階": a blank between numbers parts them.
+            if (!out.empty() && out.back() >= '0' && out.back() <= '9' && i + 1 < n && isDigitLike(cps[i + 1]))
+                out += '-';
             continue;
+        }
         if (kanjiDigit(c) >= 0 || kanjiUnit(c) > 0) {
             size_t j = i;
             bool positional = false;
@@ -209,11 +250,21 @@ std::string normaliseAddress(std::string_view utf8) {
             appendUtf8(out, U'ケ');
             continue;
         }
+        // 福ノ神 and 福の神 (and 之) are one name; a kanji numeral before it is a digit by now.
+        // Only what comes before counts, so that "上之" reads the same before "九丁目" and alone.
+        // A ノ that begins a katakana word ("ノカナン") stays.
+        if ((c == U'ノ' || c == U'之') && i > 0 &&
+            (isKanji(cps[i - 1]) || (cps[i - 1] >= U'0' && cps[i - 1] <= U'9')) &&
+            (c == U'之' || i + 1 == n || !((cps[i + 1] >= U'ァ' && cps[i + 1] <= U'ヺ') || cps[i + 1] == U'ー'))) {
+            appendUtf8(out, U'の');
+            continue;
+        }
         if (c == U'大' && i + 1 < n && cps[i + 1] == U'字') {
             ++i;
             continue;
         }
-        if (c == U'字')
+        // 字 before a name goes; the 字 of "十字" is part of one.
+        if (c == U'字' && !(i > 0 && (kanjiDigit(cps[i - 1]) >= 0 || kanjiUnit(cps[i - 1]) > 0)))
             continue;
         if (c >= U'a' && c <= U'z') {
             out += static_cast<char>(c - U'a' + U'A');
@@ -221,20 +272,21 @@ std::string normaliseAddress(std::string_view utf8) {
         }
         appendUtf8(out, c);
     }
+    insertJo(out);
     return out;
 }
 
 std::string normaliseName(std::string_view utf8) {
     std::string n = normaliseAddress(utf8);
-    const struct {
-        const char* from;
-        const char* to;
-    } folds[] = {{"㈱", "株式会社"}, {"(株)", "株式会社"}, {"㈲", "有限会社"}, {"(有)", "有限会社"}};
-    for (const auto& f : folds) {
-        const std::string from = f.from;
-        for (size_t p = n.find(from); p != std::string::npos; p = n.find(from, p))
-            n.replace(p, from.size(), f.to);
-    }
+    if (n.find("会社") == std::string::npos && n.find('(') == std::string::npos && n.find("㈱") == std::string::npos &&
+        n.find("㈲") == std::string::npos)
+        return n;
+    // The kind of company is written every way or left out: it names nothing.
+    static const std::string_view kinds[] = {"株式会社", "有限会社", "合同会社", "合資会社", "合名会社", "㈱",
+                                             "㈲",       "(株)",     "(有)",     "(同)",     "(資)",     "(名)"};
+    for (std::string_view k : kinds)
+        for (size_t p = n.find(k); p != std::string::npos; p = n.find(k, p))
+            n.erase(p, k.size());
     return n;
 }
 

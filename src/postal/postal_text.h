@@ -19,11 +19,12 @@ void appendUtf8(std::string& out, char32_t c);
 //   - full-width digits, letters, signs to ASCII; blanks of either width removed;
 //   - −, －, ‐, ― and the like to "-", and ー or ｰ between two digits too;
 //   - runs of kanji numerals to decimal digits (十 = 10, 二十九 = 29, 一〇 = 10);
-//   - ヶ, が and ガ to ケ;
-//   - 大字 and 字 left out.
+//   - ヶ, が and ガ to ケ; ノ and 之 after a kanji to の;
+//   - 大字 and 字 left out;
+//   - Sapporo's "北13東12" read as "北13条東12".
 std::string normaliseAddress(std::string_view utf8);
 // A business's name for finding it in an address line: the address rules,
-// and ㈱, (株) written out as 株式会社 (㈲, (有) as 有限会社).
+// and the kind of company (株式会社, ㈱, (株), 有限会社, 合同会社, …) left out.
 std::string normaliseName(std::string_view utf8);
 
 // Whether a normalised text begins with another, and its length in code

@@ -80,7 +80,7 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
 
     m_table = new QTableWidget(static_cast<int>(kZipFitFields.size()), 4, this);
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("項目"), QStringLiteral("意味"), QStringLiteral("現在"), QStringLiteral("提案")});
+        {QStringLiteral("意味"), QStringLiteral("p.CFG の項目"), QStringLiteral("現在"), QStringLiteral("提案")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -88,8 +88,14 @@ CardFitDialog::CardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs, P
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const ProfileField f = kZipFitFields[static_cast<size_t>(row)];
         const PROFILE_REC_T::Field& field = PROFILE_REC_T::field(f);
-        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(field.name)));
-        m_table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(field.meaning)));
+        // The meaning first; the name, for those who edit p.CFG by hand, after it and smaller.
+        m_table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(field.meaning)));
+        auto* name = new QTableWidgetItem(QString::fromLatin1(field.name));
+        QFont small = m_table->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        name->setFont(small);
+        name->setForeground(m_table->palette().color(QPalette::PlaceholderText));
+        m_table->setItem(row, 1, name);
         m_table->setItem(row, 2, new QTableWidgetItem(trimmedField(m_form.PROFILE_REC, f)));
         m_table->setItem(row, 3, new QTableWidgetItem);
         for (int c : {2, 3})

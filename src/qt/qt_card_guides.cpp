@@ -67,17 +67,29 @@ void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QSt
     painter.restore();
 }
 
-void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes) {
-    const TestSheet sheet = testSheetMarks(printerReach(target), zipBoxes);
+void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes, QRectF pageMm, bool edges) {
+    const RectMm page = pageMm.isEmpty() ? RectMm{0, 0, kCardWidthMm, kCardHeightMm}
+                                         : RectMm{pageMm.left(), pageMm.top(), pageMm.width(), pageMm.height()};
+    const TestSheet sheet = testSheetMarks(printerReach(target), zipBoxes, page);
     // The printer's painter is at 1440 dpi: one device unit is one twip.
     painter.setTransform(cardToDevice(cellOrigin(target), kTwipsPerMm), true);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const SheetLine& l : sheet.lines) {
-        painter.setPen(mmPen(l.red ? QColor(220, 0, 0) : Qt::black, l.widthMm));
-        painter.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
-    }
-    for (const SheetText& t : sheet.texts)
-        drawTextMm(painter, t.topLeft, t.heightMm, QString::fromStdString(codec::toUtf8(t.text)));
+    const auto draw = [&painter](const std::vector<SheetLine>& lines, const std::vector<SheetText>& texts) {
+        for (const SheetLine& l : lines) {
+            // The boxes dashed in grey: on a real card its own red ones stay the boxes to read.
+            painter.setPen(l.dashed ? mmPen(QColor(90, 90, 90), l.widthMm, Qt::DashLine) : mmPen(Qt::black, l.widthMm));
+            painter.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
+        }
+        for (const SheetText& t : texts)
+            drawTextMm(painter, t.topLeft, t.heightMm, QString::fromStdString(codec::toUtf8(t.text)));
+    };
+    draw(sheet.lines, sheet.texts);
+    if (!edges)
+        return;
+    // The edge scales where the printer addresses the page: the offset the
+    // painter takes back is put on again.
+    painter.translate(target.offsetRight, target.offsetDown);
+    draw(sheet.edgeLines, sheet.edgeTexts);
 }
 
 } // namespace penko

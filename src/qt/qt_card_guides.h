@@ -31,6 +31,9 @@ void drawTextMm(QPainter& painter, PointMm topLeftMm, double heightMm, const QSt
 // The test sheet's drawing, under the side as it prints: its marks where the
 // printer of target reaches, combined with the painter's transform (which
 // has taken the offset back).
-void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes);
+// edges: with the scales on the page's edges, drawn where the printer
+// addresses them, its offset not taken back.
+void drawTestSheetGuides(QPainter& painter, const PrintTarget& target, bool zipBoxes, QRectF pageMm = {},
+                         bool edges = true);
 
 } // namespace penko

@@ -84,8 +84,9 @@ void CardMenu::preview(CardSide side) {
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
     std::optional<PointMm> printedWith;
-    const PageDecoration guides = [zipBoxes, &printedWith](QPainter& p, const PrintTarget& target) {
-        drawTestSheetGuides(p, target, zipBoxes);
+    const PageDecoration guides = [zipBoxes, &printedWith](QPainter& p, const PrintTarget& target,
+                                                           const QRectF& pageMm) {
+        drawTestSheetGuides(p, target, zipBoxes, pageMm);
         printedWith = PointMm{target.offsetRight, target.offsetDown};
     };
     // The sheet starts from the cards' setup, so it shows their offset; a

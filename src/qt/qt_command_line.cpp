@@ -83,4 +83,18 @@ QByteArray versionText(const char* penkoVersion) {
     return QByteArray("PENKO ") + penkoVersion + "\nQt " + qVersion() + "\n";
 }
 
+bool displayAvailable(const QStringList& arguments) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
+}
+
+QByteArray noDisplayText() {
+    return QStringLiteral("penko: 画面（デスクトップ）が見つかりません。PENKO はウィンドウで使うプログラムです。\n"
+                          "デスクトップのメニューか、デスクトップの端末から起動してください"
+                          "（DISPLAY も WAYLAND_DISPLAY も設定されていません）。\n")
+        .toUtf8();
+}
+
 } // namespace penko

@@ -21,6 +21,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_settings.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
@@ -103,7 +104,11 @@ DeskWindow::DeskWindow(QtPlatform& platform, MainForm& form, QWidget* parent)
     header->setStretchLastSection(true);
     // At the window's first size every column up to 注意 fits; the fills
     // share the rest.
-    const int widths[ColumnCount] = {36, 150, 130, 118, 78, 100, 170, 80, 70, 70, 60};
+    int widths[ColumnCount] = {36, 140, 120, 0, 0, 90, 160, 70, 70, 70, 60};
+    // The dates whole, in whatever face the desktop gives the list.
+    const QFontMetrics metrics(m_table->font());
+    widths[Deadline] = metrics.horizontalAdvance(u("2026年12月31日 消印有効")) + 12;
+    widths[LastDay] = metrics.horizontalAdvance(u("2026年12月31日")) + 12;
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, widths[c]);
     const QByteArray kept = Settings().deskColumns();
@@ -182,9 +187,8 @@ void DeskWindow::reload() {
         m_file = m_form.fullAutoFile();
         m_fills = loadFills(m_file);
         const std::filesystem::path rireki = historyFile(m_form.folder());
-        std::error_code ec;
-        m_history =
-            std::filesystem::exists(rireki, ec) ? readHistory(readWholeFile(rireki)) : std::vector<HistoryRow>{};
+        // A long RIREKI is read on a thread of its own, the window painted.
+        runOffThread(this, u("印刷記録（RIREKI）を読み込んでいます…"), [&] { m_history = HistoryFile::load(rireki); });
         m_context = {m_form.PROFILE_REC, m_form.reasonContext()};
         m_entries = buildEntryList(m_context, m_text, m_fills, m_history);
     });
@@ -304,7 +308,7 @@ void DeskWindow::typed(QTableWidgetItem* item) {
     else
         m_fills[text] = fill;
     m_form.runAction("DESK", [&] {
-        saveFills(m_file, m_fills);
+        m_fills = saveFill(m_file, text, fill);
         m_entries[index] = describeEntry(m_context, m_entries[index].place, fill, m_history);
     });
     m_filling = true;

@@ -68,7 +68,7 @@ private:
     std::vector<DeskEntry> m_entries;
     std::map<size_t, bool> m_userTicks; // ticks the user set, by entry
     CardContext m_context;              // the window form's profile and reasons, taken at each reload
-    std::vector<HistoryRow> m_history;
+    HistoryFile m_history;
     QTableWidget* m_table = nullptr;
     QCheckBox* m_reversed = nullptr;
     QSpinBox* m_from = nullptr;

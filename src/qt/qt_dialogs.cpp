@@ -21,6 +21,7 @@
 #include "common/codec.h"
 #include "qt/qt_profile_editor.h"
 #include "qt/qt_text.h"
+#include "shell/layout.h"
 
 namespace penko {
 
@@ -188,13 +189,61 @@ std::optional<ProfileValues> QtDialogs::editProfile(const ProfileValues& values,
     return editor.values();
 }
 
+QString placeInUserWords(const std::string& where) {
+    // What the user did, named as the window, its menus and its buttons name it.
+    static const struct {
+        const char* name;
+        const char* words;
+    } kPlaces[] = {
+        {"MAINFORM_START", "起動時"},
+        {"BUTTON1_ON", "ﾌｧｲﾙ（データファイルを開く）"},
+        {"BUTTON2_ON", "終了"},
+        {"BUTTON8_ON", "表印字"},
+        {"BUTTON9_ON", "裏印字"},
+        {"BUTTON10_ON", "自動読込"},
+        {"BUTTON11_ON", "先頭"},
+        {"BUTTON12_ON", "画面初期化"},
+        {"BUTTON13_ON", "ｺﾋﾟｰ"},
+        {"BUTTON14_ON", "答/作品"},
+        {"BUTTON15_ON", "次ﾃﾞｰﾀ"},
+        {"TEST_SHEET", "試し印刷"},
+        {"PREVIEW", "プレビュー"},
+        {"PRINTER_OFFSET", "プリンターのずれ"},
+        {"FIT", "位置の自動調整"},
+        {"DESK", "応募予定"},
+        {"BATCH", "まとめて印刷"},
+        {"BATCH_ADDRESS", "まとめて印刷（表面）"},
+        {"BATCH_MESSAGE", "まとめて印刷（裏面）"},
+        {"HISTORY", "応募履歴"},
+        {"editProfile", "プロファイルの編集"},
+    };
+    const size_t cut = where.find(": ");
+    const std::string name = where.substr(0, cut);
+    const QString detail = cut == std::string::npos ? QString() : toQString(where.substr(cut + 2));
+    QString words;
+    for (const auto& p : kPlaces)
+        if (name == p.name)
+            words = QString::fromUtf8(p.words);
+    // A label's click: its caption.
+    if (words.isEmpty() && name.starts_with("TEXT") && name.ends_with("_CLICK"))
+        for (const ControlLayout& row : CONTROL_LAYOUT)
+            if (name == std::string(row.name) + "_CLICK")
+                words = QString::fromUtf8("「%1」のクリック").arg(QString::fromUtf8(row.caption));
+    if (words.isEmpty())
+        return toQString(where);
+    return detail.isEmpty() ? words : QString::fromUtf8("%1（%2）").arg(words, detail);
+}
+
 QString QtDialogs::errorReportText(const Error& error) {
     return QString::fromUtf8("実行時エラー '%1':\n\n%2\n\n場所: %3")
         .arg(error.code())
-        .arg(toQString(error.text()), toQString(error.where()));
+        .arg(toQString(error.text()), placeInUserWords(error.where()));
 }
 
 void QtDialogs::reportError(const Error& error) {
+    // The internal name, for a report to the developers.
+    std::fprintf(stderr, "penko: error %d at %s: %s\n", error.code(), codec::toUtf8(error.where()).c_str(),
+                 codec::toUtf8(error.text()).c_str());
     messageBox("PENKO", fromQString(errorReportText(error)), Buttons::Ok, Icon::Stop);
 }
 

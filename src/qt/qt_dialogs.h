@@ -33,6 +33,10 @@ private:
     QLineEdit* m_field;
 };
 
+// An error's place as the user knows it: "表印字", "試し印刷", "起動時", with
+// what the error itself names after it; an unknown place as it is.
+QString placeInUserWords(const std::string& where);
+
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* owner);
@@ -47,6 +51,7 @@ public:
     void reportError(const Error& error) override;
 
     // The text of the error report (UTF-8 in a QString).
+    // The report's text; its 場所 line names what the user did.
     static QString errorReportText(const Error& error);
 
 private:

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -28,72 +29,90 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Above this a RIREKI is read on a thread, so the window stays responsive.
+// Up to this many rows a history is read and searched at once; beyond, on a
+// thread, so that the window keeps answering.
 constexpr std::uintmax_t kThreadedBytes = 4u << 20;
+constexpr size_t kThreadedRows = 40000;
 
 QString decoded(std::string_view cp932) { return QString::fromStdString(codec::toUtf8(cp932)); }
 
 } // namespace
 
-void HistoryModel::setRows(std::vector<HistoryRow> rows) {
+void HistoryModel::setFile(std::shared_ptr<const HistoryFile> file) {
     beginResetModel();
-    std::reverse(rows.begin(), rows.end());
-    m_rows = std::move(rows);
-    m_texts.clear();
-    m_texts.reserve(m_rows.size());
-    for (const HistoryRow& r : m_rows) {
-        Texts t;
-        if (r.record) {
-            t.columns[Date] = QString::fromLatin1(r.date.data(), static_cast<qsizetype>(r.date.size()));
-            t.columns[Organiser] = decoded(r.organiser);
-            t.columns[Prize] = decoded(r.prize);
-            t.columns[Answer] = toQString(r.answer);
-            t.answerFirstLine = t.columns[Answer].section(QLatin1Char('\n'), 0, 0);
-        } else {
-            t.columns[Organiser] = decoded(r.line);
-        }
-        m_texts.push_back(std::move(t));
-    }
-    m_visible.clear();
+    m_file = std::move(file);
+    m_visible.reset();
     endResetModel();
 }
 
-void HistoryModel::setFilter(const QString& text) {
-    beginResetModel();
-    m_visible.clear();
+std::vector<uint32_t> HistoryModel::matching(const HistoryFile& file, const QString& text,
+                                             const std::atomic<bool>* cancelled) {
+    std::vector<uint32_t> rows;
     const QString needle = text.trimmed();
-    if (!needle.isEmpty())
-        for (size_t i = 0; i < m_texts.size(); ++i)
-            for (const QString& column : m_texts[i].columns)
-                if (column.contains(needle, Qt::CaseInsensitive)) {
-                    m_visible.push_back(static_cast<int>(i));
-                    break;
-                }
-    m_filtered = !needle.isEmpty();
+    const size_t n = file.size();
+    for (size_t shown = 0; shown < n; ++shown) {
+        if (cancelled && (shown & 1023) == 0 && cancelled->load())
+            return {};
+        const size_t i = n - 1 - shown;
+        bool hit;
+        if (!file.isRecord(i))
+            hit = decoded(file.line(i)).contains(needle, Qt::CaseInsensitive);
+        else
+            hit = QString::fromLatin1(file.date(i).data(), static_cast<qsizetype>(file.date(i).size()))
+                      .contains(needle, Qt::CaseInsensitive) ||
+                  decoded(file.organiser(i)).contains(needle, Qt::CaseInsensitive) ||
+                  decoded(file.prize(i)).contains(needle, Qt::CaseInsensitive) ||
+                  toQString(file.answer(i)).contains(needle, Qt::CaseInsensitive);
+        if (hit)
+            rows.push_back(static_cast<uint32_t>(shown));
+    }
+    return rows;
+}
+
+void HistoryModel::setFilter(std::optional<std::vector<uint32_t>> rows) {
+    beginResetModel();
+    m_visible = std::move(rows);
     endResetModel();
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return static_cast<int>(m_filtered ? m_visible.size() : m_rows.size());
+    return static_cast<int>(m_visible ? m_visible->size() : total());
+}
+
+size_t HistoryModel::rowOf(int shownRow) const {
+    const size_t shown = m_visible ? (*m_visible)[static_cast<size_t>(shownRow)] : static_cast<size_t>(shownRow);
+    return m_file->size() - 1 - shown; // newest first
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
+    if (!index.isValid() || !m_file || index.row() >= rowCount())
         return {};
-    const size_t i = m_filtered ? static_cast<size_t>(m_visible[static_cast<size_t>(index.row())])
-                                : static_cast<size_t>(index.row());
-    const Texts& t = m_texts[i];
-    const bool record = m_rows[i].record;
+    const size_t i = rowOf(index.row());
+    const bool record = m_file->isRecord(i);
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == Answer ? t.answerFirstLine : t.columns[index.column()];
+        if (!record)
+            return index.column() == Organiser ? decoded(m_file->line(i)) : QString();
+        switch (index.column()) {
+        case Date:
+            return QString::fromLatin1(m_file->date(i).data(), static_cast<qsizetype>(m_file->date(i).size()));
+        case Organiser:
+            return decoded(m_file->organiser(i));
+        case Prize:
+            return decoded(m_file->prize(i));
+        default:
+            return decoded(m_file->answerFirstLine(i));
+        }
     case Qt::ToolTipRole:
         if (!record)
             return u("記録の形（日付 yy/mm/dd, で始まる行）になっていない行です。そのまま表示しています。");
-        if (index.column() == Answer && t.columns[Answer] != t.answerFirstLine)
-            return t.columns[Answer];
+        if (index.column() == Answer) {
+            const std::string whole = m_file->answer(i);
+            if (whole.size() != m_file->answerFirstLine(i).size())
+                return toQString(whole);
+        }
         return {};
     case Qt::ForegroundRole:
         return record ? QVariant() : QVariant(QColor(120, 120, 120));
@@ -109,13 +128,12 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return u(names[section]);
 }
 
-std::vector<const HistoryRow*> HistoryModel::shown() const {
-    std::vector<const HistoryRow*> out;
+std::vector<HistoryRow> HistoryModel::shown() const {
+    std::vector<HistoryRow> out;
     const int n = rowCount();
     out.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        out.push_back(
-            &m_rows[m_filtered ? static_cast<size_t>(m_visible[static_cast<size_t>(r)]) : static_cast<size_t>(r)]);
+        out.push_back(m_file->row(rowOf(r)));
     return out;
 }
 
@@ -160,6 +178,11 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("historyStatus"));
     bottom->addWidget(m_status, 1);
+    m_busy = new QProgressBar(this);
+    m_busy->setRange(0, 0); // busy, for as long as a read or a search runs
+    m_busy->setMaximumWidth(160);
+    m_busy->hide();
+    bottom->addWidget(m_busy);
     auto* csv = new QPushButton(u("CSV に書き出す…"), this);
     csv->setObjectName(QStringLiteral("exportCsv"));
     auto* close = new QPushButton(u("閉じる"), this);
@@ -167,10 +190,7 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_model.setFilter(text);
-        m_status->setText(u("%1 件中 %2 件").arg(m_model.rows().size()).arg(m_model.rowCount()));
-    });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { filter(); });
     connect(m_counts, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (QTableWidgetItem* item = m_counts->item(row, 1))
             m_search->setText(item->text());
@@ -190,63 +210,126 @@ HistoryWindow::HistoryWindow(const std::filesystem::path& rireki, QWidget* paren
 }
 
 HistoryWindow::~HistoryWindow() {
+    m_cancelSearch = true;
     if (m_reader.joinable())
         m_reader.join();
+    if (m_searcher.joinable())
+        m_searcher.join();
+}
+
+HistoryWindow::Loaded HistoryWindow::read(const std::filesystem::path& path) {
+    Loaded l;
+    auto file = std::make_shared<HistoryFile>(HistoryFile::load(path));
+    l.counts = file->organiserCounts();
+    std::sort(l.counts.begin(), l.counts.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    l.file = std::move(file);
+    return l;
 }
 
 void HistoryWindow::reload() {
     if (m_reader.joinable())
         return; // a read is under way
     std::error_code ec;
-    if (!std::filesystem::exists(m_rireki, ec)) {
-        loaded({});
-        return;
-    }
     const std::uintmax_t size = std::filesystem::file_size(m_rireki, ec);
     if (ec || size <= kThreadedBytes) {
-        loaded(readHistory(readWholeFile(m_rireki)));
+        loaded(read(m_rireki)); // an error reaches the caller's frame
         return;
     }
     m_status->setText(u("読み込み中…"));
+    m_busy->show();
     // The window's destructor waits for the thread, so `this` outlives it;
-    // the rows reach the window through its event loop.
+    // the rows, or what went wrong, reach the window through its event loop.
     m_reader = std::thread([this, path = m_rireki] {
-        std::vector<HistoryRow> rows;
+        Loaded l;
+        std::optional<Error> failure;
         try {
-            rows = readHistory(readWholeFile(path));
-        } catch (const Error&) {
+            l = read(path);
+        } catch (const Error& e) {
+            failure = e;
+        } catch (const std::bad_alloc&) {
+            failure = Error(ErrOutOfMemory, sj("メモリが不足しています。"), displayName(path));
         }
         QMetaObject::invokeMethod(
             this,
-            [this, rows = std::move(rows)]() mutable {
+            [this, l = std::move(l), failure = std::move(failure)]() mutable {
                 m_reader.join();
-                loaded(std::move(rows));
+                m_busy->hide();
+                if (failure) {
+                    loaded({});
+                    m_status->setText(toQString(failure->text()));
+                    if (m_report)
+                        m_report(*failure);
+                    return;
+                }
+                loaded(std::move(l));
             },
             Qt::QueuedConnection);
     });
 }
 
-void HistoryWindow::loaded(std::vector<HistoryRow> rows) {
-    std::map<std::string, int> perOrganiser;
-    for (const HistoryRow& r : rows)
-        if (r.record)
-            ++perOrganiser[r.organiser];
-    m_model.setRows(std::move(rows));
-    m_model.setFilter(m_search->text());
-    std::vector<std::pair<std::string, int>> counts(perOrganiser.begin(), perOrganiser.end());
-    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    m_counts->setRowCount(static_cast<int>(counts.size()));
-    for (size_t i = 0; i < counts.size(); ++i) {
-        auto* n = new QTableWidgetItem(QString::number(counts[i].second));
+void HistoryWindow::loaded(Loaded l) {
+    m_model.setFile(l.file ? std::move(l.file) : std::make_shared<HistoryFile>());
+    m_counts->setRowCount(static_cast<int>(l.counts.size()));
+    for (size_t i = 0; i < l.counts.size(); ++i) {
+        auto* n = new QTableWidgetItem(QString::number(l.counts[i].second));
         n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_counts->setItem(static_cast<int>(i), 0, n);
-        m_counts->setItem(static_cast<int>(i), 1, new QTableWidgetItem(decoded(counts[i].first)));
+        m_counts->setItem(static_cast<int>(i), 1, new QTableWidgetItem(decoded(l.counts[i].first)));
     }
-    m_status->setText(u("%1 件中 %2 件").arg(m_model.rows().size()).arg(m_model.rowCount()));
+    filter();
+}
+
+void HistoryWindow::filter() {
+    const QString text = m_search->text().trimmed();
+    const unsigned number = ++m_searchNumber;
+    m_cancelSearch = true;
+    if (m_searcher.joinable())
+        m_searcher.join();
+    m_cancelSearch = false;
+    const auto file = m_model.file();
+    if (text.isEmpty() || !file) {
+        m_model.setFilter(std::nullopt);
+        showStatus();
+        return;
+    }
+    if (file->size() <= kThreadedRows) {
+        m_model.setFilter(HistoryModel::matching(*file, text));
+        showStatus();
+        return;
+    }
+    m_status->setText(u("検索中…"));
+    m_busy->show();
+    m_searcher = std::thread([this, file, text, number] {
+        std::vector<uint32_t> rows = HistoryModel::matching(*file, text, &m_cancelSearch);
+        if (m_cancelSearch)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows = std::move(rows), number]() mutable {
+                if (number != m_searchNumber)
+                    return; // a later search has taken its place
+                m_busy->hide();
+                m_model.setFilter(std::move(rows));
+                showStatus();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HistoryWindow::showStatus() {
+    m_busy->hide();
+    m_status->setText(u("%1 件中 %2 件").arg(m_model.total()).arg(m_model.rowCount()));
 }
 
 void HistoryWindow::exportCsv(const std::filesystem::path& path) const {
-    replaceFile(path, historyCsv(m_model.shown()));
+    const std::vector<HistoryRow> rows = m_model.shown();
+    std::vector<const HistoryRow*> shown;
+    shown.reserve(rows.size());
+    for (const HistoryRow& r : rows)
+        shown.push_back(&r);
+    replaceFile(path, historyCsv(shown));
 }
 
 HistoryWindow* findHistoryWindow(QWidget& window) {
@@ -259,6 +342,8 @@ void openHistory(QtPlatform& platform, MainForm& form) {
         w = new HistoryWindow(historyFile(form.folder()), &platform.window());
         w->setWindowFlag(Qt::Window);
     }
+    // A read on the thread reports what went wrong as a read here would.
+    w->setReport([&form](const Error& e) { form.runAction("HISTORY", [&e] { throw e; }); });
     form.runAction("HISTORY", [w] { w->reload(); });
     w->show();
     w->raise();

@@ -5,13 +5,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <map>
 
@@ -129,10 +132,14 @@ void showManual(QWidget* owner) {
         text->setOpenExternalLinks(true);
         const QString path = manualPath();
         QFile f(path);
-        if (!path.isEmpty() && f.open(QIODevice::ReadOnly))
+        if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            // The pictures are named relative to the guide's own folder.
+            text->setSearchPaths({QFileInfo(path).absolutePath()});
+            text->document()->setBaseUrl(QUrl::fromLocalFile(path));
             text->document()->setMarkdown(QString::fromUtf8(f.readAll()));
-        else
+        } else {
             text->setPlainText(u("使い方の説明 (README.md) が見つかりません。"));
+        }
         layout->addWidget(text);
         auto* close = new QPushButton(u("閉じる"), dialog);
         QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
@@ -140,6 +147,11 @@ void showManual(QWidget* owner) {
     }
     dialog->show();
     dialog->raise();
+    // From its first line, every time it is opened.
+    if (auto* text = dialog->findChild<QTextBrowser*>(QStringLiteral("manualText"))) {
+        text->moveCursor(QTextCursor::Start);
+        text->verticalScrollBar()->setValue(0);
+    }
 }
 
 QString aboutText(MainForm& form) {
@@ -153,7 +165,8 @@ QString aboutText(MainForm& form) {
         if (!sources.isEmpty())
             dictionary = sources.join(u("、"));
     }
-    return u("PENKO %1\n懸賞応募葉書自動印刷\n\nQt %2（実行中 %3）\n郵便番号辞書: %4")
+    return u("PENKO %1\n懸賞応募葉書自動印刷\n\nQt %2（実行中 %3）\n郵便番号辞書: %4\n\n"
+             "ライセンス: GPL-3.0-or-later（GNU 一般公衆利用許諾書 第 3 版またはそれ以降）")
         .arg(QStringLiteral(PENKO_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
              dictionary);
 }

@@ -17,6 +17,7 @@
 #include "postal/postal_dictionary.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
 
@@ -159,7 +160,7 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-            const AppendOutcome outcome = appendToFullAuto(path, entry);
+            const AppendOutcome outcome = appendToFullAuto(path, entry, pauseKeepingPainted);
             if (!outcome.written) {
                 platform.dialogs().messageBox(caption, fullAutoTooLargeText(outcome.size), Buttons::Ok, Icon::Stop);
                 return;

@@ -95,7 +95,11 @@ public:
             painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
         if (m_decorate) {
             painter.save();
-            m_decorate(painter, target);
+            // The page as the engine addresses it: in whole points (Qt's postcard is 283 x 420 pt).
+            const QRectF pt = m_printer->pageLayout().fullRectPoints();
+            m_decorate(painter, target,
+                       QRectF(pt.left() / kPointsPerMm, pt.top() / kPointsPerMm, pt.width() / kPointsPerMm,
+                              pt.height() / kPointsPerMm));
             painter.restore();
         }
         int page = 1, points = -1;

@@ -1,5 +1,6 @@
 #pragma once
 // The print surface on QPrinter: the system print dialog, twips, IPAGothic.
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,8 +28,9 @@ inline const QString kPrintFace = QStringLiteral("IPAGothic");
 // Drawing added under the side's text on its first page, in device units
 // (twips) from the printable area's top-left, the printer's offset already
 // taken back by the painter's transform; target: where that printer prints
-// (no font measures). Combine with that transform rather than replacing it.
-using PageDecoration = std::function<void(QPainter&, const PrintTarget&)>;
+// (no font measures); pageMm: the page as it addresses it. Combine with that
+// transform rather than replacing it.
+using PageDecoration = std::function<void(QPainter&, const PrintTarget&, const QRectF& pageMm)>;
 
 // A surface whose choosePrinter() shows the print dialog owned by owner,
 // starting from the kept print setup; keepSetup keeps what is chosen there

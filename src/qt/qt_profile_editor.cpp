@@ -108,18 +108,23 @@ ProfileEditor::ProfileEditor(QWidget* owner, const ProfileValues& values, Dialog
         spin->setRange(info[i].min, info[i].max);
         spin->setValue(editorNumber(info[i], values[i]));
         spin->setAccelerated(true);
-        auto* name = plainLabel(u(info[i].label), print);
-        name->setBuddy(spin);
         m_numbers[k] = spin;
-        // Two lines rather than one long one: this column gives way first.
+        // The meaning first; the item's name, for those who edit p.CFG by
+        // hand, under it in smaller text; the unit or formula after the field.
         const auto [head, note] = splitMeaning(u(info[i].meaning));
-        auto* meaning = plainLabel(note.isEmpty() ? head : head + QLatin1Char('\n') + note, print);
+        auto* meaning = new QLabel(
+            head.toHtmlEscaped() + u("<br><small>") + u(info[i].label).toHtmlEscaped() + u("</small>"), print);
+        meaning->setObjectName(QString::fromLatin1(info[i].label));
+        meaning->setTextFormat(Qt::RichText);
         meaning->setWordWrap(true);
         meaning->setMinimumWidth(meaningWidth);
+        meaning->setBuddy(spin);
         printGrid->addWidget(plainLabel(QString::number(i + 1), print), row, 0, Qt::AlignRight);
-        printGrid->addWidget(name, row, 1);
+        printGrid->addWidget(meaning, row, 1);
         printGrid->addWidget(spin, row, 2);
-        printGrid->addWidget(meaning, row, 3);
+        auto* unit = plainLabel(note, print);
+        unit->setWordWrap(true);
+        printGrid->addWidget(unit, row, 3);
     }
     printGrid->setColumnStretch(3, 1);
     columns->addWidget(print, 1);

@@ -112,8 +112,10 @@ photo::SheetMarks addressSheetMarks() {
     photo::SheetMarks marks;
     // The marks near the boxes do not depend on the printer's reach.
     const TestSheet sheet = testSheetMarks({0, 0, kCardWidthMm, kCardHeightMm}, true);
+    // The sheet's own dashed boxes are left out: on a card they lie over its
+    // red ones, which the reader finds apart.
     for (const SheetLine& l : sheet.lines)
-        if (!l.red)
+        if (!l.dashed)
             marks.strokes.push_back({{l.from.x, l.from.y}, {l.to.x, l.to.y}, l.widthMm});
     for (const RectMm& b : kZipBoxes)
         marks.cardBoxes.push_back({b.left, b.top, b.width, b.height});

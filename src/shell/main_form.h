@@ -27,6 +27,7 @@
 //
 // The tests call the plain functions (analyseEntry, cutFirstEntry,
 // addressSide, ...) with tables, and press the procedures on the fake platform.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,9 @@ public:
     void codeFromAddress();
 
     const std::filesystem::path& folder() const { return m_folder; }
+    // How long 裏印字 waits for another program's lock on RIREKI before it
+    // reports the lock; three seconds unless a test needs less.
+    void setHistoryLockWait(std::chrono::milliseconds wait) { m_historyLockWait = wait; }
 
     // The side as its print button would print it at this moment, read from
     // the form and PROFILE_REC; changes nothing. After the dialog, the print
@@ -194,7 +198,11 @@ private:
     // The file-open dialog and the raw read shared by both loaders; false
     // when cancelled or refused, with the refusal already shown. (shell/data_file.cpp)
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
-    void pasteSelectionInto(Control& target);  // (shell/label_actions.cpp)
+    void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
+    // A print button's press: the adjustments' refusal, the question, the
+    // print; the form as printed once past the question (also when the
+    // dialog was then cancelled), else nothing.    (shell/print_buttons.cpp)
+    std::optional<FormState> pressPrint(CardSide side);
     void appendHistory(const FormState& form); // (shell/print_buttons.cpp)
     // The controls' values, read once by a procedure, and the write-back of
     // what its plain functions changed.             (shell/form_values.cpp)
@@ -218,6 +226,7 @@ private:
     size_t m_hintOffset = std::string_view::npos;
     std::filesystem::path m_fullAutoFile;
     std::shared_ptr<postal::Dictionary> m_postal;
+    std::chrono::milliseconds m_historyLockWait = std::chrono::seconds(3);
 
 public:
     // The dictionary's index, built now on its first use; null without one.

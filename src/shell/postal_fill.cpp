@@ -99,11 +99,8 @@ void MainForm::codeFromAddress() {
     const FormState form = formState();
     const std::vector<postal::CodeChoice> choices = postal::codeChoices(*index, organiserFields(form));
     if (choices.empty()) {
-        dialogs.messageBox(
-            caption,
-            sj("住所「") + form.JUSYOEDIT +
-                sj("」に合う郵便番号は郵便番号辞書（" + postal::dateText(m_postal->date()) + "）にありません。"),
-            Buttons::Ok, Icon::Information);
+        dialogs.messageBox(caption, postal::noCodeForAddressText(form.JUSYOEDIT, m_postal->date()), Buttons::Ok,
+                           Icon::Information);
         return;
     }
     size_t chosen = 0;

@@ -7,14 +7,26 @@
 
 namespace penko {
 
-void MainForm::BUTTON8_ON() {
-    // Checked before the dialog, so a bad p.CFG never costs a card.
-    if (refusePrint(m_platform.dialogs(), checkAddressAdjustments(PROFILE_REC)))
-        return;
+std::optional<FormState> MainForm::pressPrint(CardSide side) {
+    // Checked before the dialog, so a bad p.CFG never costs a card, and a
+    // refused press leaves no history record either.
+    if (refusePrint(m_platform.dialogs(), checkSideAdjustments(side, PROFILE_REC)))
+        return std::nullopt;
+    // A card that would be wasted is asked about first; No leaves the form
+    // as it is, without a print or a history record.
     const FormState form = formState();
-    if (!confirmPrint(CardSide::Address, form))
-        return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Address, form, PROFILE_REC); });
+    if (!confirmPrint(side, form))
+        return std::nullopt;
+    runPrintAction(m_platform, [&] { return sideLines(side, form, PROFILE_REC); });
+    return form;
+}
+
+void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address); }
+
+void MainForm::BUTTON9_ON() {
+    // The record is written also when the dialog was cancelled.
+    if (const auto form = pressPrint(CardSide::Message))
+        appendHistory(*form);
 }
 
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {
@@ -24,26 +36,13 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
     return sideLines(CardSide::Address, form, rec);
 }
 
-void MainForm::BUTTON9_ON() {
-    // A refused press prints nothing and so leaves no history record either.
-    if (refusePrint(m_platform.dialogs(), checkMessageAdjustments(PROFILE_REC)))
-        return;
-    // A card that would be wasted is asked about first; No leaves the form
-    // as it is, without a print or a history record.
-    const FormState form = formState();
-    if (!confirmPrint(CardSide::Message, form))
-        return;
-    runPrintAction(m_platform, [&] { return sideLines(CardSide::Message, form, PROFILE_REC); });
-    appendHistory(form);
-}
-
 void MainForm::appendHistory(const FormState& form) {
     const std::string record = historyRecord(m_platform.today(), form);
     FILE_NAME = kHistoryFileName;
     // The append may wait for another program's lock; a failure puts the
     // arrow back in the event dispatcher.
     m_platform.setPointer(Pointer::Hourglass);
-    appendRecord(historyFile(m_folder), record, std::chrono::seconds(3),
+    appendRecord(historyFile(m_folder), record, m_historyLockWait,
                  [this](std::chrono::milliseconds step) { m_platform.pause(step); });
     m_platform.setPointer(Pointer::Arrow);
 }

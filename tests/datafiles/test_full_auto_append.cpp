@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "common/codec.h"
+#include "common/error.h"
 #include "datafiles/entry_cutter.h"
 #include "datafiles/full_auto_append.h"
+#include "support/child_process.h"
 #include "support/fake_platform.h"
 
 namespace penko {
@@ -53,6 +60,61 @@ TEST(FullAutoAppend, EntriesFollowTheFileAndTheLimitWritesNothing) {
     const EntryCut first = cutFirstEntry(full);
     EXPECT_EQ(first.text, "\r\n" + entry + "tail");
     EXPECT_EQ(stepEntry(full, first.line, first.offset).text.rfind("\r\n" + entry, 0), 0u);
+}
+
+mode_t modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(FullAutoAppend, TwoProcessesAddingAtOnceKeepEveryEntry) {
+    test::TempFolder folder;
+    const auto file = folder / "week.txt";
+    constexpr int kEach = 40;
+    EXPECT_EQ(
+        test::inProcesses(
+            2,
+            [&](int who) {
+                for (int i = 0; i < kEach; ++i)
+                    if (!appendToFullAuto(file, fullAutoEntry(std::to_string(who) + "-" + std::to_string(i))).written)
+                        return std::string("refused");
+                return std::string();
+            }),
+        "");
+    const std::string text = folder.read("week.txt");
+    for (int who = 0; who < 2; ++who)
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_NE(text.find(s("☆") + std::to_string(who) + "-" + std::to_string(i) + "\r\n"), std::string::npos)
+                << who << "-" << i << " was lost";
+}
+
+TEST(FullAutoAppend, TheBackupKeepsTheModeAndALinkIsWrittenThrough) {
+    test::TempFolder folder;
+    const std::string entry = fullAutoEntry(s("見本"));
+    folder.write("real.txt", entry);
+    ASSERT_EQ(::chmod((folder / "real.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "links");
+    std::filesystem::create_symlink(folder / "real.txt", folder / "links/week.txt");
+    ASSERT_TRUE(appendToFullAuto(folder / "links/week.txt", entry).written);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "links/week.txt")) << "the link stays a link";
+    EXPECT_EQ(folder.read("real.txt"), entry + entry) << "its target has the entry";
+    EXPECT_EQ(modeOf(folder / "real.txt"), 0600u);
+    EXPECT_EQ(folder.read("links/week.txt.bak"), entry);
+    EXPECT_EQ(modeOf(folder / "links/week.txt.bak"), 0600u) << "nobody reads the backup who may not read the file";
+}
+
+TEST(FullAutoAppend, AFileOverItsLimitIsRefusedByItsSizeUnread) {
+    test::TempFolder folder;
+    const auto file = folder / "huge.txt";
+    std::ofstream(file).close();
+    // Sparse: reading it would take its size in memory and time.
+    std::filesystem::resize_file(file, std::uintmax_t(3) << 30);
+    const AppendOutcome refused = appendToFullAuto(file, "x\r\n");
+    EXPECT_FALSE(refused.written);
+    EXPECT_GT(refused.size, kMaxFullAutoBytes);
+    EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t(3) << 30);
+    EXPECT_FALSE(std::filesystem::exists(folder / "huge.txt.bak"));
 }
 
 } // namespace

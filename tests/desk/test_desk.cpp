@@ -143,7 +143,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
     const WindowState before = stateOf(platform, *form);
     platform.delivery = 2;
     const CardContext context{form->PROFILE_REC, form->reasonContext()};
-    const auto history = readHistory(folder.read("RIREKI"));
+    const HistoryFile history(folder.read("RIREKI"));
     const auto list = buildEntryList(context, ctl("EDIT11").text(), {}, history);
     EXPECT_EQ(stateOf(platform, *form), before);
     ASSERT_EQ(list.size(), 6u);

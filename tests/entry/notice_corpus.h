@@ -64,6 +64,16 @@ public:
         return it != m_table.end() && !it->second.business.empty() &&
                line.find(it->second.business) != std::string_view::npos;
     }
+    std::vector<std::string> codesOfAddress(std::string_view address) const override {
+        std::vector<std::string> codes;
+        for (const auto& [code, entry] : m_table)
+            for (const std::string& a : entry.areas)
+                if (!a.empty() && address.substr(0, a.size()) == a) {
+                    codes.push_back(code);
+                    break;
+                }
+        return codes;
+    }
 
 private:
     std::map<std::string, Entry> m_table;
@@ -88,6 +98,7 @@ inline const TablePostal& corpusPostal() {
         add("8120099", {"福岡県見本市例示区"});
         // The samples' real codes (examples/).
         add("1500001", {"東京都渋谷区神宮前"});
+        add("1500002", {"東京都渋谷区渋谷"});
         add("1000005", {"東京都千代田区丸の内"});
         add("5300005", {"大阪府大阪市北区中之島"});
         add("4600008", {"愛知県名古屋市中区栄"});

@@ -214,6 +214,12 @@ TEST(NoticeMarks, TextsWhoseMarksAlreadyWorkAreLeftAlone) {
         {"answer heading and a sentence", "■答え方\n答えをはがきに書いて送ってください。\n", false},
         {"all-entrants heading", "■全員プレゼント\n応募者全員に差し上げます\n", false},
         {"destination marker without a postal line", "【応募先】\n東京都千代田区千代田１－１\n見本係\n", false},
+        {"a working destination, and a work the proposal adds",
+         "【応募宛先】\n〒990-0039\n山形市香澄町2丁目3-5\n見本会 "
+         "川柳係\n【締切】\n10月31日\nはがきに川柳、住所、氏名を書いて\n",
+         false},
+        {"a heading of the family before it takes the code line as its own",
+         "■応募期間　8月1日～9月30日\n■応募先\n〒231-0023\n横浜市中区山下町28-4\n見本会 川柳係\n", false},
     };
     for (const auto& c : cases) {
         const std::string text = notice(c.text);
@@ -235,7 +241,7 @@ TEST(NoticeMarks, ProposalsAreMarkedOnceAndKeepOnlyTheirOwnMarks) {
         const NoticeProposal p = proposeMarks(notice(n.text), &corpusPostal());
         if (p.marked.empty())
             continue;
-        EXPECT_TRUE(hasWorkingMarks(p.text)) << n.name;
+        EXPECT_TRUE(hasWorkingMarks(p.text, &corpusPostal())) << n.name;
         EXPECT_TRUE(proposeMarks(p.text, &corpusPostal()).alreadyMarked) << n.name;
         for (size_t i = 1; i <= lineCount(p.text); ++i) {
             const std::string line(lineAt(p.text, i));
@@ -339,8 +345,203 @@ TEST(NoticeDestination, TheDictionarysIndexConfirmsAndRejects) {
     EXPECT_EQ(p.destination.size(), 2u);
     const std::string wrong = notice("応募先\n〒100-0001　大阪府大阪市北区梅田１－１　見本株式会社　プレゼント係\n");
     EXPECT_TRUE(proposeMarks(wrong, check.get()).postalCode.empty());
+    // A code the dictionary does not know is kept, and the check says so.
     const std::string unknown = notice("応募先\n〒150-0099　東京都千代田区千代田１－１　見本株式会社　プレゼント係\n");
-    EXPECT_TRUE(proposeMarks(unknown, check.get()).postalCode.empty());
+    const NoticeProposal u = proposeMarks(unknown, check.get());
+    EXPECT_EQ(u.postalCode, "1500099");
+    EXPECT_NE(std::find(u.notes.begin(), u.notes.end(),
+                        sj("〒150-0099 は郵便番号辞書にない番号です。番号と住所を確かめてください。")),
+              u.notes.end());
+}
+
+} // namespace
+} // namespace penko
+
+namespace penko {
+namespace {
+
+struct DestinationCase {
+    const char* name;
+    const char* text;
+    const char* code; // "" for none
+    std::vector<const char*> lines;
+};
+
+// Destinations as notices print them, read without a dictionary.
+TEST(NoticeDestination, DestinationsAreReadAsNoticesWriteThem) {
+    const DestinationCase cases[] = {
+        {"one line joined by 、, ending in へ",
+         "応募先\n〒812‐0011、福岡市博多区博多駅前2-2-2、見本社 クイズ係へ。\n",
+         "8120011",
+         {"福岡市博多区博多駅前2-2-2", "見本社 クイズ係"}},
+        {"a business code and its organiser in a sentence",
+         "はがきで〒330-9301県広報課に郵送してください。\n",
+         "3309301",
+         {"県広報課"}},
+        {"organiser before the code after ＝",
+         "あて先は、見本新聞読者センター「クイズ」係＝〒460—0008名古屋市中区栄3丁目2-1。\n",
+         "4600008",
+         {"名古屋市中区栄3丁目2-1", "見本新聞読者センター「クイズ」係"}},
+        {"no street address",
+         "送り先\n〒980-8570 見本県選挙管理委員会 標語係\n",
+         "9808570",
+         {"見本県選挙管理委員会 標語係"}},
+        {"post office box",
+         "送り先：〒920-8799 見本郵便局 局留 見本の会 クイズ係\n",
+         "9208799",
+         {"見本郵便局 局留", "見本の会 クイズ係"}},
+        {"a dash CP932 lacks",
+         "応募先\n〒100–0001 東京都千代田区千代田1-1 見本社 係\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 係"}},
+        {"minus sign, no mark",
+         "応募先\n100−0001 東京都千代田区千代田1-1 見本社 係\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 係"}},
+        {"long vowel mark between the digits",
+         "応募先\n〒100ー0001 東京都千代田区千代田1-1 見本社 係\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 係"}},
+        {"郵便番号 for the mark",
+         "▼応募先　郵便番号１００－０００１　東京都千代田区千代田1-1　見本の会「川柳」係\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本の会「川柳」係"}},
+        {"organiser above, a note between",
+         "■応募先\n見本県広報課\n（郵送）\n〒100-0001 東京都千代田区千代田1-1\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本県広報課"}},
+        {"organiser on the heading's line",
+         "応募先　見本センター「作文」係\n〒730-0011　広島市中区基町5-44\n",
+         "7300011",
+         {"広島市中区基町5-44", "見本センター「作文」係"}},
+        {"organiser glued to the address's number",
+         "あて先　〒999-7643山形県鶴岡市無音42-1見本町役場総務課\n",
+         "9997643",
+         {"山形県鶴岡市無音42-1", "見本町役場総務課"}},
+        {"telephone and fax after the organiser",
+         "応募先\n〒100-0001 東京都千代田区千代田1-1 見本社 クイズ係 電話03-0000-0000 FAX03-0000-0001\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 クイズ係"}},
+        {"mail address after the organiser",
+         "応募先\n〒100-0001\n東京都千代田区千代田1-1\n見本協会 標語係 E-Mail hyougo@example.jp\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本協会 標語係"}},
+        {"organiser wrapped, 係へ below",
+         "はがきに標語を書いて、\n〒100-0001 東京都千代田区千代田1-1\n見本委員会「見本標語」\n係へ\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本委員会「見本標語」係"}},
+        {"flattened with a spaced heading",
+         "◎募集　川柳　◎応 募 先　〒100-0001 東京都千代田区千代田1-1 見本社 川柳係　◎締切　5月1日（必着）\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 川柳係"}},
+        {"the inquiry's address, entries by post",
+         "はがきで応募してください。\n●問合せ先　〒100-0001　東京都千代田区千代田1-1　見本協会　事務局（電話03-0000-"
+         "0000）\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本協会　事務局"}},
+        {"the entry address beats a joint heading's inquiry",
+         "●お問い合わせ\n〒150-0001 東京都渋谷区神宮前1-1 見本社 お客様係\n電話03-0000-0000\n●応募先・問い合わせ先\n"
+         "〒100-0001 東京都千代田区千代田1-1 見本社 プレゼント係\n",
+         "1000001",
+         {"東京都千代田区千代田1-1", "見本社 プレゼント係"}},
+    };
+    for (const auto& c : cases) {
+        const NoticeProposal p = proposeMarks(notice(c.text), nullptr);
+        EXPECT_EQ(p.postalCode, c.code) << c.name << "\n" << u8(p.text);
+        std::vector<std::string> want;
+        for (const char* l : c.lines)
+            want.push_back(codec::fromUtf8(l));
+        EXPECT_EQ(p.destination, want) << c.name << "\n" << u8(p.text);
+        // The analysis reads the proposal as proposed.
+        const SetteiResult r = analyseEntry(p.text);
+        EXPECT_EQ(r.JUSYOEDIT, want.empty() ? std::nullopt : std::optional(want[0])) << c.name;
+    }
+}
+
+// The flattened notice keeps its deadline, and the inquiry's address is
+// taken with a note saying so.
+TEST(NoticeDestination, WhatIsTakenWithDoubtIsNamedForTheCheck) {
+    const auto has = [](const NoticeProposal& p, const char* note) {
+        return std::find(p.notes.begin(), p.notes.end(), codec::fromUtf8(note)) != p.notes.end();
+    };
+    const NoticeProposal flat = proposeMarks(
+        notice("◎応 募 先　〒100-0001 東京都千代田区千代田1-1 見本社 川柳係　◎締切　5月1日（必着）\n"), nullptr);
+    EXPECT_NE(u8(flat.text).find("締切　5月1日（必着）"), std::string::npos) << u8(flat.text);
+    const NoticeProposal inquiry = proposeMarks(
+        notice("はがきで応募してください。\n●問合せ先　〒100-0001　東京都千代田区千代田1-1　見本協会　事務局\n"),
+        nullptr);
+    EXPECT_TRUE(has(inquiry, "宛先は問い合わせ先の住所から取りました。応募先が別にないか確かめてください。"));
+    const NoticeProposal bare = proposeMarks(notice("応募先\n〒100-0001 東京都千代田区千代田1-1\n"), nullptr);
+    EXPECT_EQ(bare.postalCode, "1000001");
+    EXPECT_TRUE(has(bare, "宛先の団体名・係は見つかりませんでした。"));
+    EXPECT_TRUE(has(bare, "記入事項（住所・氏名など）は見つかりませんでした。"));
+    const NoticeProposal none = proposeMarks(notice("見本の会からのお知らせです。\n"), nullptr);
+    EXPECT_TRUE(has(none, "宛先は見つかりませんでした。"));
+    EXPECT_TRUE(has(none, "答えは見つかりませんでした。"));
+}
+
+// The dictionary is evidence: it picks the candidate it confirms, keeps one
+// it does not know or that is a little off, and drops only a code of
+// another region than its address.
+TEST(NoticeDestination, TheDictionaryIsEvidenceNotAVeto) {
+    const test::TablePostal postal({{"1000001", {{codec::fromUtf8("東京都千代田区千代田")}, ""}},
+                                    {"4300933", {{codec::fromUtf8("静岡県浜松市中区鍛冶町")}, ""}},
+                                    {"5300001", {{codec::fromUtf8("大阪府大阪市北区梅田")}, ""}}});
+    const auto notes = [](const NoticeProposal& p) {
+        std::string s;
+        for (const std::string& n : p.notes)
+            s += u8(n) + "\n";
+        return s;
+    };
+    const NoticeProposal unknown =
+        proposeMarks(notice("応募先\n〒061-1116 北海道北広島市Ｆビレッジ1 見本球団 クイズ係\n"), &postal);
+    EXPECT_EQ(unknown.postalCode, "0611116");
+    EXPECT_NE(notes(unknown).find("〒061-1116 は郵便番号辞書にない番号です。"), std::string::npos) << notes(unknown);
+    const NoticeProposal renamed =
+        proposeMarks(notice("応募先\n〒430-0933 静岡県浜松市中央区鍛冶町100 見本社 クイズ係\n"), &postal);
+    EXPECT_EQ(renamed.postalCode, "4300933");
+    EXPECT_NE(notes(renamed).find("〒430-0933 の地域は郵便番号辞書と合いません。"), std::string::npos)
+        << notes(renamed);
+    const NoticeProposal typo = proposeMarks(notice("応募先\n〒430-0933 大阪府大阪市北区梅田1-1 見本社 係\n"), &postal);
+    EXPECT_EQ(typo.postalCode, "");
+    EXPECT_NE(notes(typo).find("〒430-0933 の宛先は郵便番号辞書と合わないため"), std::string::npos) << notes(typo);
+    // Two addresses the headings cannot tell apart: the confirmed one.
+    const NoticeProposal two = proposeMarks(notice("〒100-0099 東京都千代田区千代田2-2 見本社 係\n\n"
+                                                   "〒100-0001 東京都千代田区千代田1-1 見本社 係\n"),
+                                            &postal);
+    EXPECT_EQ(two.postalCode, "1000001");
+}
+
+struct RequirementsCase {
+    const char* name;
+    const char* text;
+    char kind;
+    bool prize, comment;
+};
+
+TEST(NoticeRequirements, WhatTheNoticeAsksForInItsOwnWords) {
+    const RequirementsCase cases[] = {
+        {"a course", "はがきにご希望のコース（Ａ・Ｂ）を書いてください。", '0', true, false},
+        {"the wanted item by its mark", "希望の品の記号と住所・氏名を書いてください。", '0', true, false},
+        {"a present number", "プレゼント番号、住所、氏名を書いてください。", '0', true, false},
+        {"prizes A and B, spaced", "Ａ賞・Ｂ賞 の別、住所、氏名を書いてください。", '0', true, false},
+        {"the prize wanted by rank", "希望する賞（１等・２等）、住所、氏名を書いてください。", '0', true, false},
+        {"a wish is the work", "あなたの願いごとを、はがきに書いて送ってください。", '2', false, false},
+        {"a message asked for is the work", "応援メッセージ募集！はがきに住所、氏名を書いてください。", '2', false,
+         false},
+        {"a refused comment", "エピソードを作文にしてください。作品の感想は受け付けておりません。", '2', false, false},
+        {"a crossword's answer", "クロスワードを解いて、答えと住所・氏名を書いてください。", '1', false, false},
+        {"a survey answered is no quiz", "アンケートにお答えいただいた方に記念品。ご意見をお書きください。", '0', false,
+         true},
+        {"an impression asked", "はがきに賞品の番号と、ふくしまの印象を書いてください。", '0', true, true},
+    };
+    for (const auto& c : cases) {
+        const NoticeProposal p = proposeMarks(notice(c.text), nullptr);
+        const std::string code = p.code.empty() ? "0000" : p.code;
+        EXPECT_EQ(code[0], c.kind) << c.name;
+        EXPECT_EQ(code[1] == '2', c.prize) << c.name;
+        EXPECT_EQ(code[3] == '2', c.comment) << c.name;
+    }
 }
 
 } // namespace

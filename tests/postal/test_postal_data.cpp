@@ -56,10 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
          "１００－０００１",
          {"大阪府大阪市北区梅田１－１"},
          "郵便番号 100-0001 は「東京都千代田区千代田」の番号です（郵便番号辞書 "
-         "2022年5月）。住所「大阪府大阪市北区梅田１－１」と合いません。"},
-        {"yatomi_aichi", "4980000", {"愛知県弥富市前ヶ須町１"}, nullptr},
-        {"kisosaki_mie", "498-0000", {"三重県桑名郡木曽岬町大字西対海地２５１"}, nullptr},
-        {"kisosaki_without_prefecture_and_gun", "498-0000", {"木曽岬町西対海地２５１"}, nullptr},
+         "2022年5月）。住所「大阪府大阪市北区梅田１－１」と合いません。\r\n"
+         "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込む…」"
+         "で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。"},
         {"two_cities_need_the_city", "498-0000", {"西対海地２５１"}, ""},
         {"nagoya_is_neither", "498-0000", {"愛知県名古屋市中区三の丸"}, ""},
         {"nakaya_as_area", "９２０－０３８１", {"石川県金沢市中屋１丁目"}, nullptr},
@@ -73,12 +72,71 @@ INSTANTIATE_TEST_SUITE_P(
         {"kita10jo_ward_alone", "０６０－０８１０", {"北区北十条西２丁目"}, nullptr},
         {"yawatahama_whole_city", "７９６－００８８", {"愛媛県八幡浜市１２３４"}, nullptr},
         {"yawatahama_not_matsuyama", "７９６－００８８", {"愛媛県松山市一番町"}, ""},
-        {"representative_fits_its_city", "１００－００００", {"東京都千代田区永田町１－７－１"}, nullptr},
-        {"representative_not_another", "１００－００００", {"東京都港区芝公園４－２－８"}, ""},
-        {"kyoto_street_part", "６０４－８００６", {"京都市中京区河原町通三条上る下丸屋町"}, nullptr},
-        {"unknown", "９９９－９９９９", {"どこか"}, "郵便番号 999-9999 は郵便番号辞書（2022年5月）にありません。"},
+        {"unknown",
+         "９９９－９９９９",
+         {"どこか"},
+         "郵便番号 999-9999 "
+         "は郵便番号辞書（2022年5月）にありません。新しい番号や事業所の番号は辞書にないことがあります。"
+         "\r\n"
+         "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込む…」"
+         "で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。"},
         {"two_digits", "１２", {"東京都千代田区千代田"}, "郵便番号が 7 桁ではありません（「１２」）。"},
         {"empty_asks_nothing", "", {"東京都千代田区千代田"}, nullptr},
+        // A building's floor codes: the base town, then the building and its floor anywhere after it.
+        {"floor_code", "100-7015", {"東京都千代田区丸の内２－７－２ ＪＰタワー１５階"}, nullptr},
+        {"floor_code_building_below", "100-7015", {"東京都千代田区丸の内２－７－２", "ＪＰタワー　15F"}, nullptr},
+        {"floor_code_another_floor", "100-7014", {"東京都千代田区丸の内２－７－２ ＪＰタワー１５階"}, ""},
+        {"floor_code_without_the_building", "100-7015", {"東京都千代田区丸の内２－７－２"}, ""},
+        {"floor_code_without_the_floor", "100-7015", {"東京都千代田区丸の内２－７－２ＪＰタワー"}, ""},
+        {"building_code_floor_unwritten", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー"}, nullptr},
+        {"building_code_basement", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー地下１階"}, nullptr},
+        {"building_code_for_a_floor", "100-7090", {"東京都千代田区丸の内２－７－２ＪＰタワー１５階"}, ""},
+        {"town_code_for_the_building", "100-0005", {"東京都千代田区丸の内２－７－２ ＪＰタワー１５階"}, ""},
+        {"town_code_elsewhere_in_the_town", "100-0005", {"東京都千代田区丸の内１－１－１"}, nullptr},
+        // A whole city's or ward's code, only where no listed town begins the address.
+        {"ward_code_for_a_listed_town", "１００－００００", {"東京都千代田区永田町１－７－１"}, ""},
+        {"ward_code_for_an_unlisted_town", "１００－００００", {"東京都千代田区どこでもない町１"}, nullptr},
+        {"town_code_for_a_listed_place", "498-0000", {"三重県桑名郡木曽岬町大字西対海地２５１"}, ""},
+        {"representative_not_another", "１００－００００", {"東京都港区芝公園４－２－８"}, ""},
+        // The longest town wins.
+        {"takasu", "781-8104", {"高知県高知市高須２丁目"}, nullptr},
+        {"takasu_for_takasu_honmachi", "781-8104", {"高知県高知市高須本町１－１"}, ""},
+        {"takasu_honmachi", "781-8102", {"高知県高知市高須本町１－１"}, nullptr},
+        // Kyoto: one town name under several codes of a ward, told apart by the street.
+        {"kyoto_street", "６０４－８００６", {"京都市中京区河原町通御池下る下丸屋町３９０"}, nullptr},
+        {"kyoto_street_agaru_in_katakana", "６０４－８００６", {"京都市中京区木屋町通姉小路上ル下丸屋町"}, nullptr},
+        {"kyoto_another_street", "６０４－８００６", {"京都市中京区小川通夷川下る下丸屋町"}, ""},
+        {"kyoto_without_street", "６０４－８００６", {"京都市中京区下丸屋町３９０"}, nullptr},
+        {"kyoto_without_street_other_code", "６０４－００８４", {"京都市中京区下丸屋町３９０"}, nullptr},
+        // A business by its name alone, whatever the kind of company.
+        {"business_name_without_kind", "９２０－０３８１", {"金沢市", "北菱電興"}, nullptr},
+        {"business_short_name_in_a_line", "003-8502", {"札幌市どこか", "大丸百貨店友の会"}, ""},
+        {"business_short_name_alone", "003-8502", {"札幌市どこか", "大丸（株）"}, nullptr},
+        // ノ, の and 之 between kanji; Sapporo's shorthand.
+        {"no_written_in_katakana", "679-4163", {"兵庫県たつの市龍野町福ノ神１２"}, nullptr},
+        {"sapporo_shorthand", "065-0013", {"札幌市東区北13東12-3-24"}, nullptr},
+        {"sapporo_jo_and_chome", "065-0013", {"北海道札幌市東区北１３条東１２丁目３－２４"}, nullptr},
+        // Towns with their block numbers.
+        {"kosuge_low_numbers", "409-0142", {"山梨県北都留郡小菅村１２３"}, nullptr},
+        {"kosuge_high_numbers", "409-0211", {"山梨県北都留郡小菅村７００"}, nullptr},
+        {"kosuge_high_code_low_number", "409-0211", {"山梨県北都留郡小菅村１２３"}, ""},
+        {"kosuge_village_code", "409-0200", {"山梨県北都留郡小菅村１２３"}, ""},
+        {"shimomasuda_minamihara", "989-2401", {"宮城県名取市下増田南原"}, nullptr},
+        // Renamed after the dictionary: Hamamatsu's wards of 2024.
+        {"hamamatsu_new_ward", "430-0933", {"静岡県浜松市中央区鍛冶町１００－１"}, nullptr},
+        {"hamamatsu_new_ward_alone", "430-0933", {"中央区鍛冶町１００－１"}, nullptr},
+        {"hamamatsu_old_ward", "430-0933", {"静岡県浜松市中区鍛冶町１００－１"}, nullptr},
+        {"hamamatsu_mikatahara", "433-8112", {"静岡県浜松市中央区初生町１"}, nullptr},
+        {"hamamatsu_kita_to_hamana", "431-1304", {"静岡県浜松市浜名区細江町中川１"}, nullptr},
+        {"hamamatsu_mikatahara_not_hamana",
+         "433-8112",
+         {"静岡県浜松市浜名区初生町１"},
+         "郵便番号 433-8112 は「静岡県浜松市北区初生町」の番号です（郵便番号辞書 "
+         "2022年5月）。住所「静岡県浜松市浜名区初生町"
+         "１」の「浜松市浜名区」は2024年1月からの名前で、住所が郵便番号辞書（2022年5月）より新しい可能性があります。"
+         "\r\n"
+         "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込む…」"
+         "で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。"},
     }),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -91,10 +149,27 @@ TEST(RealCodes, AddressesGiveTheirCodesLongestFirst) {
         const char* address;
         std::vector<uint32_t> codes;
     } rows[] = {
-        {"大阪府大阪市北区梅田１－１", {5300001}},   {"北海道札幌市北区北十条西２丁目", {10010, 600810}},
-        {"札幌市北区北１０条西", {10010, 600810}},   {"東京都千代田区どこでもない町", {1000000}}, // the ward's own code
-        {"三重県桑名郡木曽岬町西対海地", {4980807}}, {"三重県桑名郡木曽岬町どこでもない", {4980000}},
-        {"石川県金沢市中屋２丁目", {9200381}},       {"ウソ県どこか", {}},
+        {"大阪府大阪市北区梅田１－１", {5300001}},
+        {"北海道札幌市北区北十条西２丁目", {10010, 600810}},
+        {"札幌市北区北１０条西", {10010, 600810}},
+        {"東京都千代田区どこでもない町", {1000000}}, // the ward's own code
+        {"三重県桑名郡木曽岬町西対海地", {4980807}},
+        {"三重県桑名郡木曽岬町どこでもない", {4980000}},
+        {"石川県金沢市中屋２丁目", {9200381}},
+        {"ウソ県どこか", {}},
+        // A building and its floor written after the town give the floor's code.
+        {"東京都千代田区丸の内２－７－２ ＪＰタワー１５階", {1007015}},
+        {"東京都千代田区丸の内２－７－２ＪＰタワー", {1007090}},
+        {"東京都千代田区丸の内２－７－２", {1000005}},
+        // Kyoto: the street picks among the codes of one town name, or all are named.
+        {"京都市中京区河原町通御池下る下丸屋町", {6048006}},
+        {"京都市中京区小川通夷川上ル下丸屋町", {6040084}},
+        {"京都市中京区下丸屋町", {6040084, 6048006}},
+        // The block number picks the code of a town read with its numbers.
+        {"山梨県北都留郡小菅村７００", {4090211}},
+        // A ward renamed after the dictionary, by its new name.
+        {"静岡県浜松市中央区鍛冶町１００－１", {4300933}},
+        {"浜松市浜名区細江町中川", {4311304}},
     };
     for (const Row& r : rows) {
         std::vector<uint32_t> got;
@@ -108,6 +183,10 @@ TEST(RealCodes, AddressesGiveTheirCodesLongestFirst) {
     EXPECT_TRUE(choices[1].business);
     EXPECT_EQ(codec::toUtf8(choices[1].name), "北菱電興　株式会社");
     EXPECT_EQ(codec::toUtf8(choices[1].address), "石川県金沢市古府３丁目１２");
+    // The fill writes a renamed ward's new name.
+    EXPECT_EQ(codec::toUtf8(addressChoices(*index, 4300933).at(0).address), "静岡県浜松市中央区鍛冶町");
+    EXPECT_EQ(codec::toUtf8(codesForAddress(*index, sj("浜松市中央区鍛冶町")).at(0).label),
+              "430-0933 静岡県浜松市中央区鍛冶町");
     // The business's minus sign (U+2212 in the file) enters the form as CP932's －.
     EXPECT_EQ(codec::toUtf8(addressChoices(*index, 1008994).at(0).address), "東京都千代田区丸の内２丁目７－２");
     // The same questions in CP932, as a reader of notices asks them.
@@ -459,6 +538,26 @@ TEST(Dictionary, TheCacheStandsForTheSourcesAsTheyAre) {
         EXPECT_FALSE(fourth.info().fromCache) << at;
         EXPECT_TRUE(fourth.index()->hasCode(1000002));
         // (and it writes the cache again, whole, before the next damage)
+    }
+}
+
+TEST(Dictionary, ARenameAppliesOnlyWhileTheDictionaryIsOlder) {
+    const std::string rows = ";; okuri-nasi entries.\n"
+                             "4300000 /静岡県浜松市中区/\n"
+                             "4300933 /静岡県浜松市中区鍛冶町/\n";
+    struct Row {
+        const char* stamp;
+        bool fits;
+        const char* filled;
+    } rows2[] = {{"04 May 2022", true, "静岡県浜松市中央区鍛冶町"}, {"02 Jan 2024", false, "静岡県浜松市中区鍛冶町"}};
+    for (const Row& r : rows2) {
+        test::SkkFolder skk(std::string(";; Time-stamp: <") + r.stamp + ">\n" + rows, "");
+        const auto dictionary = skk.dictionary();
+        const auto index = dictionary->index();
+        ASSERT_TRUE(index) << r.stamp;
+        EXPECT_EQ(addressFitsCode(*index, 4300933, {sj("静岡県浜松市中央区鍛冶町１００－１")}), r.fits) << r.stamp;
+        EXPECT_TRUE(addressFitsCode(*index, 4300933, {sj("静岡県浜松市中区鍛冶町１００－１")})) << r.stamp;
+        EXPECT_EQ(codec::toUtf8(addressChoices(*index, 4300933).at(0).address), r.filled) << r.stamp;
     }
 }
 

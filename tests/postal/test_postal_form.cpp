@@ -62,7 +62,10 @@ TEST_F(PostalForm, AWrongCodeAsksBeforeTheAddressSideAndNoPrintsNothing) {
     EXPECT_EQ(codec::toUtf8(m.caption), "表印字");
     EXPECT_EQ(codec::toUtf8(m.text),
               "郵便番号 100-0001 は「東京都千代田区千代田」の番号です（郵便番号辞書 2022年5月）。"
-              "住所「大阪府大阪市北区梅田１－１」と合いません。\r\nこのまま印刷しますか？");
+              "住所「大阪府大阪市北区梅田１－１」と合いません。\r\n"
+              "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込"
+              "む…」で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。"
+              "\r\nこのまま印刷しますか？");
     EXPECT_EQ(m.buttons, Buttons::YesNoDefaultNo);
     EXPECT_TRUE(platform.printOps.empty());
 
@@ -170,7 +173,12 @@ TEST_F(PostalForm, AddressFromCodeSaysWhatIsWrongWithTheCode) {
     }
     ASSERT_EQ(dialogs().messages.size(), 2u);
     EXPECT_EQ(codec::toUtf8(dialogs().messages[0].text), "郵便番号が 7 桁ではありません（「１２」）。");
-    EXPECT_EQ(codec::toUtf8(dialogs().messages[1].text), "郵便番号 999-9999 は郵便番号辞書（2022年5月）にありません。");
+    EXPECT_EQ(codec::toUtf8(dialogs().messages[1].text),
+              "郵便番号 999-9999 "
+              "は郵便番号辞書（2022年5月）にありません。新しい番号や事業所の番号は辞書にないことがあります。"
+              "\r\n"
+              "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込"
+              "む…」で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。");
     expectOthersUnchanged({"YUBINEDIT"});
 }
 
@@ -197,7 +205,9 @@ TEST_F(PostalForm, CodeFromAddressWritesTheLabelsFormAndListsTies) {
     form.codeFromAddress();
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(codec::toUtf8(dialogs().messages[0].text),
-              "住所「ウソ県どこか」に合う郵便番号は郵便番号辞書（2022年5月）にありません。");
+              "住所「ウソ県どこか」に合う郵便番号は郵便番号辞書（2022年5月）にありません。\r\n"
+              "使っている郵便番号辞書は2022年5月のものです。新しい辞書は「郵便番号辞書…」の「日本郵便のファイルを取り込"
+              "む…」で、日本郵便の utf_all.csv か KEN_ALL.CSV を取り込めます。");
     EXPECT_EQ(text("YUBINEDIT"), "１００－０００１");
 }
 

@@ -143,7 +143,7 @@ TEST(HistoryFaults, WriteFailingHalfWayLeavesTheFileAsItWas) {
     }
 }
 
-// Another program keeps RIREKI locked: the press waits a few seconds with
+// Another program keeps RIREKI locked: the press waits (a second here) with
 // the hourglass, then reports the lock and writes nothing; a lock let go
 // within the wait lets the record in. The press runs in a child, which an
 // alarm ends should it wait for ever.
@@ -178,6 +178,7 @@ TEST(HistoryFaults, LockedHistoryIsReportedAfterABoundedWait) {
             [&]() -> std::string {
                 test::FakePlatform platform;
                 MainForm form(platform, folder.path());
+                form.setHistoryLockWait(std::chrono::seconds(1));
                 form.PROFILE_REC = test::taroWithDistinctGaps();
                 platform.get("EDIT8").setText("answer");
                 platform.printerAnswers = {false};

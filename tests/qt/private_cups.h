@@ -96,7 +96,7 @@ public:
         write(d + "/cups-files.conf", QString("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\n"
                                               "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
                                               "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                              "SystemGroup root\n")
+                                              "SystemGroup root\nFileDevice Yes\n")
                                           .arg(d));
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start("/usr/sbin/cupsd", {"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"});
@@ -154,6 +154,13 @@ public:
     // Empty on success, else lpadmin's complaint.
     QString addQueue(const QString& name, const QString& ppd = {}) const {
         const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", ppd.isEmpty() ? m_ppd : ppd});
+        return add.exitCode == 0 ? QString() : "lpadmin failed: " + add.out;
+    }
+
+    // A queue that prints into /dev/null: the job runs the PPD's filters, and
+    // the spool copy (PreserveJobFiles) is what PENKO sent. Empty on success.
+    QString addFileQueue(const QString& name, const QString& ppd) const {
+        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "file:///dev/null", "-P", ppd});
         return add.exitCode == 0 ? QString() : "lpadmin failed: " + add.out;
     }
 

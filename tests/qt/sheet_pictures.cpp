@@ -106,7 +106,9 @@ QImage addressTestSheet600(const QString& folder, QString* why) {
     platform.get("J1EDIT").setText(sj("ペンコ出版株式会社"));
     platform.get("J2EDIT").setText(sj("クイズ係"));
     const QString pdf = folder + "/sheet.pdf";
-    const PageDecoration guides = [](QPainter& p, const PrintTarget& target) { drawTestSheetGuides(p, target, true); };
+    const PageDecoration guides = [](QPainter& p, const PrintTarget& target, const QRectF& pageMm) {
+        drawTestSheetGuides(p, target, true, pageMm);
+    };
     form.printTestSheet(CardSide::Address, makeQtPdfSurface(pdf.toStdString(), "IPAGothic", guides));
     QProcess render;
     render.start("pdftoppm", {"-r", "600", "-png", "-singlefile", pdf, folder + "/sheet"});

@@ -148,8 +148,10 @@ TEST(PrinterOffset, IsKeptPerPrinterAndZeroKeepsNothing) {
 }
 
 // A test sheet drawn on a PDF page with the given margins, as the print
-// surface draws it for a printer with that offset.
-QString drawSheet(const std::filesystem::path& pdf, QMarginsF marginsMm, PointMm offset) {
+// surface draws it for a printer with that offset that prints inside
+// reachMm's margins (the page's, when none), with or without the edge scales.
+QString drawSheet(const std::filesystem::path& pdf, QMarginsF marginsMm, PointMm offset, QMarginsF reachMm = {},
+                  bool edges = false) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
@@ -158,20 +160,29 @@ QString drawSheet(const std::filesystem::path& pdf, QMarginsF marginsMm, PointMm
     printer.setResolution(1440);
     QPainter painter(&printer);
     painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
-    drawTestSheetGuides(painter, printAreaTarget(printableRectMm(printer.pageLayout()), offset), true);
+    const QRectF pagePt = printer.pageLayout().fullRectPoints();
+    const QRectF page(0, 0, pagePt.width() / kPt, pagePt.height() / kPt);
+    const QRectF reach = reachMm.isNull() ? QRectF() : page.marginsRemoved(reachMm);
+    drawTestSheetGuides(painter, printAreaTarget(printableRectMm(printer.pageLayout()), offset, reach), true, page,
+                        edges);
     painter.end();
     return QString::fromStdString(pdf.string());
 }
 
 struct Margins {
     const char* name;
-    QMarginsF mm; // left, top, right, bottom
+    QMarginsF mm;    // the page's, left, top, right, bottom
+    QMarginsF reach; // what the printer leaves unprinted, when it is not the page's
+    QMarginsF unprinted() const { return reach.isNull() ? mm : reach; }
 };
 const Margins kMargins[] = {
-    {"0 mm", {0, 0, 0, 0}},
-    {"3 mm", {3, 3, 3, 3}},
-    {"5 mm", {5, 5, 5, 5}},
-    {"4.2 / 6.35 mm", {4.2, 6.35, 4.2, 6.35}},
+    {"0 mm", {0, 0, 0, 0}, {}},
+    {"3 mm", {3, 3, 3, 3}, {}},
+    {"5 mm", {5, 5, 5, 5}, {}},
+    {"4.2 / 6.35 mm", {4.2, 6.35, 4.2, 6.35}, {}},
+    // A Gutenprint queue: its PPD claims the whole card, its driver prints
+    // "L: 10 T: 9 W: 263 H: 396" (points).
+    {"Canon iP4930 (Gutenprint)", {0, 0, 0, 0}, {10 / kPt, 9 / kPt, 10 / kPt, 15 / kPt}},
 };
 
 // Every mark lies inside the printable area, at least 1 mm in, seen on a
@@ -181,7 +192,8 @@ TEST(TestSheet, EveryMarkLiesInsideThePrintableAreaOnTheRender) {
     for (const Margins& m : kMargins) {
         for (const PointMm offset : {PointMm{0, 0}, PointMm{2, 1}, PointMm{-1.5, 0.5}}) {
             SCOPED_TRACE(testing::Message() << m.name << " offset " << offset.x << ", " << offset.y);
-            const QString pdf = drawSheet(folder / "sheet.pdf", m.mm, offset);
+            const QString pdf = drawSheet(folder / "sheet.pdf", m.mm, offset, m.reach);
+            const QMarginsF u = m.unprinted();
             const auto run = test::runTool(
                 "pdftoppm",
                 {"-r", "300", "-gray", "-png", "-singlefile", pdf, QString::fromStdString((folder / "sheet").string())},
@@ -207,14 +219,73 @@ TEST(TestSheet, EveryMarkLiesInsideThePrintableAreaOnTheRender) {
             ASSERT_GT(inked, 1000);
             // Half a line's width and a pixel of antialiasing may pass the mark's own line.
             const double slack = 0.1;
-            EXPECT_GE(left, m.mm.left() + kSheetInsetMm - slack);
-            EXPECT_GE(top, m.mm.top() + kSheetInsetMm - slack);
-            EXPECT_LE(right, kCardWidthMm - m.mm.right() - kSheetInsetMm + slack);
-            EXPECT_LE(bottom, kCardHeightMm - m.mm.bottom() - kSheetInsetMm + slack);
+            EXPECT_GE(left, u.left() + kSheetInsetMm - slack);
+            EXPECT_GE(top, u.top() + kSheetInsetMm - slack);
+            EXPECT_LE(right, kCardWidthMm - u.right() - kSheetInsetMm + slack);
+            EXPECT_LE(bottom, kCardHeightMm - u.bottom() - kSheetInsetMm + slack);
             // The rulers start right there, where the card begins to take ink:
             // the area is used, not avoided.
-            EXPECT_LT(left, std::max(m.mm.left() + offset.x, 0.0) - offset.x + kSheetInsetMm + 0.3);
-            EXPECT_LT(top, std::max(m.mm.top() + offset.y, 0.0) - offset.y + kSheetInsetMm + 0.3);
+            EXPECT_LT(left, std::max(u.left() + offset.x, 0.0) - offset.x + kSheetInsetMm + 0.3);
+            EXPECT_LT(top, std::max(u.top() + offset.y, 0.0) - offset.y + kSheetInsetMm + 0.3);
+        }
+    }
+}
+
+// The scales on the four edges start at the page's edges, without the
+// printer's offset, and tick every half millimetre for 8 mm, seen on a render:
+// what a printer prints of them, from its margin on, reads that margin.
+TEST(TestSheet, TheEdgeScalesStartAtThePagesEdgesAndTickEveryHalfMillimetre) {
+    test::TempFolder folder;
+    const Margins& gutenprint = kMargins[std::size(kMargins) - 1];
+    for (const PointMm offset : {PointMm{0, 0}, PointMm{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset.x << ", " << offset.y);
+        const QString pdf = drawSheet(folder / "sheet.pdf", gutenprint.mm, offset, gutenprint.reach, true);
+        const auto run = test::runTool(
+            "pdftoppm",
+            {"-r", "600", "-gray", "-png", "-singlefile", pdf, QString::fromStdString((folder / "sheet").string())},
+            QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const QImage image =
+            QImage(QString::fromStdString((folder / "sheet.png").string())).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        // The PDF's page is Qt's postcard in whole points (284 x 419), rendered at 600 dpi.
+        const double px = 600 / 25.4;
+        const RectMm page{0, 0, image.width() / px, image.height() / px};
+        for (const EdgeScale& e : kEdgeScales) {
+            SCOPED_TRACE(static_cast<int>(e.edge));
+            // Along a line 0.4 mm from the spine, on the ticks' side: each tick crosses it once.
+            const bool vertical = e.edge == Edge::Top || e.edge == Edge::Bottom;
+            std::vector<double> ticks; // depth from the edge, mm
+            bool inRun = false;
+            double runStart = 0;
+            for (double depth = -0.2; depth <= kEdgeScaleMm + 0.5; depth += 1 / px) {
+                const PointMm at = edgeScalePoint(e, depth, page);
+                const int x = static_cast<int>((vertical ? at.x + 0.4 : at.x) * px);
+                const int y = static_cast<int>((vertical ? at.y : at.y + 0.4) * px);
+                const bool dark = x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                                  image.pixelColor(x, y).lightness() < 160;
+                if (dark && !inRun)
+                    runStart = depth;
+                if (!dark && inRun)
+                    ticks.push_back((runStart + depth) / 2);
+                inRun = dark;
+            }
+            ASSERT_EQ(ticks.size(), static_cast<size_t>(kEdgeScaleMm / kEdgeTickMm) + 1) << [&] {
+                std::string t;
+                for (double d : ticks)
+                    t += std::to_string(d) + " ";
+                return t;
+            }();
+            for (size_t i = 0; i < ticks.size(); ++i)
+                EXPECT_NEAR(ticks[i], std::max(0.03, i * kEdgeTickMm), 0.1) << "tick " << i;
+        }
+        // The numbers 0 to 8 beside each scale's whole ticks, on the page.
+        const TestSheet sheet = testSheetMarks({3.5, 3.2, 93, 139.5}, true, page);
+        ASSERT_EQ(sheet.edgeTexts.size(), 4u * 9);
+        for (const SheetText& t : sheet.edgeTexts) {
+            const RectMm b = t.box();
+            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right() <= page.right() && b.bottom() <= page.bottom())
+                << t.text;
         }
     }
 }

@@ -102,7 +102,9 @@ TEST_F(CardFitWindow, ApplyWritesTheProposalAndTheProfileIsReadAgain) {
     onModal<CardFitDialog>([&](CardFitDialog* d) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("位置の自動調整"));
         ASSERT_EQ(d->table()->rowCount(), 10);
-        EXPECT_EQ(d->table()->item(0, 0)->text(), QStringLiteral("FONT_TOP"));
+        EXPECT_EQ(d->table()->item(0, 0)->text(),
+                  QString::fromUtf8("表：郵便番号より上の余白の文字の大きさ（ポイント）"));
+        EXPECT_EQ(d->table()->item(0, 1)->text(), QStringLiteral("FONT_TOP"));
         EXPECT_EQ(d->table()->item(3, 2)->text(), QStringLiteral("20")); // ZIP_INDENT as p.CFG holds it
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(d->table()->item(row, 3)->text().toInt(),
@@ -197,7 +199,8 @@ TEST_F(CardFitWindow, FailedApplyIsReportedReadablyAndKeepsTheDialog) {
     });
     open();
     EXPECT_TRUE(stillOpen);
-    const QString place = QString::fromUtf8("場所: FIT: ") + QString::fromStdString((folder / "p.CFG").string());
+    const QString place = QString::fromUtf8("場所: 位置の自動調整（") +
+                          QString::fromStdString((folder / "p.CFG").string()) + QString::fromUtf8("）");
     EXPECT_TRUE(report.contains(place)) << report.toStdString();
 }
 

@@ -104,6 +104,16 @@ TEST(CommandLineProgram, AnUnknownOptionPrintsTheUsageToStderrAndExits2) {
     }
 }
 
+// Without any display PENKO says so in Japanese and ends with 1, instead of
+// Qt's abort.
+TEST(CommandLineProgram, WithoutADisplayItSaysSoAndEndsWithOne) {
+    const ProgramRun run = runWithoutDisplay({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, noDisplayText());
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8("デスクトップ"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
 // Qt's own options still reach QApplication: with no display, only
 // -platform offscreen lets the window start (and the start event end it).
 TEST(CommandLineProgram, QtsOwnOptionsReachTheApplication) {

@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -334,6 +338,39 @@ TEST_F(Desk, ALargeHistoryIsReadOnAThreadWhileTheWindowStaysResponsive) {
     h->close();
 }
 
+TEST_F(Desk, AHistoryTheThreadCannotReadIsReportedNotShownEmpty) {
+    // Sparse and over the reading's limit: refused on the thread by its size.
+    std::ofstream(folder / "RIREKI").close();
+    std::filesystem::resize_file(folder / "RIREKI", kMaxHistoryBytes + 1);
+    QString said;
+    test::onModal<QMessageBox>([&](QMessageBox* b) {
+        said = b->text();
+        b->accept();
+    });
+    windowAction(platform.window(), WindowAction::History)->trigger();
+    HistoryWindow* h = findHistoryWindow(platform.window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_TRUE(said.contains(QString::number(kMaxHistoryBytes))) << said.toStdString();
+    EXPECT_TRUE(said.contains("RIREKI")) << said.toStdString();
+    EXPECT_EQ(h->model().rowCount(), 0);
+    h->close();
+}
+
+TEST_F(Desk, RecordsEndedByLfOrALoneCrAreEachShown) {
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        folder.write("RIREKI",
+                     "26/04/01,A," + std::string("p,x") + end + "26/04/02,B,q,y" + end + "26/04/03,C,r,z" + end);
+        windowAction(platform.window(), WindowAction::History)->trigger();
+        HistoryWindow* h = findHistoryWindow(platform.window());
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->model().rowCount(), 3) << "line end " << int(end[0]);
+        EXPECT_EQ(h->findChild<QLabel*>("historyStatus")->text(), u("3 件中 3 件"));
+        EXPECT_EQ(h->model().index(0, HistoryModel::Organiser).data().toString(), "C");
+        h->close();
+    }
+}
+
 // The window's platform reads the real date, so the notices are dated from today.
 TEST_F(Desk, APassedDeadlineAsksOnTheRealWindowAndNoPrintsNothing) {
     const QDate today = QDate::currentDate();
@@ -401,10 +438,26 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
     auto* manual = w.findChild<QDialog*>("manualWindow");
     ASSERT_NE(manual, nullptr);
     EXPECT_EQ(manual->windowTitle(), u("使い方"));
-    EXPECT_TRUE(manual->findChild<QTextBrowser*>("manualText")->toPlainText().contains(u("懸賞応募葉書自動印刷")));
+    auto* text = manual->findChild<QTextBrowser*>("manualText");
+    EXPECT_TRUE(text->toPlainText().contains(u("PENKO でできること"))) << "the Japanese guide";
+    // Opened at its top, every time, with its pictures found beside it.
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+        EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(text->textCursor().position(), 0);
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        manual->close();
+        showManual(&w);
+    }
+    for (const char* picture : {"docs/window.png", "docs/test_sheet.png"}) {
+        const QVariant image = text->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+        EXPECT_FALSE(image.isNull()) << picture;
+        EXPECT_GT(image.value<QImage>().width() + image.value<QPixmap>().width(), 100) << picture;
+    }
     manual->close();
     EXPECT_TRUE(aboutText(form).contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(aboutText(form).contains(u("郵便番号辞書")));
+    EXPECT_TRUE(aboutText(form).contains(u("ライセンス: GPL-3.0-or-later")));
 }
 
 // Both sides of three entries through a private spooler: one job "PENKO"

@@ -76,10 +76,27 @@ TEST_F(Dialog, ErrorReportNamesNumberTextAndPlace) {
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_TRUE(box->text().contains("53"));
         EXPECT_TRUE(box->text().contains(QString::fromUtf8("ファイルが見つかりません。")));
-        EXPECT_TRUE(box->text().contains(QString::fromUtf8("MAINFORM_START: p.CFG")));
+        EXPECT_TRUE(box->text().endsWith(QString::fromUtf8("\n場所: 起動時（p.CFG）"))) << box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.reportError(Error(ErrFileNotFound, sj("ファイルが見つかりません。"), "MAINFORM_START: p.CFG"));
+}
+
+// The place as the user knows it: the button, the menu item or the label.
+TEST(ErrorPlace, NamesWhatTheUserDid) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"MAINFORM_START", "起動時"},
+        {"BUTTON8_ON: FONT_ZIP", "表印字（FONT_ZIP）"},
+        {"BUTTON9_ON", "裏印字"},
+        {"TEST_SHEET", "試し印刷"},
+        {"BUTTON15_ON", "次ﾃﾞｰﾀ"},
+        {"TEXT1_CLICK", "「郵便番号」のクリック"},
+        {"BATCH_MESSAGE: x", "まとめて印刷（裏面）（x）"},
+        {"SOMETHING_NEW", "SOMETHING_NEW"},
+        {"", ""},
+    };
+    for (const auto& [where, words] : rows)
+        EXPECT_EQ(placeInUserWords(where), QString::fromUtf8(words)) << where;
 }
 
 using enum test::InputFinish;

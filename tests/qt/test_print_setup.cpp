@@ -208,7 +208,7 @@ TEST(PrintSetup, PdfMarginsChosenUnderPropertiesAreKeptAndPreviewed) {
                 watch->stop();
                 auto* units = modal->findChild<QComboBox*>("unitCombo");
                 ASSERT_NE(units, nullptr);
-                units->setCurrentIndex(units->findData(QVariant::fromValue(int(QPageLayout::Millimeter))));
+                units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
                 for (const char* name : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"}) {
                     auto* box = modal->findChild<QDoubleSpinBox*>(name);
                     ASSERT_NE(box, nullptr) << name;

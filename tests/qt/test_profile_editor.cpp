@@ -342,5 +342,20 @@ TEST_F(WindowMenu, SavingFromTheMenuWritesTheFileAndReadsItAgain) {
     EXPECT_TRUE(std::filesystem::exists(folder / "p.CFG.bak"));
 }
 
+// Each adjustment is named by what it means; its p.CFG name follows, smaller.
+TEST(ProfileEditorLabels, LeadWithTheMeaning) {
+    ProfileEditor e(nullptr, sampleValues());
+    for (ProfileField f : {ProfileField::FONT_TOP, ProfileField::ZIP_INDENT}) {
+        const char* name = PROFILE_REC_T::field(f).name;
+        auto* label = e.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        const QString meaning = QString::fromUtf8(PROFILE_REC_T::field(f).meaning);
+        EXPECT_TRUE(label->text().startsWith(meaning.left(meaning.lastIndexOf(QChar(0xFF08))).toHtmlEscaped()))
+            << label->text().toStdString();
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("<small>%1</small>").arg(name)))
+            << label->text().toStdString();
+    }
+}
+
 } // namespace
 } // namespace penko

@@ -117,7 +117,7 @@ void expectMissingProfileReport(QMessageBox* box) {
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_TRUE(box->text().contains("53")) << box->text().toStdString();
     EXPECT_TRUE(box->text().contains(QString::fromUtf8("ファイルが見つかりません")));
-    EXPECT_TRUE(box->text().contains("MAINFORM_START")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(QString::fromUtf8("\n場所: 起動時（"))) << box->text().toStdString();
     EXPECT_TRUE(box->text().contains("p.CFG"));
 }
 

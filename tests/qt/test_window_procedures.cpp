@@ -474,7 +474,7 @@ TEST_F(Procedures, AnErrorInALaterEventIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(report.icon, QMessageBox::Critical);
     EXPECT_TRUE(report.text.contains("53")) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains(u("ファイルが見つかりません"))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains("BUTTON1_ON")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(u("場所: ﾌｧｲﾙ（データファイルを開く）"))) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains("p.CFG")) << report.text.toStdString();
 
     EXPECT_FALSE(platform.exitCode());

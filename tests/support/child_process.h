@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace penko::test {
 
@@ -50,6 +51,40 @@ inline std::string inChild(const std::function<std::string()>& body, unsigned al
     if (WEXITSTATUS(status) != 0 && said.empty())
         return "child exit code " + std::to_string(WEXITSTATUS(status));
     return said;
+}
+
+// Runs body(i) in n processes at once, started together; "" when all ended well.
+inline std::string inProcesses(int n, const std::function<std::string(int)>& body) {
+    int go[2];
+    if (::pipe(go) != 0)
+        return "pipe";
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1); // all start when the pipe closes
+            std::string complaint;
+            try {
+                complaint = body(i);
+            } catch (const std::exception& e) {
+                complaint = e.what();
+            }
+            ::_exit(complaint.empty() ? 0 : 1);
+        }
+        pids.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    std::string failed;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed += "a process failed; ";
+    }
+    return failed;
 }
 
 // As root, become "nobody", for whom a mode is a mode. Empty on success.
