@@ -207,6 +207,81 @@ Match coarseThenFine(const cv::Mat& observed, const cv::Mat& expected, cv::Rect 
 
 namespace {
 
+// Where one edge scale's ink begins, in mm in from the card's edge: the
+// spine is looked for across its expected place, then followed inward from
+// the edge to where it turns dark. -1 when no spine stands out.
+double edgeInkStart(const cv::Mat& rgb, const cv::Mat& cardToPicture, const EdgeSpine& spine, cv::Point2d shiftMm) {
+    const bool down = spine.edge == Edge::Top || spine.edge == Edge::Bottom;
+    const double across = spine.alongMm + (down ? shiftMm.x : shiftMm.y);
+    constexpr double halfWidth = 3.0;
+    const double depth = spine.lengthMm + 3.0;
+    // The patch, upright: columns across the spine, rows inward from the edge.
+    const int cols = int(2 * halfWidth * kPxPerMm), rows = int(depth * kPxPerMm);
+    auto cardPoint = [&](double a, double d) -> cv::Point2d {
+        switch (spine.edge) {
+        case Edge::Top:
+            return {a, d};
+        case Edge::Bottom:
+            return {a, kCardH - d};
+        case Edge::Left:
+            return {d, a};
+        case Edge::Right:
+            return {kCardW - d, a};
+        }
+        return {};
+    };
+    const double a0 = across - halfWidth;
+    std::vector<cv::Point2f> from, to;
+    for (const auto& [u, v] : {std::pair{0, 0}, {cols, 0}, {cols, rows}, {0, rows}}) {
+        from.emplace_back(float(u), float(v));
+        const cv::Point2d c = cardPoint(a0 + u / kPxPerMm, v / kPxPerMm);
+        to.emplace_back(float(c.x * kPxPerMm), float(c.y * kPxPerMm));
+    }
+    const cv::Mat patchToCard = cv::getPerspectiveTransform(from, to);
+    const cv::Mat scale = (cv::Mat_<double>(3, 3) << 1 / kPxPerMm, 0, 0, 0, 1 / kPxPerMm, 0, 0, 0, 1);
+    cv::Mat patch;
+    // The map from the patch to the picture, so it is the inverse one.
+    cv::warpPerspective(rgb, patch, cardToPicture * scale * patchToCard, cv::Size(cols, rows),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::Mat red;
+    cv::extractChannel(patch, red, 0);
+    red.convertTo(red, CV_32F);
+    cv::Mat sorted = red.reshape(1, 1).clone();
+    cv::sort(sorted, sorted, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING);
+    const float paper = std::max(1.0f, sorted.at<float>(0, int(sorted.cols * 0.9)));
+    cv::Mat ink = (paper - red) / paper;
+    cv::max(ink, 0.0, ink);
+    // The spine: the column darkest along the depth it surely has.
+    cv::Mat column;
+    cv::reduce(ink(cv::Range(int(2 * kPxPerMm), int(spine.lengthMm * kPxPerMm)), cv::Range::all()), column, 0,
+               cv::REDUCE_AVG);
+    cv::Point best;
+    double bestValue = 0;
+    cv::minMaxLoc(column, nullptr, &bestValue, nullptr, &best);
+    if (bestValue < 0.08)
+        return -1;
+    const int c0 = std::max(0, best.x - 2), c1 = std::min(cols, best.x + 3);
+    cv::Mat profile;
+    cv::reduce(ink(cv::Range::all(), cv::Range(c0, c1)), profile, 1, cv::REDUCE_AVG);
+    // Its ink level where every printer prints it, the last 2 mm before its end.
+    std::vector<float> deep;
+    for (int r = int((spine.lengthMm - 2.5) * kPxPerMm); r < int((spine.lengthMm - 0.5) * kPxPerMm); ++r)
+        deep.push_back(profile.at<float>(r));
+    std::nth_element(deep.begin(), deep.begin() + deep.size() / 2, deep.end());
+    const float level = deep[deep.size() / 2];
+    if (level < 0.08)
+        return -1;
+    const int hold = int(0.4 * kPxPerMm);
+    for (int r = 0; r + hold < rows; ++r) {
+        bool dark = true;
+        for (int k = 0; k < hold && dark; ++k)
+            dark = profile.at<float>(r + k) >= level / 2;
+        if (dark)
+            return r / kPxPerMm;
+    }
+    return -1;
+}
+
 Reading readSheet(const Picture& picture, const SheetMarks& marks) {
     Reading r;
     if (!picture.rgb || picture.width < 64 || picture.height < 64 || picture.stride < std::size_t(picture.width) * 3) {
@@ -353,6 +428,14 @@ Reading readSheet(const Picture& picture, const SheetMarks& marks) {
     const Match rr = bestShift(o, e, areaOf(middle, mRight), markMatch.shiftPx, int(0.3 * kPxPerMm));
     if (l.score > 0.25 && rr.score > 0.25)
         r.stretchX = (rr.shiftPx.x - l.shiftPx.x) / kPxPerMm / ((mRight - mLeft) / 2);
+
+    // The edge scales stand off the marks by the offset the sheet was printed with.
+    cv::Mat cardToPicture(3, 3, CV_64F);
+    for (int i = 0; i < 9; ++i)
+        cardToPicture.at<double>(i / 3, i % 3) = r.cardToPicture[i];
+    const cv::Point2d edgeShift(r.printShiftMm.x + marks.printedOffsetMm.x, r.printShiftMm.y + marks.printedOffsetMm.y);
+    for (const EdgeSpine& spine : marks.edgeSpines)
+        r.edgeInkMm.push_back(edgeInkStart(rgb, cardToPicture, spine, edgeShift));
     return r;
 }
 

@@ -21,10 +21,23 @@ struct Stroke {
     Point from, to;
     double widthMm = 0.1;
 };
+// One of the scales on the page's edges: its spine runs from the edge
+// inward lengthMm, at alongMm on its edge (X for the top and the bottom edge,
+// Y for the sides). They are printed without the printer's offset, and a
+// printer prints them from where it starts to print.
+enum class Edge { Top, Bottom, Left, Right };
+struct EdgeSpine {
+    Edge edge;
+    double alongMm = 0, lengthMm = 8;
+};
 struct SheetMarks {
     std::vector<Stroke> strokes;
     // Where the card's own red boxes stand on a card that keeps its size.
     std::vector<Box> cardBoxes;
+    std::vector<EdgeSpine> edgeSpines;
+    // The offset the sheet was printed with, where known: the edge scales
+    // stand that much further off the marks than PENKO drew them.
+    Point printedOffsetMm;
 };
 
 // The picture's pixels: rows of width x 3 bytes (red, green, blue), stride
@@ -46,6 +59,9 @@ struct Reading {
     // How much longer across the printer made the sheet than PENKO drew it
     // (0.004 is 0.4 % longer); 0 when it could not be told.
     double stretchX = 0;
+    // For each edge spine (in the order given), how far in from the card's
+    // edge its ink begins, in mm of the card; -1 where it was not found.
+    std::vector<double> edgeInkMm;
     // How well the boxes and the marks matched what was looked for (-1 to 1).
     double boxMatch = 0, markMatch = 0;
     // The card's corners in the picture: top-left, top-right, bottom-right,

@@ -108,8 +108,16 @@ QImage loadSheetPicture(const QString& path) {
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-photo::SheetMarks addressSheetMarks() {
+photo::SheetMarks addressSheetMarks(PointMm printedOffset) {
     photo::SheetMarks marks;
+    marks.printedOffsetMm = {printedOffset.x, printedOffset.y};
+    for (const EdgeScale& e : kEdgeScales) {
+        const photo::Edge edge = e.edge == Edge::Top      ? photo::Edge::Top
+                                 : e.edge == Edge::Bottom ? photo::Edge::Bottom
+                                 : e.edge == Edge::Left   ? photo::Edge::Left
+                                                          : photo::Edge::Right;
+        marks.edgeSpines.push_back({edge, e.alongMm, kEdgeScaleMm});
+    }
     // The marks near the boxes do not depend on the printer's reach.
     const TestSheet sheet = testSheetMarks({0, 0, kCardWidthMm, kCardHeightMm}, true);
     // The sheet's own dashed boxes are left out: on a card they lie over its
@@ -122,14 +130,14 @@ photo::SheetMarks addressSheetMarks() {
     return marks;
 }
 
-photo::Reading measureSheetPicture(const QImage& picture) {
+photo::Reading measureSheetPicture(const QImage& picture, PointMm printedOffset) {
     const ReadFunction read = photoModule();
     if (!read)
         refuse(ErrFileNotFound, QStringLiteral("写真を読む部品 libpenko_photo.so が見つかりません。"
                                                "PENKO を入れ直してください。"));
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const photo::Picture p{rgb.width(), rgb.height(), rgb.constBits(), size_t(rgb.bytesPerLine())};
-    const photo::SheetMarks marks = addressSheetMarks();
+    const photo::SheetMarks marks = addressSheetMarks(printedOffset);
     photo::Reading reading;
     if (read(&p, &marks, &reading) != 0)
         refuse(ErrOutOfMemory, QStringLiteral("写真を測れませんでした。小さめの写真で試してください。"));
@@ -148,6 +156,36 @@ QString mmPair(PointMm v) {
 }
 
 } // namespace
+
+std::optional<MarginsMm> sheetMargins(const photo::Reading& reading, PointMm printedOffset) {
+    if (reading.failure != photo::Failure::None || reading.edgeInkMm.size() != kEdgeScales.size())
+        return std::nullopt;
+    // The page stands this far right of and below the card; a scale begins
+    // on the card where the printer begins to print on the page, moved so.
+    const double right = reading.printShiftMm.x + printedOffset.x, down = reading.printShiftMm.y + printedOffset.y;
+    MarginsMm m;
+    for (size_t i = 0; i < kEdgeScales.size(); ++i) {
+        const double ink = reading.edgeInkMm[i];
+        if (ink < 0)
+            return std::nullopt;
+        auto margin = [](double v) { return std::clamp(std::round(v * 10) / 10, 0.0, kMaxMarginMm); };
+        switch (kEdgeScales[i].edge) {
+        case Edge::Top:
+            m.top = margin(ink - down);
+            break;
+        case Edge::Bottom:
+            m.bottom = margin(ink + down);
+            break;
+        case Edge::Left:
+            m.left = margin(ink - right);
+            break;
+        case Edge::Right:
+            m.right = margin(ink + right);
+            break;
+        }
+    }
+    return m;
+}
 
 QString sheetReadingText(photo::Point offsetMm, const QString& printer) {
     return mmPair({offsetMm.x, offsetMm.y}) + QStringLiteral(" ずれています（プリンター: %1）").arg(printer);
@@ -277,13 +315,21 @@ SheetPhotoDialog::SheetPhotoDialog(const QImage& picture, const photo::Reading& 
     m_sum->setObjectName(QStringLiteral("sheetSum"));
     m_sum->setWordWrap(true);
     layout->addWidget(m_sum);
+    m_margins = new QLabel(this);
+    m_margins->setObjectName(QStringLiteral("sheetMargins"));
+    m_margins->setWordWrap(true);
+    layout->addWidget(m_margins);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setDefault(true);
     m_ok->setEnabled(reading.failure == photo::Failure::None);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        Settings().setOffset(chosenPrinter(*m_choice), newOffset());
+        const PrinterId printer = chosenPrinter(*m_choice);
+        Settings settings;
+        settings.setOffset(printer, newOffset());
+        if (const auto margins = sheetMargins(m_reading, sheetPrintedWith(printer)))
+            settings.setMargins(printer, margins);
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -301,6 +347,7 @@ void SheetPhotoDialog::showPrinter() {
     if (m_reading.failure != photo::Failure::None) {
         m_result->setText(sheetFailureText(m_reading.failure));
         m_sum->clear();
+        m_margins->clear();
         return;
     }
     QString text = sheetReadingText(m_reading.offsetMm, printerCaption(printer));
@@ -312,6 +359,17 @@ void SheetPhotoDialog::showPrinter() {
     m_result->setText(text);
     m_sum->setText(QStringLiteral("試し印刷のときのずれ %1 に足して、%2 を保存します。")
                        .arg(mmPair(sheetPrintedWith(printer)), mmPair(newOffset())));
+    if (const auto m = sheetMargins(m_reading, sheetPrintedWith(printer)))
+        m_margins->setText(
+            QStringLiteral("縁の目盛りで読んだ余白（印刷されない幅）: 上 %1 mm、下 %2 mm、左 %3 mm、右 %4 mm。"
+                           "ずれと一緒に保存します。")
+                .arg(m->top, 0, 'f', 1)
+                .arg(m->bottom, 0, 'f', 1)
+                .arg(m->left, 0, 'f', 1)
+                .arg(m->right, 0, 'f', 1));
+    else
+        m_margins->setText(
+            QStringLiteral("縁の目盛りが４辺とも写っていないため、余白は読めませんでした（今の余白のままです）。"));
 }
 
 bool readSheetPhoto(QWidget* owner) {
@@ -329,13 +387,14 @@ bool readSheetPhoto(QWidget* owner) {
     QImage picture;
     photo::Reading reading;
     const QString path = dialog.selectedFiles().first();
-    runOffThread(owner, QStringLiteral("写真を測っています…"), [&] {
-        picture = loadSheetPicture(path);
-        reading = measureSheetPicture(picture);
-    });
     const Settings settings;
     const PrinterId printer =
         settings.lastSheetPrinter().value_or(settings.lastPrinter().value_or(PrinterId{true, {}}));
+    const PointMm printedWith = sheetPrintedWith(printer);
+    runOffThread(owner, QStringLiteral("写真を測っています…"), [&] {
+        picture = loadSheetPicture(path);
+        reading = measureSheetPicture(picture, printedWith);
+    });
     SheetPhotoDialog window(picture, reading, printer, owner);
     return window.exec() == QDialog::Accepted;
 }

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 #include "photo/sheet_photo.h"
+#include "printer/driver_area.h"
 #include "qt/qt_settings.h"
 
 class QComboBox;
@@ -20,12 +22,17 @@ namespace penko {
 // cannot be used: not a JPEG or PNG, an iPhone's HEIC, too large, cut short.
 QImage loadSheetPicture(const QString& path);
 
-// The black marks of the address side's test sheet, and the card's boxes.
-photo::SheetMarks addressSheetMarks();
+// The black marks of the address side's test sheet, the card's boxes, and
+// the edge scales of a sheet printed with printedOffset.
+photo::SheetMarks addressSheetMarks(PointMm printedOffset = {});
 
 // The picture measured by the photo module, loaded on first use. Throws
 // Error when the module is missing or could not measure the picture.
-photo::Reading measureSheetPicture(const QImage& picture);
+photo::Reading measureSheetPicture(const QImage& picture, PointMm printedOffset = {});
+
+// The printer's margins the edge scales show, for a sheet printed with
+// printedOffset; none unless all four edges were read.
+std::optional<MarginsMm> sheetMargins(const photo::Reading& reading, PointMm printedOffset);
 
 // "右へ 1.5 mm、下へ 1.0 mm ずれています（プリンター: …）"
 QString sheetReadingText(photo::Point offsetMm, const QString& printer);
@@ -52,6 +59,7 @@ private:
     photo::Reading m_reading;
     QLabel* m_result = nullptr;
     QLabel* m_sum = nullptr;
+    QLabel* m_margins = nullptr;
     QComboBox* m_choice = nullptr;
     QPushButton* m_ok = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QProcess>
 #include <QTransform>
@@ -128,8 +129,21 @@ QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
     if (spec.marks) {
         // Ink darkens the paper: the sheet multiplies onto the card.
         QPainter p(&card);
+        // What the printer does not reach stays paper.
+        QImage page = sheet600;
+        {
+            QPainter clip(&page);
+            const QRectF reach(spec.marginLeft * kDpi600, spec.marginTop * kDpi600,
+                               (kCardWidthMm - spec.marginLeft - spec.marginRight) * kDpi600,
+                               (kCardHeightMm - spec.marginTop - spec.marginBottom) * kDpi600);
+            QPainterPath outside;
+            outside.addRect(QRectF(page.rect()));
+            QPainterPath inside;
+            inside.addRect(reach);
+            clip.fillPath(outside.subtracted(inside), Qt::white);
+        }
         p.setCompositionMode(QPainter::CompositionMode_Multiply);
-        p.drawImage(QPointF(spec.printOffset.x * kDpi600, spec.printOffset.y * kDpi600), sheet600);
+        p.drawImage(QPointF(spec.printOffset.x * kDpi600, spec.printOffset.y * kDpi600), page);
     }
 
     // The scene: a 300 dpi scan with the lid open, or a 4000 x 3000 photo on a table.

@@ -23,6 +23,8 @@ struct SheetPictureSpec {
     double noise = 0; // levels of noise, standard deviation
     int jpegQuality = 90;
     unsigned seed = 1;
+    // Where the printer does not print, from the page's edges.
+    double marginTop = 0, marginBottom = 0, marginLeft = 0, marginRight = 0;
     bool card = true;     // false: the table alone
     bool marks = true;    // false: a card with nothing printed on it
     bool redBoxes = true; // false: plain paper

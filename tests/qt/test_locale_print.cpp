@@ -103,7 +103,8 @@ TEST(LocalePrint, EachPrintOfTheProgramReachesTheSpoolerUnderEveryLocale) {
         } steps[] = {
             {"表印字", {"mousemove", "--window", window, "548", y8, "click", "1"}, address, nullptr},
             {"test sheet",
-             {"mousemove", "--window", window, "548", y8, "click", "3", "sleep", "0.5", "key", "Down", "Down", "Return"},
+             {"mousemove", "--window", window, "548", y8, "click", "3", "sleep", "0.5", "key", "Down", "Down",
+              "Return"},
              address,
              "位置合わせ用"},
             {"裏印字", {"mousemove", "--window", window, "548", y9, "click", "1"}, message, nullptr},

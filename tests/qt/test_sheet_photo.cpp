@@ -268,3 +268,43 @@ TEST_F(SheetPhoto, TheItemShowsTheReadingAndOkAddsItToTheSheetsOffset) {
         }
     }
 }
+
+// The edge scales give the printer's margins: the first ink of each, less
+// how far the page stood off the card.
+TEST_F(SheetPhoto, TheEdgeScalesGiveThePrintersMargins) {
+    const struct {
+        bool photo;
+        double printX, printY, top, bottom, left, right, tolerance;
+    } rows[] = {
+        {false, 0.0, 0.0, 3.2, 5.3, 3.5, 3.5, 0.25},  // a Gutenprint inkjet's hagaki
+        {false, 1.0, -0.5, 4.0, 4.5, 2.0, 5.0, 0.25}, //
+        {true, -1.5, 1.2, 3.0, 5.0, 4.0, 3.0, 0.5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.photo ? "photo" : "scan") << " print " << row.printX << ","
+                                        << row.printY);
+        test::SheetPictureSpec spec;
+        spec.photo = row.photo;
+        spec.printOffset = {row.printX, row.printY};
+        spec.marginTop = row.top;
+        spec.marginBottom = row.bottom;
+        spec.marginLeft = row.left;
+        spec.marginRight = row.right;
+        if (row.photo) {
+            spec.rotationDeg = 9;
+            spec.slant = 0.08;
+            spec.blurMm = 0.2;
+            spec.light = 0.25;
+            spec.noise = 5;
+            spec.jpegQuality = 85;
+        }
+        const photo::Reading r = measure(test::sheetPicture(*s_sheet, spec));
+        ASSERT_EQ(r.failure, photo::Failure::None);
+        const auto m = sheetMargins(r, {0, 0});
+        ASSERT_TRUE(m.has_value());
+        EXPECT_NEAR(m->top, row.top, row.tolerance);
+        EXPECT_NEAR(m->bottom, row.bottom, row.tolerance);
+        EXPECT_NEAR(m->left, row.left, row.tolerance);
+        EXPECT_NEAR(m->right, row.right, row.tolerance);
+    }
+}
