@@ -19,6 +19,17 @@ namespace penko {
 
 class PRINT_SURFACE;
 
+// A job handed to the spooler, which may still end without printing (a
+// filter that fails, a transfer cut off) although the spooler took it.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // Follows the job for a moment: returns once it printed, or while it is
+    // still pending, held or printing when the moment is over; throws the
+    // printer error when it ended without printing. Safe on any thread.
+    virtual void follow() = 0;
+};
+
 // One control of the form: an edit or a label. Texts are Shift-JIS bytes.
 class Control {
 public:
@@ -126,6 +137,18 @@ public:
     // The printer the next print is proposed on, as far as the platform
     // knows it; nothing when it cannot tell (then no line is judged).
     virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
+    // Runs then once job is known not to have failed, after what earlier
+    // calls ran, so the records of the presses keep their order; with no job
+    // and nothing before it, at once. A job that fails runs nothing: its
+    // error is reported, naming card. Here the job is followed at once and
+    // its error propagates.
+    virtual void afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) {
+        (void)card;
+        if (job)
+            job->follow();
+        if (then)
+            then();
+    }
     // Ends the program with this exit code once the running event returns.
     virtual void quit(int exitCode) = 0;
     // One step of a wait that polls (a lock another program holds): the

@@ -74,26 +74,13 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
             Answer::Yes)
             return BatchOutcome::Cancelled;
     const Date today = platform.today();
-    std::vector<std::string> records;
-    const bool printed = runPrintAction(platform, std::move(surface), [&]() -> std::optional<std::vector<PrintSide>> {
-        std::vector<PrintSide> sides;
-        sides.reserve(cards.size());
-        const int total = static_cast<int>(cards.size());
-        for (int i = 0; i < total; ++i) {
-            const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
-            sides.push_back(sideLines(side, form, profile));
-            if (side == CardSide::Message)
-                records.push_back(historyRecord(today, form));
-            if (progress && !progress(i + 1, total)) {
-                return std::nullopt; // the surface is dropped unprinted
-            }
-        }
-        return sides;
-    });
-    if (!printed)
-        return BatchOutcome::Cancelled;
-    if (!records.empty()) {
-        const std::filesystem::path rireki = historyFile(folder);
+    // Filled while the cards are composed, written once the job is known to
+    // print, after the records of earlier prints.
+    auto records = std::make_shared<std::vector<std::string>>();
+    const std::filesystem::path rireki = historyFile(folder);
+    const auto write = [&platform, records, rireki] {
+        if (records->empty())
+            return;
         std::unordered_set<std::string> already;
         const HistoryFile history = HistoryFile::load(rireki);
         for (size_t i = 0; i < history.size(); ++i)
@@ -101,14 +88,35 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
                 already.insert(historyRecord(std::string(history.date(i)), std::string(history.organiser(i)),
                                              std::string(history.prize(i)), history.answer(i)));
         std::string append;
-        for (const std::string& record : records)
+        for (const std::string& record : *records)
             if (already.insert(record).second)
                 append += record;
         platform.setPointer(Pointer::Hourglass);
         if (!append.empty())
             appendRecord(rireki, append);
         platform.setPointer(Pointer::Arrow);
-    }
+    };
+    const std::string card = sj("まとめて印刷（") + std::to_string(cards.size()) + sj(" 枚）");
+    const bool printed = runPrintAction(
+        platform, std::move(surface),
+        [&]() -> std::optional<std::vector<PrintSide>> {
+            std::vector<PrintSide> sides;
+            sides.reserve(cards.size());
+            const int total = static_cast<int>(cards.size());
+            for (int i = 0; i < total; ++i) {
+                const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
+                sides.push_back(sideLines(side, form, profile));
+                if (side == CardSide::Message)
+                    records->push_back(historyRecord(today, form));
+                if (progress && !progress(i + 1, total)) {
+                    return std::nullopt; // the surface is dropped unprinted
+                }
+            }
+            return sides;
+        },
+        card, write);
+    if (!printed)
+        return BatchOutcome::Cancelled;
     return BatchOutcome::Printed;
 }
 

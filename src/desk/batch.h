@@ -53,10 +53,10 @@ enum class BatchOutcome { Printed, Refused, Cancelled };
 // "まとめて印刷" when a card has a reason its side's button would ask (No
 // prints nothing), the print dialog once, the cards composed and printed as
 // one job, the notice, then the records (message side only) appended to
-// RIREKI in folder, in order, once the job was handed over; a record already
-// in RIREKI (a card printed again the same day) is not appended a second
-// time. A cancelled dialog or progress prints nothing and writes nothing; a
-// failed job throws Error before any record is written.
+// RIREKI in folder, in order, once the job is known to print (the
+// platform's afterPrint); a record already in RIREKI (a card printed again
+// the same day) is not appended a second time. A cancelled dialog or
+// progress prints nothing and writes nothing; a failed job writes no record.
 BatchOutcome runBatch(Platform& platform, const CardContext& context, const std::filesystem::path& folder,
                       CardSide side, const std::vector<BatchCard>& cards, std::unique_ptr<PRINT_SURFACE> surface,
                       const BatchProgress& progress = {});

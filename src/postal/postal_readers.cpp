@@ -275,6 +275,24 @@ void readKenAll(std::string_view utf8, const std::string& file, const AreaSink& 
         if (t == "以下に掲載がない場合" || endsWith(t, "の次に番地がくる場合") || t == "一円" ||
             (endsWith(t, "一円") && t.substr(0, t.size() - 6) == city))
             t = {};
+        // A building's floor ("丸の内ＪＰタワー（１５階）") is part of its town,
+        // as the SKK file writes it: each floor has a code of its own.
+        std::string withFloor;
+        if (t.size() < town.size() && endsWith(town, "階）")) {
+            const std::string_view floor =
+                std::string_view(town).substr(t.size() + 3, town.size() - t.size() - 6); // inside the brackets
+            std::string_view digits = floor.substr(0, floor.size() - 3);
+            if (digits.substr(0, 6) == "地下")
+                digits.remove_prefix(6);
+            bool numbered = !digits.empty() && digits.size() % 3 == 0;
+            for (size_t i = 0; numbered && i < digits.size(); i += 3)
+                numbered = digits.compare(i, 2, "\xEF\xBC") == 0 && static_cast<unsigned char>(digits[i + 2]) >= 0x90 &&
+                           static_cast<unsigned char>(digits[i + 2]) <= 0x99; // ０ to ９
+            if (numbered) {
+                withFloor = std::string(t) + std::string(floor);
+                t = withFloor;
+            }
+        }
         areas(AreaRow{code, (*f)[6], city, t});
     });
 }

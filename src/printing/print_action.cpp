@@ -4,6 +4,10 @@
 
 namespace penko {
 
+std::string cardName(const std::string& button, const std::string& addressee) {
+    return button + sj("（") + addressee + sj("）");
+}
+
 bool refusePrint(Dialogs& dialogs, const std::optional<AdjustmentProblem>& problem) {
     if (!problem)
         return false;
@@ -46,19 +50,24 @@ void printSides(PRINT_SURFACE& surface, const std::vector<PrintSide>& sides) {
     surface.endDocument();
 }
 
-bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose) {
-    return runPrintAction(platform, platform.createPrintSurface(), compose);
+bool runPrintAction(Platform& platform, const std::function<PrintSide()>& compose, const std::string& card,
+                    const std::function<void()>& printed) {
+    return runPrintAction(platform, platform.createPrintSurface(), compose, card, printed);
 }
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
-                    const std::function<PrintSide()>& compose) {
-    return runPrintAction(platform, std::move(surface),
-                          [&]() -> std::optional<std::vector<PrintSide>> { return std::vector<PrintSide>{compose()}; });
+                    const std::function<PrintSide()>& compose, const std::string& card,
+                    const std::function<void()>& printed) {
+    return runPrintAction(
+        platform, std::move(surface),
+        [&]() -> std::optional<std::vector<PrintSide>> { return std::vector<PrintSide>{compose()}; }, card, printed);
 }
 
 bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
-                    const std::function<std::optional<std::vector<PrintSide>>()>& compose) {
+                    const std::function<std::optional<std::vector<PrintSide>>()>& compose, const std::string& card,
+                    const std::function<void()>& printed) {
     std::string notice;
+    std::unique_ptr<PrintJob> job;
     {
         if (!surface->choosePrinter())
             return false;
@@ -68,11 +77,13 @@ bool runPrintAction(Platform& platform, std::unique_ptr<PRINT_SURFACE> surface,
         platform.setPointer(Pointer::Hourglass);
         printSides(*surface, *sides);
         notice = surface->notice();
+        job = surface->takeJob();
         surface.reset();
     }
     platform.setPointer(Pointer::Arrow);
     if (!notice.empty())
         platform.dialogs().messageBox(sj("印刷"), notice, Buttons::Ok, Icon::Information);
+    platform.afterPrint(std::move(job), card, printed);
     return true;
 }
 

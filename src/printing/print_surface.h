@@ -1,8 +1,11 @@
 #pragma once
 // The surface of one print action. Created per action and destroyed at its end;
 // destroying it while a document is open aborts that job.
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "common/platform.h"
 
 namespace penko {
 
@@ -26,6 +29,9 @@ public:
     // After endDocument: a notice for the user about a job that was handed
     // over but will not come out at once (Shift-JIS), else empty.
     virtual std::string notice() const { return {}; }
+    // After endDocument: the job handed to a spooler, to be followed; none
+    // when the print went elsewhere (a file) or was followed already.
+    virtual std::unique_ptr<PrintJob> takeJob() { return nullptr; }
 };
 
 } // namespace penko

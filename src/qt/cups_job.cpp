@@ -7,7 +7,6 @@
 
 #include "common/codec.h"
 #include "common/error.h"
-#include "qt/qt_wait.h"
 
 namespace penko {
 
@@ -117,29 +116,48 @@ CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue
     const auto deadline = std::chrono::steady_clock::now() + settle;
     while (askJob(cups, job) && (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_PROCESSING) &&
            std::chrono::steady_clock::now() < deadline)
-        pauseKeepingPainted(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return job;
 }
 
-void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const std::string& title,
-                     const std::string& where) {
-    // Long enough for a filter that fails at once; a job still printing after
-    // it is the printer's business. Tests on a slow machine may wait longer.
-    int followMs = 1500;
-    if (const char* test = std::getenv("PENKO_TEST_JOB_FOLLOW_MS"); test != nullptr && std::atoi(test) > 0)
-        followMs = std::atoi(test);
-    const CupsJobOutcome job = followNewestJob(cups, queue, title, std::chrono::milliseconds(followMs));
-    if (!job.failed())
-        return;
-    std::string detail = job.stateName(cups);
-    if (!job.reasons.empty())
-        detail += ": " + job.reasons;
-    if (!job.message.empty())
-        detail += "; " + job.message;
-    throw Error(ErrPrinter,
-                sj("プリンター ") + codec::fromUtf8(queue) + sj(" の印刷ジョブ ") + std::to_string(job.id) +
-                    sj(" は印刷されませんでした。（") + codec::fromUtf8(detail) + sj("）"),
-                where);
+namespace {
+
+class CupsPrintJob final : public PrintJob {
+public:
+    CupsPrintJob(const CupsLibrary& cups, std::string queue, std::string title, std::string where)
+        : m_cups(cups), m_queue(std::move(queue)), m_title(std::move(title)), m_where(std::move(where)) {}
+
+    void follow() override {
+        // Long enough for a filter that fails at once; a job still printing
+        // after it is the printer's business. Tests on a slow machine may
+        // wait longer.
+        int followMs = 1500;
+        if (const char* test = std::getenv("PENKO_TEST_JOB_FOLLOW_MS"); test != nullptr && std::atoi(test) > 0)
+            followMs = std::atoi(test);
+        const CupsJobOutcome job = followNewestJob(m_cups, m_queue, m_title, std::chrono::milliseconds(followMs));
+        if (!job.failed())
+            return;
+        std::string detail = job.stateName(m_cups);
+        if (!job.reasons.empty())
+            detail += ": " + job.reasons;
+        if (!job.message.empty())
+            detail += "; " + job.message;
+        throw Error(ErrPrinter,
+                    sj("プリンター ") + codec::fromUtf8(m_queue) + sj(" の印刷ジョブ ") + std::to_string(job.id) +
+                        sj(" は印刷されませんでした。（") + codec::fromUtf8(detail) + sj("）"),
+                    m_where);
+    }
+
+private:
+    const CupsLibrary& m_cups;
+    std::string m_queue, m_title, m_where;
+};
+
+} // namespace
+
+std::unique_ptr<PrintJob> spooledJob(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                                     const std::string& where) {
+    return std::make_unique<CupsPrintJob>(cups, queue, title, where);
 }
 
 CupsQueue askCups(const CupsLibrary& cups, const std::string& printerName) {
@@ -158,8 +176,7 @@ CupsQueue askCups(const CupsLibrary& cups, const std::string& printerName) {
     return q;
 }
 
-std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& title,
-                            const std::string& where) {
+std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& where) {
     const ipp_status_t status = cups.lastError();
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE && (!queue.found || status == IPP_STATUS_ERROR_NOT_FOUND))
         throw Error(ErrPrinter,
@@ -174,7 +191,6 @@ std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, con
     if (queue.stopped)
         return sj("プリンター ") + codec::fromUtf8(queue.name) +
                sj(" は停止しています。印刷ジョブはプリンターが再開されるまで待機します。");
-    checkJobOutcome(cups, queue.name, title, where);
     return {};
 }
 

@@ -5,7 +5,10 @@
 // one its submission left.
 #include <chrono>
 #include <cups/cups.h>
+#include <memory>
 #include <string>
+
+#include "common/platform.h"
 
 namespace penko {
 
@@ -51,10 +54,10 @@ CupsQueue askCups(const CupsLibrary& cups, const std::string& printerName);
 
 // What the submission to queue came to, once the painter has ended: throws
 // the printer error (where: the printer as the report names it) for a queue
-// that is gone, a job the spooler refused, or one it ended at once; returns
-// the notice for a stopped queue that holds the job, else empty (Shift-JIS).
-std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& title,
-                            const std::string& where);
+// that is gone or a job the spooler refused; returns the notice for a
+// stopped queue that holds the job, else empty (Shift-JIS). Whether the job
+// then prints is for its follow (followSpooledJob) to tell.
+std::string judgeSubmission(const CupsLibrary& cups, const CupsQueue& queue, const std::string& where);
 
 // Where our newest job on a queue stands shortly after it was submitted.
 struct CupsJobOutcome {
@@ -72,15 +75,16 @@ struct CupsJobOutcome {
 // Finds our newest job titled title on queue and follows it while it is
 // pending or processing, for at most settle: a job the spooler cancels or
 // aborts at once (a transfer cut off, a filter that fails) is then seen,
-// while a card that is printing is not waited for.
+// while a card that is printing is not waited for. It only sleeps between
+// its questions, so it runs on any thread.
 CupsJobOutcome followNewestJob(const CupsLibrary& cups, const std::string& queue, const std::string& title,
                                std::chrono::milliseconds settle);
 
 // The spooler took the job, yet may end it at once without printing;
-// libcups's status cannot tell, so the job itself is asked for a moment.
-// Throws the printer error (where: the printer as the report names it)
-// when it was cancelled, aborted or stopped.
-void checkJobOutcome(const CupsLibrary& cups, const std::string& queue, const std::string& title,
-                     const std::string& where);
+// libcups's status cannot tell, so the job itself is asked for a moment
+// (1.5 s). follow() throws the printer error (where: the printer as the
+// report names it) when it was cancelled, aborted or stopped.
+std::unique_ptr<PrintJob> spooledJob(const CupsLibrary& cups, const std::string& queue, const std::string& title,
+                                     const std::string& where);
 
 } // namespace penko

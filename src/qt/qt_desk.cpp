@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -366,8 +367,13 @@ void DeskWindow::printBatch(CardSide side) {
                            cards, makeQtPrintSurface(this), step);
     });
     progress.reset();
+    // The list shows the cards printed once their records are written: after
+    // the job's follow, in the background.
     if (outcome == BatchOutcome::Printed && side == CardSide::Message)
-        reload();
+        m_platform.afterPrint(nullptr, {}, [desk = QPointer<DeskWindow>(this)] {
+            if (desk)
+                desk->reload();
+        });
 }
 
 void DeskWindow::previewBatch() {

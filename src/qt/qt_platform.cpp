@@ -32,6 +32,9 @@ std::string QtClipboard::text() {
 void QtClipboard::clear() { QApplication::clipboard()->clear(QClipboard::Clipboard); }
 
 QtPlatform::QtPlatform() : m_dialogs(&m_window) {
+    // Closing the window ends the program: the records of jobs still
+    // followed are written first.
+    m_follows.finishBeforeClose(m_window);
     installWindowMenu(m_window);
     setWindowAction(m_window, WindowAction::EditProfile, [this] { runEvent("editProfile"); });
 }
@@ -77,6 +80,24 @@ std::optional<PrintTarget> QtPlatform::printTarget() {
     return m_press.target;
 }
 
+void QtPlatform::afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) {
+    if (!job && m_follows.empty()) {
+        if (then)
+            then();
+        return;
+    }
+    m_follows.add(
+        std::move(job),
+        [this, card, then] {
+            if (then && m_form)
+                m_form->runAction(card, then);
+        },
+        [this, card](const Error& e) {
+            if (m_form)
+                m_form->runAction(card, [&e] { throw e; });
+        });
+}
+
 Date QtPlatform::today() {
     const QDate d = QDate::currentDate();
     return {d.year(), d.month(), d.day()};
@@ -120,8 +141,11 @@ void QtPlatform::runEvent(const std::string& procedure) {
     }
     m_pending.clear();
     m_running = false;
-    if (m_exitCode && m_quitHandler)
-        m_quitHandler(*m_exitCode);
+    if (m_exitCode) {
+        m_follows.finish();
+        if (m_quitHandler)
+            m_quitHandler(*m_exitCode);
+    }
 }
 
 } // namespace penko

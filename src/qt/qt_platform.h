@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_main_window.h"
+#include "qt/qt_print_follows.h"
 
 namespace penko {
 
@@ -35,6 +36,12 @@ public:
     void setPointer(Pointer pointer) override;
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     std::optional<PrintTarget> printTarget() override;
+    // The job is followed in the background and the press returns at once;
+    // then runs in the form's action frame when the job's turn comes.
+    void afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) override;
+    // Waits for the jobs still followed and runs what comes after them: the
+    // program ends only then, so no record is lost.
+    void finishPrints() { m_follows.finish(); }
     Date today() override;
     int deliveryDays() override;
     void quit(int exitCode) override;
@@ -70,6 +77,7 @@ private:
         std::optional<PrintTarget> target;
     };
     Press m_press;
+    PrintFollows m_follows;
 };
 
 } // namespace penko

@@ -72,6 +72,7 @@ public:
     void endDocument() override {
         m_printer->setDocName(toQString(documentName()));
         m_notice.clear();
+        m_job.reset();
         const CupsLibrary* cups =
             m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->outputFileName().isEmpty() ? cupsLibrary()
                                                                                                          : nullptr;
@@ -123,13 +124,18 @@ public:
         clearCells();
         if (!painter.end())
             throw Error(ErrPrinter, sj("印刷を終えられません。"), where());
-        if (spooled)
-            m_notice = judgeSubmission(*cups, queue, codec::toUtf8(documentName()), where());
+        if (spooled) {
+            m_notice = judgeSubmission(*cups, queue, where());
+            // A stopped queue holds the job: nothing will happen to it for now.
+            if (!queue.stopped)
+                m_job = spooledJob(*cups, queue.name, codec::toUtf8(documentName()), where());
+        }
         if (!told.isEmpty())
             m_notice = codec::fromUtf8(told.toStdString()) + (m_notice.empty() ? "" : "\r\n" + m_notice);
     }
 
     std::string notice() const override { return m_notice; }
+    std::unique_ptr<PrintJob> takeJob() override { return std::move(m_job); }
 
 private:
     QFont fontAt(int points) const { return printFont(m_face, points); }
@@ -160,6 +166,7 @@ private:
     std::unique_ptr<QPrinter> m_pdf;
     QPrinter* m_printer = nullptr;
     std::string m_notice;
+    std::unique_ptr<PrintJob> m_job;
 };
 
 } // namespace

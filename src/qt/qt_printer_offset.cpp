@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "qt/qt_print_setup.h"
 
@@ -66,6 +67,21 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     reading->addRow(QStringLiteral("試し印刷の読み 下へ (mm)"), m_readDown);
     layout->addLayout(reading);
 
+    auto* area = new QLabel(QStringLiteral("このプリンターが印字できない、はがきの端からの幅です。試し印刷の四辺の端の"
+                                           "目盛りで、最初に見える 0.5 mm ごとの目盛りを読みます。"
+                                           "はじめはドライバーの値で、入れた値がこのプリンターではそれに代わります。"),
+                            this);
+    area->setObjectName(QStringLiteral("howToReadMargins"));
+    area->setWordWrap(true);
+    layout->addWidget(area);
+    auto* margins = new QFormLayout;
+    const char* const names[4] = {"上 (mm)", "下 (mm)", "左 (mm)", "右 (mm)"};
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i] = offsetField(this, 0, kMaxMarginMm);
+        margins->addRow(QString::fromUtf8(names[i]), m_margins[i]);
+    }
+    layout->addLayout(margins);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &PrinterOffsetDialog::save);
@@ -83,6 +99,9 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     setTabOrder(m_right, m_down);
     setTabOrder(m_down, m_readRight);
     setTabOrder(m_readRight, m_readDown);
+    setTabOrder(m_readDown, m_margins[0]);
+    for (int i = 0; i < 3; ++i)
+        setTabOrder(m_margins[i], m_margins[i + 1]);
     m_right->setFocus();
 }
 
@@ -113,6 +132,15 @@ void PrinterOffsetDialog::showOffsetOf(const PrinterId& id) {
     m_down->setValue(offsetTenths(now.y));
     m_readRight->setValue(0);
     m_readDown->setValue(0);
+    m_driverMargins = printSetupFor(id).area.driverMm;
+    const MarginsMm m = Settings().margins(id).value_or(m_driverMargins);
+    const double values[4] = {m.top, m.bottom, m.left, m.right};
+    for (int i = 0; i < 4; ++i)
+        m_margins[i]->setValue(offsetTenths(values[i]));
+}
+
+MarginsMm PrinterOffsetDialog::margins() const {
+    return {m_margins[2]->value(), m_margins[0]->value(), m_margins[3]->value(), m_margins[1]->value()};
 }
 
 PointMm PrinterOffsetDialog::offset() const {
@@ -120,7 +148,15 @@ PointMm PrinterOffsetDialog::offset() const {
 }
 
 void PrinterOffsetDialog::save() {
-    Settings().setOffset(m_printer, offset());
+    Settings settings;
+    settings.setOffset(m_printer, offset());
+    // Kept only where they differ from the driver's, so a driver's later word still counts.
+    const MarginsMm typed = margins();
+    const MarginsMm d = m_driverMargins;
+    const auto same = [](double a, double b) { return std::abs(a - offsetTenths(b)) < 0.05; };
+    const bool driver = same(typed.left, d.left) && same(typed.top, d.top) && same(typed.right, d.right) &&
+                        same(typed.bottom, d.bottom);
+    settings.setMargins(m_printer, driver ? std::nullopt : std::optional<MarginsMm>(typed));
     accept();
 }
 

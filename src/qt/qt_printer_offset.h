@@ -31,9 +31,16 @@ public:
     QDoubleSpinBox* downField() const { return m_down; }
     QDoubleSpinBox* readRightField() const { return m_readRight; }
     QDoubleSpinBox* readDownField() const { return m_readDown; }
+    // The margins read off the test sheet's edge scales: where this printer
+    // begins to print, from the driver's values until some are typed.
+    QDoubleSpinBox* topMarginField() const { return m_margins[0]; }
+    QDoubleSpinBox* bottomMarginField() const { return m_margins[1]; }
+    QDoubleSpinBox* leftMarginField() const { return m_margins[2]; }
+    QDoubleSpinBox* rightMarginField() const { return m_margins[3]; }
     // The offset the fields give: what is in force, plus what was read off
     // a sheet printed with it.
     PointMm offset() const;
+    MarginsMm margins() const;
 
 private:
     PrinterId chosenPrinter() const;
@@ -46,6 +53,8 @@ private:
     QDoubleSpinBox* m_down = nullptr;
     QDoubleSpinBox* m_readRight = nullptr;
     QDoubleSpinBox* m_readDown = nullptr;
+    QDoubleSpinBox* m_margins[4] = {}; // top, bottom, left, right
+    MarginsMm m_driverMargins;         // what the driver says for the printer shown
 };
 
 // Opens the dialog on the remembered printer; true when an offset was saved.

@@ -1,6 +1,7 @@
 // The card actions beside the two print buttons: a side composed for a
 // preview, a test sheet, and the fit of the postal-code adjustments. All
 // read the form and refuse a profile exactly as the buttons do.
+#include "common/codec.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
 
@@ -17,7 +18,8 @@ void MainForm::printTestSheet(CardSide side, std::unique_ptr<PRINT_SURFACE> surf
         return;
     // Plain paper, not a card: the message side's sheet leaves no history.
     const FormState form = formState();
-    runPrintAction(m_platform, std::move(surface), [&] { return sideLines(side, form, PROFILE_REC); });
+    runPrintAction(
+        m_platform, std::move(surface), [&] { return sideLines(side, form, PROFILE_REC); }, sj("試し印刷"));
 }
 
 std::optional<CardFit> MainForm::fitCard(const PrintTarget& target) {

@@ -200,9 +200,10 @@ private:
     bool chooseAndReadDataFile(const std::string& title, std::string& content);
     void pasteSelectionInto(Control& target); // (shell/label_actions.cpp)
     // A print button's press: the adjustments' refusal, the question, the
-    // print; the form as printed once past the question (also when the
-    // dialog was then cancelled), else nothing.    (shell/print_buttons.cpp)
-    std::optional<FormState> pressPrint(CardSide side);
+    // print; once past the question, printed gets the form as printed when
+    // its job is known to print, or at once when the dialog was cancelled.
+    //                                              (shell/print_buttons.cpp)
+    void pressPrint(CardSide side, const std::function<void(const FormState&)>& printed);
     void appendHistory(const FormState& form); // (shell/print_buttons.cpp)
     // The controls' values, read once by a procedure, and the write-back of
     // what its plain functions changed.             (shell/form_values.cpp)

@@ -1,5 +1,6 @@
 // "表印字" and "裏印字": the adjustments checked, the question asked, the side
 // composed from the form and printed; 裏印字 then appends its history record.
+#include "common/codec.h"
 #include "common/file_io.h"
 #include "printing/history.h"
 #include "printing/print_action.h"
@@ -7,26 +8,33 @@
 
 namespace penko {
 
-std::optional<FormState> MainForm::pressPrint(CardSide side) {
+void MainForm::pressPrint(CardSide side, const std::function<void(const FormState&)>& printed) {
     // Checked before the dialog, so a bad p.CFG never costs a card, and a
     // refused press leaves no history record either.
     if (refusePrint(m_platform.dialogs(), checkSideAdjustments(side, PROFILE_REC)))
-        return std::nullopt;
+        return;
     // A card that would be wasted is asked about first; No leaves the form
     // as it is, without a print or a history record.
     const FormState form = formState();
     if (!confirmPrint(side, form))
-        return std::nullopt;
-    runPrintAction(m_platform, [&] { return sideLines(side, form, PROFILE_REC); });
-    return form;
+        return;
+    const std::string card = cardName(side == CardSide::Address ? sj("表印字") : sj("裏印字"), addresseeName(form));
+    // What comes after runs once the job is known to print, or at once when
+    // the dialog was cancelled, and always after what earlier presses left.
+    const auto after = [printed, form] {
+        if (printed)
+            printed(form);
+    };
+    if (!runPrintAction(
+            m_platform, [&] { return sideLines(side, form, PROFILE_REC); }, card, after))
+        m_platform.afterPrint(nullptr, card, after);
 }
 
-void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address); }
+void MainForm::BUTTON8_ON() { pressPrint(CardSide::Address, {}); }
 
 void MainForm::BUTTON9_ON() {
-    // The record is written also when the dialog was cancelled.
-    if (const auto form = pressPrint(CardSide::Message))
-        appendHistory(*form);
+    // The record is the form's at the press, written also when the dialog was cancelled.
+    pressPrint(CardSide::Message, [this](const FormState& form) { appendHistory(form); });
 }
 
 PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty) const {

@@ -308,6 +308,8 @@ TEST(Readers, KenAllJoinsSplitRowsAndDropsWhatIsNoPlace) {
         "13101,\"100  "
         "\",\"1000005\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁ\",\"東京都\",\"千代田区\",\"丸の内（次のビルを除く）\",0,"
         "0,1,0,0,0\n"
+        "13101,\"100  \",\"1007015\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾏﾙﾉｳﾁｼﾞｪｲﾋﾟｰﾀﾜｰ\",\"東京都\",\"千代田区\","
+        "\"丸の内ＪＰタワー（１５階）\",0,0,0,0,0,0\n"
         "38204,\"796  "
         "\",\"7960088\",\"ｴﾋﾒｹﾝ\",\"ﾔﾜﾀﾊﾏｼ\",\"ﾔﾜﾀﾊﾏｼﾉﾂｷﾞﾆﾊﾞﾝﾁｶﾞｸﾙﾊﾞｱｲ\",\"愛媛県\",\"八幡浜市\","
         "\"八幡浜市の次に番地がくる場合\","
@@ -321,10 +323,11 @@ TEST(Readers, KenAllJoinsSplitRowsAndDropsWhatIsNoPlace) {
     EXPECT_EQ(c.areas, (std::vector<std::string>{
                            "600000|北海道|札幌市中央区|", "640941|北海道|札幌市中央区|旭ケ丘",
                            "661281|北海道|千歳市|支笏湖温泉", "1006090|東京都|千代田区|霞が関霞が関ビル",
-                           "1000005|東京都|千代田区|丸の内", "7960088|愛媛県|八幡浜市|", "1000301|東京都|利島村|"}));
+                           "1000005|東京都|千代田区|丸の内", "1007015|東京都|千代田区|丸の内ＪＰタワー１５階",
+                           "7960088|愛媛県|八幡浜市|", "1000301|東京都|利島村|"}));
     ASSERT_EQ(c.problems.size(), 2u);
-    EXPECT_EQ(c.problems[0].line, 9u);  // a code of six digits
-    EXPECT_EQ(c.problems[1].line, 10u); // a quote left open
+    EXPECT_EQ(c.problems[0].line, 10u); // a code of six digits
+    EXPECT_EQ(c.problems[1].line, 11u); // a quote left open
     EXPECT_EQ(c.problems[1].file, "KEN_ALL.CSV");
 }
 

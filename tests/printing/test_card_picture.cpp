@@ -104,6 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BeyondRow{"two lines", {cellAt("a", 3, 99.9, 20), cellAt("b", 4, 10, 150)}, 2}),
     test::RowName());
 
+// A Gutenprint queue: its PPD says the whole card, its driver prints from
+// 10 pt at the left to 273 pt (96.3 mm). The cells stay placed from the
+// card's corner; what the printer reaches, and so the question, is the driver's.
+TEST(CardPicture, TheDriversAreaIsWhatTheLinesAreJudgedBy) {
+    PrintTarget gutenprint = roundTarget(kCard);
+    gutenprint.reachLeft = pointsToMm(10);
+    gutenprint.reachTop = pointsToMm(9);
+    gutenprint.reachWidth = pointsToMm(263);
+    gutenprint.reachHeight = pointsToMm(396);
+    const double cellMm = twipsToMm(100); // one cell of 10 points
+    const struct {
+        const char* what;
+        double endsMm; // where the line's ink ends, from the card's left
+        bool ppd;      // judged on the PPD's area alone
+        const char* reason;
+    } cases[] = {
+        {"ending at 97 mm", 97.0, false, "1 行目（a）が はがきの印字できる範囲に入りません（右へ 0.7 mm）。"},
+        {"ending at 97 mm, the PPD's word", 97.0, true, ""},
+        {"ending at 96 mm", 96.0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CardPicture p = cardPicture(CardSide::Message, {cellAt("a", 0, c.endsMm - cellMm, 40)},
+                                          c.ppd ? roundTarget(kCard) : gutenprint, kCard);
+        EXPECT_EQ(p.origin, (PointMm{0, 0})) << "placed from where the page layout puts the area";
+        EXPECT_EQ(p.beyond.empty() ? std::string() : lineBeyondReason(p.beyond[0]), sj(c.reason));
+        if (!c.ppd) {
+            EXPECT_NEAR(p.printable.right(), pointsToMm(273), 1e-9);
+        }
+    }
+}
+
 TEST(CardPicture, AnOffsetMovesWhatThePrinterReachesNotTheText) {
     const PrintSide side = addressSide(test::organiserForm(sj("１２３－４５６７")),
                                        readPrintAdjustments(test::taroWithDistinctGaps()), PAD_TABLE());

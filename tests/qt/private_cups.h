@@ -1,6 +1,8 @@
 #pragma once
 // A cupsd of our own, listening only on a unix socket in a temporary folder,
-// with one cups-pdf queue. The printing itself runs in a child process of the
+// with one queue on cups-pdf's driver description that prints into /dev/null
+// (cups-pdf's own backend would write into the real home's PDF folder,
+// whatever HOME says; the tests read the spool copy instead). The printing itself runs in a child process of the
 // test program (runChild), because libcups settles on its server at the
 // first use and the parent may have asked the system's spooler before; the
 // child attaches to the same spooler through CUPS_SERVER.
@@ -65,8 +67,7 @@ public:
 
     // Empty on success, else why it could not start.
     QString start() {
-        for (const char* tool :
-             {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool", "/usr/lib/cups/backend/cups-pdf"})
+        for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/ipptool"})
             if (!QFileInfo(tool).isExecutable())
                 return QString("%1 is missing").arg(tool);
         if (!QFileInfo::exists(m_ppd))
@@ -151,10 +152,10 @@ public:
         return "cupsd did not come back: " + errorLog();
     }
 
-    // Empty on success, else lpadmin's complaint.
+    // A queue on ppd (cups-pdf's driver description by default) that prints
+    // into /dev/null. Empty on success, else lpadmin's complaint.
     QString addQueue(const QString& name, const QString& ppd = {}) const {
-        const ToolRun add = admin("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", ppd.isEmpty() ? m_ppd : ppd});
-        return add.exitCode == 0 ? QString() : "lpadmin failed: " + add.out;
+        return addFileQueue(name, ppd.isEmpty() ? m_ppd : ppd);
     }
 
     // A queue that prints into /dev/null: the job runs the PPD's filters, and

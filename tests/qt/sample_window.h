@@ -1,8 +1,10 @@
 #pragma once
 // The real window on the sample profile, as the window tests start it.
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -40,6 +42,17 @@ struct SampleWindow {
     TempFolder folder;
     QtPlatform platform;
     MainForm form{platform, folder.path()};
+};
+
+// The sample window as a fixture: PENKO's settings cleared before and after,
+// the window started.
+class SampleWindowTest : public ::testing::Test, protected SampleWindow {
+protected:
+    void SetUp() override {
+        QSettings("PENKO", "penko").clear();
+        ASSERT_TRUE(start());
+    }
+    void TearDown() override { QSettings("PENKO", "penko").clear(); }
 };
 
 } // namespace penko::test

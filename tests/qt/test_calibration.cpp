@@ -545,6 +545,58 @@ TEST(PrinterOffsetDialog, KeepsTheOffsetForThePrinterChosen) {
     QSettings("PENKO", "penko").clear();
 }
 
+// The margins below the offset start from the driver's (Print to File:
+// Qt's 10 pt) and, typed, override them for that printer only: the setup's
+// reach follows, and the values are in the settings file a new start reads.
+TEST(PrinterOffsetDialog, TypedMarginsOverrideTheDriversPerPrinterAndAreKept) {
+    QSettings("PENKO", "penko").clear();
+    const PrinterId other{false, QStringLiteral("hagaki-gone")};
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        EXPECT_NEAR(d.topMarginField()->value(), 3.5, 1e-9) << "10 pt, to a tenth";
+        EXPECT_NEAR(d.leftMarginField()->value(), 3.5, 1e-9);
+        EXPECT_EQ(d.topMarginField()->maximum(), kMaxMarginMm);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    EXPECT_FALSE(Settings().margins(kFile)) << "the driver's values, unchanged, are not kept";
+    {
+        PrinterOffsetDialog d(kFile, nullptr);
+        d.topMarginField()->setValue(3.0);
+        d.bottomMarginField()->setValue(5.5);
+        d.leftMarginField()->setValue(4.0);
+        d.rightField()->setValue(0.5);
+        d.rightMarginField()->setValue(2.5);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    const MarginsMm typed{4.0, 3.0, 2.5, 5.5};
+    EXPECT_EQ(Settings().margins(kFile), typed);
+    EXPECT_FALSE(Settings().margins(other));
+    const PrintSetup setup = printSetupFor(kFile);
+    EXPECT_EQ(setup.area.source, AreaSource::Measured);
+    const QRectF page = setup.pageMm();
+    EXPECT_NEAR(setup.area.reachMm.left(), 4.0, 1e-9);
+    EXPECT_NEAR(setup.area.reachMm.top(), 3.0, 1e-9);
+    EXPECT_NEAR(setup.area.reachMm.right(), page.width() - 2.5, 1e-9);
+    EXPECT_NEAR(setup.area.reachMm.bottom(), page.height() - 5.5, 1e-9);
+    // What the lines check and the preview judge by: the typed area, moved by the offset.
+    const RectMm reach = printerReach(printTargetOf(setup));
+    EXPECT_NEAR(reach.left, 4.5, 1e-9);
+    EXPECT_NEAR(reach.right(), page.width() - 2.5 + 0.5, 1e-9);
+    {
+        QSettings written("PENKO", "penko");
+        written.sync();
+        QSettings file(written.fileName(), QSettings::IniFormat);
+        EXPECT_EQ(file.value("area-file/marginsMm").toString(), "4 3 2.5 5.5");
+    }
+    {
+        // Reopened, it shows what was typed, not the driver's.
+        PrinterOffsetDialog d(kFile, nullptr);
+        EXPECT_EQ(d.topMarginField()->value(), 3.0);
+        EXPECT_EQ(d.bottomMarginField()->value(), 5.5);
+    }
+    QSettings("PENKO", "penko").clear();
+}
+
 // On the real window: プリンターのずれ 2.0/1.0 from the card menu, then both
 // sides print moved; a new start still prints them moved; 0/0 puts them back.
 class OffsetWindow : public ::testing::Test {

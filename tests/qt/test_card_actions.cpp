@@ -76,15 +76,10 @@ void choose(QMenu* menu, const char* utf8) {
 }
 
 // The real window with the example profile and a filled form.
-class CardActions : public ::testing::Test {
+class CardActions : public test::SampleWindowTest {
 protected:
-    CardActions() : form(platform, folder.path()) {
-        QSettings("PENKO", "penko").clear();
-        folder.write("p.CFG", exampleFile("p.CFG"));
-        platform.bind(form);
-        platform.window().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-        platform.runEvent("MAINFORM_START");
+    void SetUp() override {
+        test::SampleWindowTest::SetUp();
         const char* texts[][2] = {{"YUBINEDIT", "１０２－８５７８"},
                                   {"JUSYOEDIT", "東京都千代田区飯田橋９－９－９"},
                                   {"J1EDIT", "ペンコ出版株式会社"},
@@ -123,10 +118,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    test::TempFolder folder;
-    QtPlatform platform;
-    MainForm form;
 };
 
 TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {

@@ -46,6 +46,7 @@
 #include "qt/qt_menu_bar.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_window_menu.h"
+#include "qt/sample_window.h"
 #include "shell/layout.h"
 #include "shell/main_form.h"
 
@@ -86,18 +87,8 @@ std::vector<std::string> formState(QtPlatform& platform, const MainForm& form) {
 }
 
 // The real window, bound and started in a folder holding the sample profile.
-class Desk : public ::testing::Test {
+class Desk : public test::SampleWindowTest {
 protected:
-    void SetUp() override {
-        QSettings("PENKO", "penko").clear();
-        folder.write("p.CFG", example("p.CFG"));
-        platform.bind(form);
-        platform.window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&platform.window()));
-        platform.runEvent("MAINFORM_START");
-        ASSERT_FALSE(platform.exitCode());
-    }
-    void TearDown() override { QSettings("PENKO", "penko").clear(); }
     // 応募予定 from the window menu's item; with no full-auto file loaded it
     // first asks for one in 自動読込's dialog.
     DeskWindow* openDeskOn(const char* file) {
@@ -114,10 +105,6 @@ protected:
         text.remove(QRegularExpression(u("[\\s　]")));
         return test::normalisedText(text).toStdString();
     }
-
-    test::TempFolder folder;
-    QtPlatform platform;
-    MainForm form{platform, folder.path()};
 };
 
 TEST_F(Desk, TheListOfTheSampleWithItsDeadlinesLacksAndTypedFills) {
@@ -464,7 +451,6 @@ TEST_F(Desk, TheMenuBarSitsAboveTheFormAndReachesTheSameActions) {
 // per side, one page per card, each page's text what the button prints for
 // that entry; in order, then reversed from card 2.
 TEST(DeskCups, ThreeEntriesAsOneJobPerSide) {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
@@ -502,12 +488,6 @@ TEST(DeskCups, ThreeEntriesAsOneJobPerSide) {
     ASSERT_EQ(refused.exitCode, 0) << refused.out.toStdString();
     ASSERT_TRUE(refused.out.contains("[  PASSED  ] 1 test")) << refused.out.toStdString();
     cups.stop();
-    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf", of this run.
-    for (const QStringList& j : jobs)
-        for (const QFileInfo& f :
-             QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + j.value(0) + ".pdf"}, QDir::Files))
-            if (f.lastModified() >= started)
-                QFile::remove(f.filePath());
 }
 
 class DeskCupsChild : public Desk {
@@ -521,6 +501,8 @@ protected:
     void printSide(DeskWindow* desk, CardSide side, bool accept = true) {
         test::onModal<QPrintDialog>([accept](QPrintDialog* d) { accept ? d->accept() : d->reject(); });
         desk->printBatch(side);
+        // The records follow the job, in the background.
+        platform.finishPrints();
     }
 };
 

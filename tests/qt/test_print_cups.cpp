@@ -34,7 +34,6 @@ using test::runTool;
 using test::ToolRun;
 
 TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", kCardQueue}).exitCode, 0);
@@ -64,13 +63,6 @@ TEST(PrintCups, BothSidesArriveAsOnePagePenkoJobs) {
         EXPECT_NEAR(size.captured(2).toDouble(), 419, 1.0);
     }
     cups.stop();
-    // cups-pdf also writes each job under $HOME/PDF, named "...-job_<id>.pdf";
-    // drop the copies of this run's jobs.
-    for (const QStringList& job : jobs)
-        for (const QFileInfo& f :
-             QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + job.value(0) + ".pdf"}, QDir::Files))
-            if (f.lastModified() >= started)
-                QFile::remove(f.filePath());
 }
 
 // Runs in the child: presses 表印字 and 裏印字 on the real window, then
@@ -116,6 +108,8 @@ TEST(PrintCupsChild, PressBothPrintButtons) {
     findCardMenu(platform.window())->testSheet(CardSide::Address);
     EXPECT_EQ(rememberedPrintSetup().printer, (PrinterId{false, kCardQueue}));
 
+    // The record follows the job, in the background.
+    platform.finishPrints();
     const Date today = platform.today();
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%02d,", today.year % 100, today.month, today.day);

@@ -183,7 +183,7 @@ TEST_F(PrintFaultsChild, AJobThatAFilterFails) {
     ASSERT_TRUE(ppdOut.open(QIODevice::WriteOnly));
     ppdOut.write(ppd);
     ppdOut.close();
-    admin("lpadmin", {"-p", queue, "-E", "-v", "cups-pdf:/", "-P", ppdPath});
+    admin("lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-P", ppdPath});
     admin("lpadmin", {"-d", queue});
     expectRefused("BUTTON8_ON", queue);
     expectRefused("BUTTON9_ON", queue);

@@ -158,7 +158,6 @@ QSizeF pdfPageSize(const QString& pdf) {
 }
 
 TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     if (!qEnvironmentVariableIsSet("PENKO_CUPS_CHILD") && !QFileInfo(kGutenprint).isExecutable())
         GTEST_SKIP() << kGutenprint << " is missing (printer-driver-gutenprint)";
     PENKO_START_PRIVATE_CUPS(cups);
@@ -257,11 +256,6 @@ TEST(PrintMediaCups, EachQueueGetsTheCardByItsSizeForBothSidesAndTheTestSheet) {
         }
     }
     cups.stop();
-    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf".
-    for (const QString& id : jobIds)
-        for (const QFileInfo& f : QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + id + ".pdf"}, QDir::Files))
-            if (f.lastModified() >= started)
-                QFile::remove(f.filePath());
 }
 
 // In the child: the real window, one round a queue. The page the first print

@@ -129,7 +129,6 @@ TEST(PrintSetup, PrintToFileStartsAsPostcardThenKeepsTheFileAndThePageChosen) {
 }
 
 TEST(PrintSetup, PostcardIsProposedOnlyWhereTheQueueOffersIt) {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     PENKO_START_PRIVATE_CUPS(cups);
     ASSERT_EQ(cups.addQueue(test::kCardQueue, cups.postcardPpd()), "");
     ASSERT_EQ(cups.admin("lpadmin", {"-d", test::kCardQueue}).exitCode, 0);
@@ -151,13 +150,6 @@ TEST(PrintSetup, PostcardIsProposedOnlyWhereTheQueueOffersIt) {
     // A queue without postcard media keeps its own default.
     expectSize(pdfPageSize(cups.spoolFile(plain[0][0])), kA4Pt);
     cups.stop();
-    // cups-pdf's own copies under $HOME/PDF, "...-job_<id>.pdf".
-    for (const auto& jobs : {card, plain})
-        for (const QStringList& job : jobs)
-            for (const QFileInfo& f :
-                 QDir(QDir::homePath() + "/PDF").entryInfoList({"*-job_" + job.value(0) + ".pdf"}, QDir::Files))
-                if (f.lastModified() >= started)
-                    QFile::remove(f.filePath());
 }
 
 TEST(PrintSetupChild, FourPrints) {
