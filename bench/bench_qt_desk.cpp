@@ -77,8 +77,8 @@ void BM_BatchPdf(benchmark::State& state) {
     const std::string pdf = f.dir.filePath("batch.pdf").toStdString();
     const auto rireki = f.form.folder() / "RIREKI";
     for (auto _ : state) {
-        if (runBatch(f.platform, CardContext{f.form.PROFILE_REC, f.form.reasonContext()}, f.form.folder(), side, batch,
-                     makeQtPdfSurface(pdf)) != BatchOutcome::Printed)
+        if (runBatch(f.platform, CardContext{f.form.PROFILE_REC, f.form.reasonContext(), f.form.addressWriting()},
+                     f.form.folder(), side, batch, makeQtPdfSurface(pdf)) != BatchOutcome::Printed)
             state.SkipWithError("not printed");
         state.PauseTiming();
         std::filesystem::remove(rireki);

@@ -85,7 +85,7 @@ public:
 
 // One operation a print action made on its surface.
 struct SurfaceOp {
-    enum Kind { SetUnit, FontSize, StartDocument, StartPage, Line, EmptyLine, EndPage, EndDocument };
+    enum Kind { SetUnit, FontSize, StartDocument, StartPage, Line, EmptyLine, Glyphs, EndPage, EndDocument };
     Kind kind;
     int size = 0;
     std::vector<std::string> texts; // Line; StartDocument: the name
@@ -103,6 +103,12 @@ public:
     void startPage() override { record({SurfaceOp::StartPage, 0, {}}); }
     void printLine(const std::vector<std::string>& texts) override { record({SurfaceOp::Line, 0, texts}); }
     void printEmptyLine() override { record({SurfaceOp::EmptyLine, 0, {}}); }
+    void placeGlyphs(const std::vector<PlacedGlyph>& glyphs) override {
+        std::vector<std::string> texts;
+        for (const auto& g : glyphs)
+            texts.push_back(g.text);
+        record({SurfaceOp::Glyphs, 0, texts});
+    }
     void endPage() override { record({SurfaceOp::EndPage, 0, {}}); }
     void endDocument() override { record({SurfaceOp::EndDocument, 0, {}}); }
 

@@ -18,6 +18,7 @@
 namespace penko {
 
 class PRINT_SURFACE;
+class ColumnShaper;
 
 // A job handed to the spooler, which may still end without printing (a
 // filter that fails, a transfer cut off) although the spooler took it.
@@ -137,6 +138,10 @@ public:
     // The printer the next print is proposed on, as far as the platform
     // knows it; nothing when it cannot tell (then no line is judged).
     virtual std::optional<PrintTarget> printTarget() { return std::nullopt; }
+    // Whether the address side is written vertically, as the user chose.
+    virtual bool verticalAddress() { return false; }
+    // The print face's shaping for vertical columns; null without the face.
+    virtual std::shared_ptr<const ColumnShaper> columnShaper() { return nullptr; }
     // Runs then once job is known not to have failed, after what earlier
     // calls ran, so the records of the presses keep their order; with no job
     // and nothing before it, at once. A job that fails runs nothing: its

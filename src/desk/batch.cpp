@@ -25,7 +25,7 @@ std::vector<BatchCard> batchOrder(std::vector<BatchCard> cards, bool reversed, i
 CardReasons cardReasons(const CardContext& context, const BatchCard& card, CardSide side) {
     const FormState form = cardForm(card.entryText, card.fill).form;
     return {card.number, addresseeName(form),
-            printReasons(side, form, sideLines(side, form, context.profile), context.reasons)};
+            printReasons(side, form, sideLines(side, form, context.profile, context.writing), context.reasons)};
 }
 
 std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) {
@@ -51,8 +51,9 @@ std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) 
     return lines + sj("このまま印刷しますか？");
 }
 
-PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile) {
-    return sideLines(side, cardForm(card.entryText, card.fill).form, profile);
+PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile,
+                      const AddressWriting& writing) {
+    return sideLines(side, cardForm(card.entryText, card.fill).form, profile, writing);
 }
 
 std::string cardRecord(const BatchCard& card, const Date& today) {
@@ -105,7 +106,7 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
             const int total = static_cast<int>(cards.size());
             for (int i = 0; i < total; ++i) {
                 const FormState form = cardForm(cards[i].entryText, cards[i].fill).form;
-                sides.push_back(sideLines(side, form, profile));
+                sides.push_back(sideLines(side, form, profile, context.writing));
                 if (side == CardSide::Message)
                     records->push_back(historyRecord(today, form));
                 if (progress && !progress(i + 1, total)) {

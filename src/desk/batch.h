@@ -39,7 +39,8 @@ inline constexpr size_t kBatchQuestionLines = 10;
 std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards);
 
 // Each card's side; profile's adjustments must have passed their check.
-PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile);
+PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile,
+                      const AddressWriting& writing = {});
 // The record 裏印字 would write for the card's form.
 std::string cardRecord(const BatchCard& card, const Date& today);
 

@@ -34,6 +34,7 @@ CardForm cardForm(const std::string& entryText, const EntryFill& fill);
 struct CardContext {
     PROFILE_REC_T profile;
     PrintReasonContext reasons;
+    AddressWriting writing; // the address side across or down, as the window's form writes it
 };
 
 } // namespace penko

@@ -110,7 +110,8 @@ DeskEntry describeEntry(const CardContext& context, const EntryPlace& place, con
     if (!said.empty() && (workMissing || prizeMissing || commentMissing))
         e.lacks.push_back(said);
     for (CardSide side : {CardSide::Message, CardSide::Address})
-        for (std::string& reason : printReasons(side, f, sideLines(side, f, context.profile), context.reasons))
+        for (std::string& reason :
+             printReasons(side, f, sideLines(side, f, context.profile, context.writing), context.reasons))
             if (std::find(e.lacks.begin(), e.lacks.end(), reason) == e.lacks.end())
                 e.lacks.push_back(std::move(reason));
 

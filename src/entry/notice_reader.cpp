@@ -12,6 +12,10 @@ namespace penko {
 
 namespace {
 
+// A byte of A to Z or a to z: std::isalpha follows the desktop's locale,
+// where a CP932 byte may count as a letter.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 using Words = std::vector<std::string>;
 
 Words words(std::initializer_list<const char*> utf8) {
@@ -40,9 +44,11 @@ struct Vocabulary {
     Words dashes = words({"－", "‐", "ー", "―", "-", "ｰ", "?"});
     std::string codeWord = sj("郵便番号");
     std::string middleDot = sj("・"), openParen = sj("（"), closeParen = sj("）"), asciiOpenParen = "(",
-                kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"), boshuu = sj("募集");
+                asciiCloseParen = ")", kakari = sj("係"), saki = sj("先"), wo = sj("を"), no = sj("の"),
+                boshuu = sj("募集");
 
-    Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先"});
+    Words destHeads = words({"応募先", "宛先", "あて先", "宛て先", "送り先", "送付先", "郵送先", "おくり先", "提出先",
+                             "投稿先", "投票先", "応募・", "応募／", "応募/"});
     Words inquiry = words({"問い合わせ", "問合せ", "問合わせ", "問い合せ", "受付時間", "フリーダイヤル", "お客様相談"});
     // A telephone's words mark a contact only beside a number: "電話番号"
     // in the list of what to write is no inquiry.
@@ -266,6 +272,8 @@ struct CodeHit {
 
 std::optional<CodeHit> findPostalCode(std::string_view line) {
     const Vocabulary& v = vocab();
+    if (!hasDigit(line))
+        return std::nullopt;
     size_t back = std::string_view::npos; // where the character before i starts
     for (size_t i = 0; i < line.size(); back = i, i += charLength(line, i)) {
         size_t p = i;
@@ -289,8 +297,7 @@ std::optional<CodeHit> findPostalCode(std::string_view line) {
         // Not the tail of a longer number (a telephone number's middle).
         if (!mark && back != std::string_view::npos) {
             size_t len;
-            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 ||
-                std::isalpha(static_cast<unsigned char>(line[back])))
+            if (digitAt(line, back, len) >= 0 || dashAt(line, back) > 0 || isAsciiLetter(line[back]))
                 continue;
         }
         std::string digits;
@@ -392,6 +399,9 @@ bool isDestinationHeading(const Heading& h) {
 // answer. The answer is on the line (value) or, when empty, on the next one.
 std::optional<std::string_view> answerHeading(std::string_view line) {
     const Vocabulary& v = vocab();
+    // Its words first: reading a heading costs more.
+    if (!containsAny(line, v.answerHeads) && !containsAny(line, v.answerLetters))
+        return std::nullopt;
     const Heading h = readHeading(line);
     if (equalsAny(h.word, v.answerHeads)) {
         // The word must end there: "正解者の中から" reads no heading.
@@ -459,9 +469,8 @@ bool isDestinationLine(std::string_view s) {
         return false;
     if (findPostalCode(s) || isDateLine(s) || containsAny(s, v.noAddress) || containsAny(s, v.contact))
         return false;
-    // The headings' words first: reading a heading costs more.
-    const bool answerLike = containsAny(s, v.answerHeads) || containsAny(s, v.answerLetters);
-    return !(answerLike && answerHeading(s)) && !(contains(s, v.saki) && isDestinationHeading(readHeading(s)));
+    // The heading's word first: reading a heading costs more.
+    return !answerHeading(s) && !(contains(s, v.saki) && isDestinationHeading(readHeading(s)));
 }
 
 bool isTerminal(std::string_view s) {
@@ -695,8 +704,7 @@ std::string_view organiserBefore(std::string_view s, bool needHeading) {
             }
     }
     s = cleanOrganiser(s);
-    if (s.empty() || s.size() > 64 || contains(s, v.fullStop) || findPostalCode(s) || !containsAny(s, v.organisers) ||
-        containsAny(s, v.sendVerbs))
+    if (!isDestinationLine(s) || !containsAny(s, v.organisers) || containsAny(s, v.sendVerbs))
         return {};
     return s;
 }
@@ -712,6 +720,14 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
     const std::string_view line = lines[at].text;
     c.before = c.kept = trimBlanks(line.substr(0, hit.start));
     std::string_view rest = line.substr(skipSeparators(line, hit.end));
+    // "（住所不要）" after a business's code.
+    for (const std::string* open : {&v.openParen, &v.asciiOpenParen})
+        if (startsWith(rest, *open)) {
+            const std::string& close = open == &v.openParen ? v.closeParen : v.asciiCloseParen;
+            const size_t c = findText(rest, close, open->size());
+            if (c != std::string_view::npos && c <= 24)
+                rest = rest.substr(skipSeparators(rest, c + close.size()));
+        }
     size_t next = at + 1;
     if (trimBlanks(rest).empty()) {
         if (next >= lines.size())
@@ -743,15 +759,23 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
             i = e;
         }
         addressEnd = lastStart + gluedAddressEnd(rest.substr(lastStart, addressEnd - lastStart));
-        c.street = office || hasDigit(rest.substr(0, addressEnd));
+        // A street without a number ("…市Ｆビレッジ") but not an office's
+        // name ("神奈川県環境農政局").
+        const std::string_view street = rest.substr(0, addressEnd);
+        c.street = office || hasDigit(street) || !containsAny(street, v.organisers);
     } else {
         c.street = false;
     }
     if (!c.street)
         addressEnd = 0;
     std::string_view address = trimBlanks(rest.substr(0, addressEnd));
-    // A sentence that names a code is no destination.
-    if (contains(address, v.fullStop))
+    // A sentence that names a code is no destination, nor is a line that
+    // holds another code or reads as another block's heading.
+    if (contains(address, v.fullStop) || findPostalCode(address) || answerHeading(address) ||
+        containsAny(address, v.inquiry))
+        return std::nullopt;
+    // On a line of its own, as proposed, it must still read as an address.
+    if (c.street && !isAddressStart(address) && !isPostOfficePiece(address))
         return std::nullopt;
     if (c.street)
         c.lines.emplace_back(address);
@@ -759,8 +783,8 @@ std::optional<Candidate> readCandidate(const std::vector<Line>& lines, size_t at
     size_t used = 0;
     const std::string_view organiser = cleanOrganiser(afterAddress, &used);
     bool ended = false;
-    if (!organiser.empty() && !isOpenerLine(organiser) && containsAny(organiser, v.organisers) &&
-        !findPostalCode(organiser)) {
+    // Taken as a line below the address would be: read again, it reads the same.
+    if (!organiser.empty() && isDestinationLine(organiser) && containsAny(organiser, v.organisers)) {
         c.lines.emplace_back(organiser);
         ended = isTerminal(organiser) || used < afterAddress.size();
         c.tail = trimBlanks(afterAddress.substr(used));
@@ -1051,7 +1075,18 @@ bool hasWorkingMarks(std::string_view text, const PostalCheck* postal) {
 NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
     const Vocabulary& v = vocab();
     NoticeProposal out;
-    const std::vector<Line> lines = splitLines(text);
+    // The notice read as it will stand in the proposal: a heading that
+    // begins like a mark made plain, so that the proposal read again reads
+    // the same.
+    const std::vector<Line> raw = splitLines(text);
+    std::vector<std::string> plain;
+    plain.reserve(raw.size());
+    for (const Line& l : raw)
+        plain.push_back(markerFamily(l.text) >= 0 ? neutralise(l.text) : std::string(l.text));
+    std::vector<Line> lines;
+    lines.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        lines.push_back({plain[i], raw[i].blank});
     const size_t n = lines.size();
 
     // The destination: every code that starts an address, then the one the
@@ -1125,21 +1160,65 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             out.notes.push_back(v.noStreet);
     }
 
-    // The answer: only from a heading line.
+    // The text as it will stand: the destination one block, and what stood
+    // before its code and after it on their lines lines of their own. The answer and the code are read from these
+    // lines, so that the proposal read again reads the same.
+    struct Piece {
+        std::string text;
+        bool blank = false, destination = false;
+    };
+    auto plainPiece = [&](std::string_view s) { return markerFamily(s) >= 0 ? neutralise(s) : std::string(s); };
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < n; ++i) {
+        if (dest && i == dest->headLine)
+            continue;
+        if (dest && i == dest->first) {
+            // What preceded the code follows the block: on a line of its own
+            // before it, it would join the line above.
+            pieces.push_back({{}, false, true});
+            if (!dest->kept.empty() &&
+                !(isDestinationHeading(readHeading(dest->kept)) && readHeading(dest->kept).rest.empty()))
+                pieces.push_back({plainPiece(dest->kept)});
+            if (!dest->tail.empty() && !equalsAny(dest->tail, v.organiserTail))
+                pieces.push_back({plainPiece(dest->tail)});
+            i = dest->last;
+            continue;
+        }
+        pieces.push_back({std::string(lines[i].text), lines[i].blank});
+    }
+    const size_t m = pieces.size();
+
     constexpr size_t kNone = SIZE_MAX;
+    // The requirements code: a 全 heading with its code kept as it is,
+    // otherwise read from the prose.
+    size_t codeAt = kNone;
+    std::string code;
+    for (size_t i = 0; i + 1 < m; ++i) {
+        if (pieces[i].destination || pieces[i + 1].destination)
+            continue;
+        const Heading h = readHeading(pieces[i].text);
+        if (equalsAny(h.word, v.codeHeads) && h.rest.empty() && isCodeLine(trimBlanks(pieces[i + 1].text))) {
+            codeAt = i;
+            code = std::string(trimBlanks(pieces[i + 1].text));
+            break;
+        }
+    }
+    // The answer: only from a heading line.
     size_t answerAt = kNone, answerValueLine = kNone;
     std::string answer;
-    for (size_t i = 0; i < n && answerAt == kNone; ++i) {
-        if (dest && i >= dest->first && i <= dest->last)
+    for (size_t i = 0; i < m && answerAt == kNone; ++i) {
+        if (pieces[i].destination)
             continue;
-        const auto value = answerHeading(lines[i].text);
+        const auto value = answerHeading(pieces[i].text);
         if (!value)
             continue;
         if (!value->empty()) {
             answer = std::string(*value);
             answerAt = i;
-        } else if (i + 1 < n && !lines[i + 1].blank) {
-            answer = std::string(trimBlanks(lines[i + 1].text));
+        } else if (i + 1 < m && !pieces[i + 1].blank && !pieces[i + 1].destination && i + 1 != codeAt) {
+            // The value as it will stand: a mark-like line made plain.
+            const std::string_view next = trimBlanks(pieces[i + 1].text);
+            answer = markerFamily(next) >= 0 ? neutralise(next) : std::string(next);
             answerAt = i;
             answerValueLine = i + 1;
         }
@@ -1150,18 +1229,6 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
             answerAt = answerValueLine = kNone;
     }
 
-    // The requirements code: a 全 heading with its code kept as it is,
-    // otherwise read from the prose.
-    size_t codeAt = kNone;
-    std::string code;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const Heading h = readHeading(lines[i].text);
-        if (equalsAny(h.word, v.codeHeads) && h.rest.empty() && isCodeLine(trimBlanks(lines[i + 1].text))) {
-            codeAt = i;
-            code = std::string(trimBlanks(lines[i + 1].text));
-            break;
-        }
-    }
     const CodeReading reading = readCode(lines, answerAt != kNone);
     if (codeAt == kNone)
         code = {reading.kind, reading.prize, reading.items, reading.comments};
@@ -1188,26 +1255,16 @@ NoticeProposal proposeMarks(std::string_view text, const PostalCheck* postal) {
         out.code = code;
     };
     const bool codeAfterDest = dest != nullptr;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view l = lines[i].text;
-        if (dest && i == dest->headLine)
-            continue;
-        if (dest && i == dest->first) {
-            if (!dest->kept.empty() &&
-                !(isDestinationHeading(readHeading(dest->kept)) && readHeading(dest->kept).rest.empty()))
-                emit(markerFamily(dest->kept) >= 0 ? neutralise(dest->kept) : std::string(dest->kept), {});
+    for (size_t i = 0; i < m; ++i) {
+        const std::string_view l = pieces[i].text;
+        if (pieces[i].destination) {
             emit(v.destMarker, NoticeField::Destination);
             emit(dest->code.substr(0, 3) + "-" + dest->code.substr(3), NoticeField::Destination);
             for (const std::string& d : dest->lines)
                 emit(d, NoticeField::Destination);
             out.postalCode = dest->code;
             out.destination = dest->lines;
-            if (codeAfterDest)
-                emitCode();
-            // The rest of a flattened notice's line stays in the text.
-            if (!dest->tail.empty() && !equalsAny(dest->tail, v.organiserTail))
-                emit(markerFamily(dest->tail) >= 0 ? neutralise(dest->tail) : std::string(dest->tail), {});
-            i = dest->last;
+            emitCode();
             continue;
         }
         if (i == answerAt) {

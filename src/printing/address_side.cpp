@@ -25,17 +25,23 @@ std::vector<std::string> zipDigits(const std::string& code) {
     return digits;
 }
 
-PrintSide addressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+PrintSide zipLines(const std::string& code, const PrintAdjustments& adj, const PAD_TABLE& pad) {
     PrintSide side;
     side.initialFontSize = adj.FONT_TOP;
     auto& steps = side.steps;
     appendEmptyLines(steps, emptyLineCount(adj.LINES_TOP));
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ZIP));
-    const auto d = zipDigits(form.YUBINEDIT);
+    const auto d = zipDigits(code);
     steps.push_back(
         PrintStep::line({pad[adj.ZIP_INDENT], d[0], pad[adj.ZIP_GAP2], d[1], pad[adj.ZIP_GAP3], d[2], pad[adj.ZIP_GAP4],
                          d[3], pad[adj.ZIP_GAP5], d[4], pad[adj.ZIP_GAP6], d[5], pad[adj.ZIP_GAP7], d[6]}));
+    return side;
+}
+
+PrintSide addressSide(const FormState& form, const PrintAdjustments& adj, const PAD_TABLE& pad) {
+    PrintSide side = zipLines(form.YUBINEDIT, adj, pad);
+    auto& steps = side.steps;
 
     steps.push_back(PrintStep::fontSize(adj.FONT_ADDR));
     appendEmptyLines(steps, emptyLineCount(adj.LINES_GAP));

@@ -233,7 +233,8 @@ ZipPlacement placeZipDigits(const PROFILE_REC_T& rec, const PrintTarget& target)
     return p;
 }
 
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address) {
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address,
+                          bool addressLines) {
     const PointMm origin = cellOrigin(target);
     const RectMm reach = printerReach(target);
     const PrintAdjustments current = readPrintAdjustments(rec);
@@ -252,7 +253,8 @@ CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, c
     const PAD_TABLE pad;
     const auto beyond = [&](const PROFILE_REC_T& r) {
         CellSurface layout(target.measure);
-        printSide(layout, addressSide(address, readPrintAdjustments(r), pad));
+        const PrintAdjustments adj = readPrintAdjustments(r);
+        printSide(layout, addressLines ? addressSide(address, adj, pad) : zipLines(address.YUBINEDIT, adj, pad));
         std::vector<LineBeyond> lines;
         for (const LineBeyond& l : linesBeyond(layout.cells(), target.ink, origin, reach))
             if (l.row > 1) // the code's own line is the boxes' business

@@ -85,6 +85,9 @@ std::map<size_t, std::string> fittedItems(const CardFit& fit);
 // printer reaches) on target. Font sizes are those whose digits' ink fits a
 // box and stands kMinDigitInkMm tall; throws Error when none does. When no
 // whole values put every digit inside, the fit takes the smallest worst miss.
-CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address = {});
+// Without addressLines (the address written vertically, placed by rule) only
+// the postal code's line is laid out.
+CardFit fitZipAdjustments(const PROFILE_REC_T& rec, const PrintTarget& target, const FormState& address = {},
+                          bool addressLines = true);
 
 } // namespace penko

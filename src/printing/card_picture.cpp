@@ -37,7 +37,9 @@ CardPicture cardPicture(CardSide side, std::vector<PlacedCell> cells, const Prin
 CardPicture cardPicture(CardSide side, const PrintSide& lines, const PrintTarget& target, RectMm page) {
     CellSurface layout(target.measure);
     printSide(layout, lines);
-    return cardPicture(side, layout.cells(), target, page);
+    CardPicture p = cardPicture(side, layout.cells(), target, page);
+    p.unfit = lines.unfit;
+    return p;
 }
 
 } // namespace penko

@@ -33,6 +33,7 @@ struct CardPicture {
     ZipGlyphBoxes glyphs;          // address side only
     std::array<ZipBoxCheck, 7> checks;
     std::vector<LineBeyond> beyond; // lines with ink past what the printer reaches
+    std::vector<std::string> unfit; // what the side's own layout could not fit
 };
 
 // The picture of cells laid out with target's measures; page: the page as

@@ -1,6 +1,7 @@
 #include "printing/card_reach.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,13 +17,6 @@ namespace {
 constexpr double kSlackMm = 0.01;
 // How much of a line's text names it.
 constexpr size_t kStartChars = 3;
-
-// Tenths of a millimetre, rounded up so that a loss never reads "0.0 mm".
-std::string mmText(double mm) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", std::ceil(mm * 10 - 1e-6) / 10);
-    return buf;
-}
 
 size_t charCount(std::string_view s) {
     size_t n = 0;
@@ -64,6 +58,9 @@ std::vector<LineBeyond> linesBeyond(const std::vector<PlacedCell>& cells, const 
     std::vector<LineBeyond> rows;
     std::vector<bool> beyond;
     for (const PlacedCell& c : cells) {
+        // Placed glyphs are judged by the layout that placed them (PrintSide::unfit).
+        if (c.glyph >= 0)
+            continue;
         const auto key = std::make_pair(c.page, c.top);
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {
@@ -105,12 +102,20 @@ std::string lineBeyondReason(const LineBeyond& line) {
             continue;
         if (!how.empty())
             how += sj("、");
-        how += sj(s.utf8) + mmText(s.mm) + " mm";
+        how += sj(s.utf8) + tenthsMmText(s.mm) + " mm";
     }
     if (how.empty())
         how = sj("次の面へ"); // a second page: a card has one
     return std::to_string(line.row) + sj(" 行目（") + start + sj("）が はがきの印字できる範囲に入りません（") + how +
            sj("）。");
+}
+
+std::string tenthsMmText(double mm) {
+    // printf's "%.1f" would follow LC_NUMERIC, which the program's
+    // QApplication takes from the desktop.
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::ceil(mm * 10 - 1e-6) / 10, std::chars_format::fixed, 1);
+    return std::string(buf, end.ptr);
 }
 
 std::vector<std::string> linesBeyondReasons(const PrintSide& side, const PrintTarget& target) {

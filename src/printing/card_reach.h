@@ -40,4 +40,8 @@ std::string lineBeyondReason(const LineBeyond& line);
 // The side laid out on target: one reason per line that would be lost.
 std::vector<std::string> linesBeyondReasons(const PrintSide& side, const PrintTarget& target);
 
+// Tenths of a millimetre, rounded up so that a loss never reads "0.0", with a
+// point whatever the desktop's locale writes numbers with.
+std::string tenthsMmText(double mm);
+
 } // namespace penko

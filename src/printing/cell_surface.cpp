@@ -30,6 +30,17 @@ void CellSurface::printLine(const std::vector<std::string>& texts) {
 
 void CellSurface::printEmptyLine() { newLine(); }
 
+void CellSurface::placeGlyphs(const std::vector<PlacedGlyph>& glyphs) {
+    for (const PlacedGlyph& g : glyphs) {
+        const FontMeasures m = g.points == m_points ? m_font : m_measure(g.points);
+        PlacedCell c{m_pages, g.points, g.left, g.baseline - m.ascent, g.baseline, static_cast<int>(g.text.size()),
+                     g.text,  -1,       0};
+        c.glyph = g.glyph;
+        c.column = g.column;
+        m_cells.push_back(std::move(c));
+    }
+}
+
 void CellSurface::place(const std::string& t, int piece) {
     for (size_t i = 0; i < t.size();) {
         if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {

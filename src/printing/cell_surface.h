@@ -24,6 +24,10 @@ struct PlacedCell {
     std::string text;   // the character, CP932
     int line = 0;       // which printLine of the page, from 0
     int piece = 0;      // which text of that line, from 0
+    // A placed glyph: the face's glyph index and its layout's column; -1
+    // for a character of a line, drawn from its text.
+    long glyph = -1;
+    int column = -1;
 };
 
 // A surface that lays out and records. Alone it is the layout without any
@@ -40,6 +44,7 @@ public:
     void startPage() override;
     void printLine(const std::vector<std::string>& texts) override;
     void printEmptyLine() override;
+    void placeGlyphs(const std::vector<PlacedGlyph>& glyphs) override;
     void endPage() override {}
     void endDocument() override {}
 

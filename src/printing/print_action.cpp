@@ -28,6 +28,9 @@ void printSteps(PRINT_SURFACE& surface, const std::vector<PrintStep>& steps) {
         case PrintStep::EmptyLine:
             surface.printEmptyLine();
             break;
+        case PrintStep::Glyphs:
+            surface.placeGlyphs(step.glyphs);
+            break;
         }
     }
 }

@@ -72,6 +72,10 @@ std::vector<std::string> printReasons(CardSide side, const FormState& form, cons
         if (auto reason = emptyAnswerReason(form.MEDIT, form.EDIT8, form.ANSWER_KIND))
             reasons.push_back(*reason);
     }
+    // What the side's own layout could not fit (the vertical address's
+    // columns), then the lines the printer would lose.
+    for (const std::string& reason : lines.unfit)
+        reasons.push_back(reason);
     if (context.target)
         for (std::string& reason : linesBeyondReasons(lines, *context.target))
             reasons.push_back(std::move(reason));

@@ -9,6 +9,18 @@
 
 namespace penko {
 
+// A glyph of the print face placed by a layout of its own (the vertical
+// address side): the glyph's origin, the left end of its baseline, in twips
+// from the printable area's top-left.
+struct PlacedGlyph {
+    std::string text; // the character(s) it stands for, CP932
+    int points = 0;
+    double left = 0, baseline = 0;
+    unsigned glyph = 0; // the face's glyph index, as shaping chose it
+    int column = 0;     // which column of the layout, from 0
+    bool operator==(const PlacedGlyph&) const = default;
+};
+
 class PRINT_SURFACE {
 public:
     virtual ~PRINT_SURFACE() = default;
@@ -24,6 +36,8 @@ public:
     // at X = 0 one line lower.
     virtual void printLine(const std::vector<std::string>& texts) = 0;
     virtual void printEmptyLine() = 0;
+    // Glyphs at the places given; the current position does not move.
+    virtual void placeGlyphs(const std::vector<PlacedGlyph>& glyphs) = 0;
     virtual void endPage() = 0;
     virtual void endDocument() = 0;
     // After endDocument: a notice for the user about a job that was handed

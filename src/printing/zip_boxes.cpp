@@ -50,17 +50,6 @@ std::array<ZipBoxCheck, 7> checkZipBoxes(const ZipGlyphBoxes& glyphs, const std:
     return checks;
 }
 
-namespace {
-
-// Tenths of a millimetre, rounded up so that a miss never reads "0.0 mm".
-std::string mmText(double mm) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", std::ceil(mm * 10 - 1e-6) / 10);
-    return buf;
-}
-
-} // namespace
-
 std::vector<std::string> zipCheckLines(const std::array<ZipBoxCheck, 7>& checks) {
     std::vector<std::string> lines;
     for (size_t k = 0; k < 7; ++k) {
@@ -82,7 +71,7 @@ std::vector<std::string> zipCheckLines(const std::array<ZipBoxCheck, 7>& checks)
                 continue;
             if (!first)
                 line += sj("、");
-            line += sj(s.utf8) + mmText(s.mm) + " mm";
+            line += sj(s.utf8) + tenthsMmText(s.mm) + " mm";
             first = false;
         }
         lines.push_back(line + sj(" はみ出し"));

@@ -15,6 +15,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
+#include "qt/qt_vertical.h"
 
 namespace penko {
 
@@ -77,6 +78,8 @@ void CardView::paintEvent(QPaintEvent*) {
     for (const PlacedCell& c : p.cells) {
         if (c.page != 1)
             continue;
+        if (c.glyph >= 0)
+            continue;
         if (c.points != points) {
             points = c.points;
             QFont f = printFont(kPrintFace, points);
@@ -85,6 +88,7 @@ void CardView::paintEvent(QPaintEvent*) {
         }
         painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
     }
+    drawGlyphCells(painter, kPrintFace, p.cells, 1);
     painter.restore();
 
     // Each digit that misses its box: its cell filled and outlined in red.
@@ -106,6 +110,8 @@ CardPreview::CardPreview(std::shared_ptr<const CardOnPrinter> picture, QWidget* 
     if (picture->side == CardSide::Address)
         for (const std::string& line : zipCheckLines(picture->checks))
             m_missLines.push_back(toQString(line));
+    for (const std::string& line : picture->unfit)
+        m_missLines.push_back(toQString(line));
     if (const auto beyond = static_cast<int>(picture->beyond.size()))
         m_missLines.push_back(
             QString::fromUtf8("はがきの印字できる範囲に入らない行が %1 行あります（はみ出した部分は印刷されません）")

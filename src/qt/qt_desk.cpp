@@ -190,7 +190,7 @@ void DeskWindow::reload() {
         const std::filesystem::path rireki = historyFile(m_form.folder());
         // A long RIREKI is read on a thread of its own, the window painted.
         runOffThread(this, u("印刷記録（RIREKI）を読み込んでいます…"), [&] { m_history = HistoryFile::load(rireki); });
-        m_context = {m_form.PROFILE_REC, m_form.reasonContext()};
+        m_context = {m_form.PROFILE_REC, m_form.reasonContext(), m_form.addressWriting()};
         m_entries = buildEntryList(m_context, m_text, m_fills, m_history);
     });
     m_userTicks.clear();
@@ -363,8 +363,8 @@ void DeskWindow::printBatch(CardSide side) {
     };
     BatchOutcome outcome = BatchOutcome::Cancelled;
     m_form.runAction(side == CardSide::Address ? "BATCH_ADDRESS" : "BATCH_MESSAGE", [&] {
-        outcome = runBatch(m_platform, CardContext{m_form.PROFILE_REC, m_form.reasonContext()}, m_form.folder(), side,
-                           cards, makeQtPrintSurface(this), step);
+        outcome = runBatch(m_platform, CardContext{m_form.PROFILE_REC, m_form.reasonContext(), m_form.addressWriting()},
+                           m_form.folder(), side, cards, makeQtPrintSurface(this), step);
     });
     progress.reset();
     // The list shows the cards printed once their records are written: after
@@ -405,7 +405,7 @@ void DeskWindow::showInWindow(int row) {
 }
 
 BatchPreview::BatchPreview(Platform&, MainForm& form, std::vector<BatchCard> cards, QWidget* parent)
-    : QDialog(parent), m_profile(form.PROFILE_REC), m_cards(std::move(cards)) {
+    : QDialog(parent), m_profile(form.PROFILE_REC), m_writing(form.addressWriting()), m_cards(std::move(cards)) {
     setObjectName(QStringLiteral("batchPreview"));
     setWindowTitle(u("プレビュー - 応募予定"));
     setSizeGripEnabled(true);
@@ -448,9 +448,10 @@ void BatchPreview::showCard(int index) {
     const FormState form = cardForm(card.entryText, card.fill).form;
     QString where;
     for (CardSide side : {CardSide::Address, CardSide::Message}) {
-        auto picture = checkSideAdjustments(side, m_profile)
-                           ? std::nullopt
-                           : std::optional<CardOnPrinter>(cardOnPrinter(side, sideLines(side, form, m_profile)));
+        auto picture =
+            checkSideAdjustments(side, m_profile)
+                ? std::nullopt
+                : std::optional<CardOnPrinter>(cardOnPrinter(side, sideLines(side, form, m_profile, m_writing)));
         if (!picture) {
             row->addWidget(new QLabel(u("印刷の設定が範囲外のため表示できません"), m_views));
             continue;

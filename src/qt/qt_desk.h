@@ -87,6 +87,7 @@ public:
 
 private:
     PROFILE_REC_T m_profile;
+    AddressWriting m_writing;
     std::vector<BatchCard> m_cards;
     int m_index = -1;
     QWidget* m_views = nullptr;

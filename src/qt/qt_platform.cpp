@@ -1,5 +1,6 @@
 #include "qt/qt_platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -16,6 +17,7 @@
 #include "qt/qt_print_surface.h"
 #include "qt/qt_print_target.h"
 #include "qt/qt_text.h"
+#include "qt/qt_vertical.h"
 #include "qt/qt_wait.h"
 #include "qt/qt_window_menu.h"
 #include "shell/main_form.h"
@@ -37,6 +39,13 @@ QtPlatform::QtPlatform() : m_dialogs(&m_window) {
     m_follows.finishBeforeClose(m_window);
     installWindowMenu(m_window);
     setWindowAction(m_window, WindowAction::EditProfile, [this] { runEvent("editProfile"); });
+    // A check item: its state is the choice, kept in the settings at once.
+    QAction* vertical = windowAction(m_window, WindowAction::VerticalAddress);
+    vertical->setObjectName(QStringLiteral("verticalAddressAction"));
+    vertical->setCheckable(true);
+    vertical->setChecked(verticalAddressChosen());
+    setWindowAction(m_window, WindowAction::VerticalAddress,
+                    [vertical] { setVerticalAddressChosen(vertical->isChecked()); });
 }
 
 QtPlatform::~QtPlatform() {
@@ -61,6 +70,15 @@ std::unique_ptr<PRINT_SURFACE> QtPlatform::createPrintSurface() {
     std::shared_ptr<PressSetup> setup = std::exchange(m_press.setup, nullptr);
     m_press.target.reset();
     return makeQtPrintSurface(&m_window, setup ? std::move(setup) : std::make_shared<PressSetup>());
+}
+
+bool QtPlatform::verticalAddress() { return verticalAddressChosen(); }
+
+std::shared_ptr<const ColumnShaper> QtPlatform::columnShaper() {
+    // Made once: the face's tables do not change while PENKO runs.
+    if (!m_shaper)
+        m_shaper = faceShaper(kPrintFace);
+    return m_shaper;
 }
 
 std::optional<PrintTarget> QtPlatform::printTarget() {

@@ -36,6 +36,8 @@ public:
     void setPointer(Pointer pointer) override;
     std::unique_ptr<PRINT_SURFACE> createPrintSurface() override;
     std::optional<PrintTarget> printTarget() override;
+    bool verticalAddress() override;
+    std::shared_ptr<const ColumnShaper> columnShaper() override;
     // The job is followed in the background and the press returns at once;
     // then runs in the form's action frame when the job's turn comes.
     void afterPrint(std::unique_ptr<PrintJob> job, const std::string& card, const std::function<void()>& then) override;
@@ -69,6 +71,7 @@ private:
     std::deque<std::string> m_pending;
     std::optional<int> m_exitCode;
     std::function<void(int)> m_quitHandler;
+    std::shared_ptr<const ColumnShaper> m_shaper;
     // The print setup of the event that runs: built when the lines check or
     // the surface first asks, then handed to the surface, and dropped when
     // the event returns, so the next press starts from what was kept.

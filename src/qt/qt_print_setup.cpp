@@ -25,8 +25,8 @@ constexpr double kFileMarginPt = 10;
 
 // Qt's own entry for a queue's medium, so that the job names that medium;
 // among several of one size, Qt would take the first.
-QPageSize qtPageSize(const QString& printerName, const PrintMedium& medium) {
-    for (const QPageSize& size : QPrinterInfo::printerInfo(printerName).supportedPageSizes())
+QPageSize qtPageSize(const QString& printerName, const PrintMedium& medium, QueueMediaReading& reading) {
+    for (const QPageSize& size : reading.info(printerName).supportedPageSizes())
         if (size.key() == mediumKey(medium))
             return size;
     return QPageSize(mediumSizePt(medium), QPageSize::Point, mediumName(medium), QPageSize::FuzzyMatch);
@@ -84,7 +84,7 @@ void restorePrintSetup(QPrinter& printer, QueueMediaReading& media) {
         if (last->toFile) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(s.lastFileName());
-        } else if (!QPrinterInfo::printerInfo(last->name).isNull()) {
+        } else if (!media.info(last->name).isNull()) {
             printer.setPrinterName(last->name);
         }
     }
@@ -162,6 +162,13 @@ private:
 
 } // namespace
 
+const QPrinterInfo& QueueMediaReading::info(const QString& printerName) {
+    auto it = m_info.find(printerName);
+    if (it == m_info.end())
+        it = m_info.emplace(printerName, QPrinterInfo::printerInfo(printerName)).first;
+    return it->second;
+}
+
 const Ppd& QueueMediaReading::of(const QString& printerName) {
     auto it = m_read.find(printerName);
     if (it == m_read.end())
@@ -174,7 +181,7 @@ bool offersPostcard(const QString& printerName, QueueMediaReading& reading) {
     if (!media.media.empty())
         return postcardMedium(media.media).has_value();
     // No PPD to read: Qt's list is all there is.
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo& info = reading.info(printerName);
     if (info.isNull())
         return false;
     const QPageSize postcard(QPageSize::Postcard);
@@ -210,12 +217,15 @@ std::optional<PageChoice> pageFor(const PrinterId& printer, const std::optional<
     if (kept) {
         const auto same = mediumOfKey(media.media, kept->mediaKey.toStdString());
         if (same && mediumOfSize({*same}, sizePt(kept->sizePt)))
-            return PageChoice{qtPageSize(printer.name, *same), kept->orientation, mediumKey(*same), kept->margins};
+            return PageChoice{qtPageSize(printer.name, *same, reading), kept->orientation, mediumKey(*same),
+                              kept->margins};
         if (const auto sized = mediumOfSize(media.media, sizePt(kept->sizePt)))
-            return PageChoice{qtPageSize(printer.name, *sized), kept->orientation, mediumKey(*sized), std::nullopt};
+            return PageChoice{qtPageSize(printer.name, *sized, reading), kept->orientation, mediumKey(*sized),
+                              std::nullopt};
     }
     if (const auto card = postcardMedium(media.media))
-        return PageChoice{qtPageSize(printer.name, *card), QPageLayout::Portrait, mediumKey(*card), std::nullopt};
+        return PageChoice{qtPageSize(printer.name, *card, reading), QPageLayout::Portrait, mediumKey(*card),
+                          std::nullopt};
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrinterInfo>
 #include <QRectF>
 #include <QString>
 #include <map>
@@ -27,9 +28,13 @@ namespace penko {
 class QueueMediaReading {
 public:
     const Ppd& of(const QString& printerName);
+    // Qt's own account of the queue (its page sizes), asked once as well:
+    // each asking makes Qt fetch and parse the PPD again.
+    const QPrinterInfo& info(const QString& printerName);
 
 private:
     std::map<QString, Ppd> m_read;
+    std::map<QString, QPrinterInfo> m_info;
 };
 
 struct PrintSetup {

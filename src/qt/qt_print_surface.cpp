@@ -23,6 +23,7 @@
 #include "qt/qt_print_target.h"
 #include "qt/qt_printer_area.h"
 #include "qt/qt_text.h"
+#include "qt/qt_vertical.h"
 
 namespace penko {
 
@@ -110,12 +111,16 @@ public:
                 if (!m_printer->newPage())
                     fail(painter, sj("次のページを始められません。"));
             }
+            if (c.glyph >= 0)
+                continue;
             if (c.points != points) {
                 points = c.points;
                 painter.setFont(fontAt(points));
             }
             painter.drawText(QPointF(c.left, c.baseline), toQString(c.text));
         }
+        // A card is one page: the placed glyphs go on it, after its lines.
+        drawGlyphCells(painter, m_face, cells(), page);
         while (page < pages()) {
             ++page;
             if (!m_printer->newPage())

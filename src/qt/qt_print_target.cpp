@@ -1,7 +1,9 @@
 #include "qt/qt_print_target.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <map>
@@ -13,10 +15,21 @@
 
 namespace penko {
 
+namespace {
+
+// Where the measuring writer would write, had anything been painted on it.
+QIODevice& nullDevice() {
+    static QBuffer buffer;
+    return buffer;
+}
+
+} // namespace
+
 FontMeasureFn printFontMeasures() {
-    // A PDF printer is the same kind of device the print measures on, and needs no queue.
-    auto device = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    device->setOutputFormat(QPrinter::PdfFormat);
+    // A PDF writer at the print's resolution measures as the printer does,
+    // without a queue: a QPrinter, even one set to PDF, starts on the
+    // default queue and has Qt fetch and parse its PPD first.
+    auto device = std::make_shared<QPdfWriter>(&nullDevice());
     device->setResolution(kTwipsPerInch);
     auto cache = std::make_shared<std::map<int, FontMeasures>>();
     return [device, cache](int points) {

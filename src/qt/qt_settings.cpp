@@ -196,6 +196,10 @@ void Settings::setSheetPrinted(const PrinterId& printer, PointMm offset) {
     m_file.setValue(QStringLiteral("lastSheet/printer"), printer.name);
 }
 
+bool Settings::verticalAddress() const { return m_file.value(QStringLiteral("address/vertical"), false).toBool(); }
+
+void Settings::setVerticalAddress(bool vertical) { m_file.setValue(QStringLiteral("address/vertical"), vertical); }
+
 QByteArray Settings::deskColumns() const { return m_file.value(QStringLiteral("desk/columns")).toByteArray(); }
 
 void Settings::setDeskColumns(const QByteArray& state) { m_file.setValue(QStringLiteral("desk/columns"), state); }

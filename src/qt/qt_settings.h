@@ -85,6 +85,10 @@ public:
     int deliveryDays() const;
     void setDeliveryDays(int days);
 
+    // Whether the address side is written vertically (ツール's check item).
+    bool verticalAddress() const;
+    void setVerticalAddress(bool vertical);
+
     // 応募予定's column widths as the user left them (QHeaderView's state);
     // empty until then.
     QByteArray deskColumns() const;

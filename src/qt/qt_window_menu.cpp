@@ -11,9 +11,9 @@ namespace penko {
 namespace {
 
 constexpr std::array<const char*, kWindowActionCount> kCaptions = {
-    "プロファイル (p.CFG) の編集…", "応募予定とまとめて印刷…",  "応募履歴…",
-    "郵便番号から住所を入れる",     "住所から郵便番号を入れる", "郵便番号辞書…",
-    "印を付けて読み込む…",          "全自動ファイルに追加…",    "試し印刷の写真から読む…",
+    "プロファイル (p.CFG) の編集…", "応募予定とまとめて印刷…", "応募履歴…",           "郵便番号から住所を入れる",
+    "住所から郵便番号を入れる",     "郵便番号辞書…",           "印を付けて読み込む…", "全自動ファイルに追加…",
+    "宛名を縦書きにする",           "試し印刷の写真から読む…",
 };
 
 using K = BarItem::Kind;
@@ -35,6 +35,8 @@ constexpr BarItem kBarItems[] = {
     {BarMenu::Print, K::AddressCards, {}, "表面（表印字）"},
     {BarMenu::Print, K::MessageCards, {}, "裏面（裏印字）"},
 
+    {BarMenu::Tools, K::Window, WindowAction::VerticalAddress},
+    {BarMenu::Tools, K::Separator},
     {BarMenu::Tools, K::Window, WindowAction::EditProfile},
     {BarMenu::Tools, K::Window, WindowAction::AddressFromCode},
     {BarMenu::Tools, K::Window, WindowAction::CodeFromAddress},

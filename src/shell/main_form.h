@@ -145,6 +145,10 @@ public:
     // code. rec's adjustments must pass the print's check.
     //                                              (shell/print_buttons.cpp)
     PrintSide addressSideWith(const PROFILE_REC_T& rec, const std::string& codeWhenEmpty = {}) const;
+    // How the address side is written as the user chose: across, or down
+    // in columns placed for the remembered printer. Throws Error when the
+    // columns cannot be shaped (no print face).      (shell/print_buttons.cpp)
+    AddressWriting addressWriting() const;
     // The postal-code adjustments fitted to the card as target puts it out,
     // the form's address kept where that printer reaches. Empty when an
     // adjustment the fit does not set refuses the print: the refusal is then

@@ -2,6 +2,7 @@
 // composed from the form and printed; 裏印字 then appends its history record.
 #include "common/codec.h"
 #include "common/file_io.h"
+#include "printing/card_reach.h"
 #include "printing/history.h"
 #include "printing/print_action.h"
 #include "shell/main_form.h"
@@ -26,7 +27,7 @@ void MainForm::pressPrint(CardSide side, const std::function<void(const FormStat
             printed(form);
     };
     if (!runPrintAction(
-            m_platform, [&] { return sideLines(side, form, PROFILE_REC); }, card, after))
+            m_platform, [&] { return sideLines(side, form, PROFILE_REC, addressWriting()); }, card, after))
         m_platform.afterPrint(nullptr, card, after);
 }
 
@@ -41,7 +42,25 @@ PrintSide MainForm::addressSideWith(const PROFILE_REC_T& rec, const std::string&
     FormState form = formState();
     if (form.YUBINEDIT.empty())
         form.YUBINEDIT = codeWhenEmpty;
-    return sideLines(CardSide::Address, form, rec);
+    return sideLines(CardSide::Address, form, rec, addressWriting());
+}
+
+AddressWriting MainForm::addressWriting() const {
+    if (!m_platform.verticalAddress())
+        return {};
+    AddressWriting w;
+    w.vertical = m_platform.columnShaper();
+    if (!w.vertical)
+        throw Error(ErrPrinter,
+                    sj("縦書きの宛名に使うフォントを読めません。fonts-ipafont-gothic をインストールしてください。"),
+                    "IPAGothic");
+    // Placed in card millimetres: only where the remembered printer's
+    // printable area begins, and what it reaches, come from the printer.
+    if (const std::optional<PrintTarget> target = m_platform.printTarget()) {
+        w.origin = cellOrigin(*target);
+        w.reach = printerReach(*target);
+    }
+    return w;
 }
 
 void MainForm::appendHistory(const FormState& form) {

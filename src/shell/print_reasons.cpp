@@ -15,7 +15,7 @@ PrintReasonContext MainForm::reasonContext() {
 }
 
 std::vector<std::string> MainForm::printReasons(CardSide side, const FormState& form) {
-    return penko::printReasons(side, form, sideLines(side, form, PROFILE_REC), reasonContext());
+    return penko::printReasons(side, form, sideLines(side, form, PROFILE_REC, addressWriting()), reasonContext());
 }
 
 std::vector<std::string> MainForm::printReasons(CardSide side) { return printReasons(side, formState()); }

@@ -43,7 +43,7 @@ protected:
         folder.write("zenjidou.txt", sample("zenjidou.txt"));
     }
     // The window form's profile and reasons, as the desk takes them.
-    CardContext cardContext() { return {form->PROFILE_REC, form->reasonContext()}; }
+    CardContext cardContext() { return {form->PROFILE_REC, form->reasonContext(), form->addressWriting()}; }
     // 自動読込 of the sample, as the user does it.
     void loadSample() {
         dialogs().fileAnswers = {(folder / "zenjidou.txt").string()};
@@ -84,6 +84,8 @@ protected:
                 out.emplace_back();
             else if (op.kind == PrintOp::Line)
                 out.back() += op.text + "|";
+            else if (op.kind == PrintOp::Glyphs)
+                out.back() += "glyphs " + op.text + "|";
         }
         return out;
     }
@@ -96,6 +98,7 @@ protected:
         here.write("p.CFG", test::crlfJoin(test::hanakoProfileLines()));
         FakePlatform p;
         p.date = platform.date;
+        p.vertical = platform.vertical;
         MainForm f(p, here.path());
         f.runEvent("MAINFORM_START");
         p.get("MEDIT").setText(entryText);
@@ -107,6 +110,8 @@ protected:
         for (const PrintOp& op : p.printOps)
             if (op.kind == PrintOp::Line)
                 s.lines += op.text + "|";
+            else if (op.kind == PrintOp::Glyphs)
+                s.lines += "glyphs " + op.text + "|";
         s.record = here.read("RIREKI");
         return s;
     }
@@ -142,7 +147,7 @@ TEST_F(Desk, EachEntryIsDescribedWithoutTouchingTheWindowsForm) {
                                sj("チョコレート") + "\r\n");
     const WindowState before = stateOf(platform, *form);
     platform.delivery = 2;
-    const CardContext context{form->PROFILE_REC, form->reasonContext()};
+    const CardContext context{form->PROFILE_REC, form->reasonContext(), form->addressWriting()};
     const HistoryFile history(folder.read("RIREKI"));
     const auto list = buildEntryList(context, ctl("EDIT11").text(), {}, history);
     EXPECT_EQ(stateOf(platform, *form), before);
@@ -200,7 +205,7 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
                 platform.printOps.clear();
                 platform.printerAnswers = {true};
                 // The sample's cards lack things by now: one question, answered Yes.
-                dialogs().messageAnswers = {Answer::Yes};
+                dialogs().messageAnswers = {Answer::Yes}; // the sample's deadlines have passed
                 EXPECT_EQ(runBatch(platform, cardContext(), form->folder(), side, order, platform.createPrintSurface()),
                           BatchOutcome::Printed);
                 ASSERT_EQ(dialogs().messages.size(), 1u);
@@ -228,6 +233,23 @@ TEST_F(Desk, BothSidesAsOneJobEqualToTheButtonsWithTheirRecords) {
             EXPECT_TRUE(dialogs().messages.empty());
             EXPECT_EQ(platform.pointer, Pointer::Arrow);
         }
+    }
+}
+
+TEST_F(Desk, TheBatchWritesTheAddressSideVerticallyWhenChosen) {
+    loadSample();
+    platform.vertical = true;
+    const auto order = batchOrder(firstCards(3), false, 1);
+    platform.printerAnswers = {true};
+    dialogs().messageAnswers = {Answer::Yes};
+    EXPECT_EQ(
+        runBatch(platform, cardContext(), form->folder(), CardSide::Address, order, platform.createPrintSurface()),
+        BatchOutcome::Printed);
+    const auto lines = pageLines();
+    ASSERT_EQ(lines.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_NE(lines[i].find("glyphs "), std::string::npos) << i;
+        EXPECT_EQ(lines[i], singlePrint(order[i].entryText, "BUTTON8_ON").lines) << i;
     }
 }
 

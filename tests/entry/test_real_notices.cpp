@@ -1,7 +1,7 @@
 // The notice reader scored on notices written the way they are published
 // (tests/entry/real_notices): precision and recall per field for each half,
-// and the notices that miss each field. The scores are printed, not judged;
-// a notice or truth file that cannot be read is a failure.
+// and the notices that miss each field. A score below its floor fails, and
+// so does a notice or truth file that cannot be read.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
@@ -281,10 +281,10 @@ std::string ratio(int a, int b) {
     return s.str();
 }
 
-void scoreHalf(const char* half) {
+std::array<Tally, kFields> scoreHalf(const char* half) {
     const std::vector<Notice> notices = loadHalf(kNotices / half);
     if (::testing::Test::HasFailure())
-        return;
+        return {};
 
     // Debian's dictionary where it is installed, as a user's machine has it.
     const auto index = postal::Dictionary(postal::Sources{{}, "/usr/share/skk", {}}).index();
@@ -362,11 +362,37 @@ void scoreHalf(const char* half) {
     if (std::string(half) == "tuning")
         report << "What the reader proposed where it missed:\n" << details.str();
     std::cout << report.str() << std::flush;
+    return tally;
 }
 
-TEST(RealNotices, HeldOutHalfIsScored) { scoreHalf("heldout"); }
+// The least recall and precision each field must keep, in percent.
+struct Floor {
+    int recall, precision;
+};
 
-TEST(RealNotices, TuningHalfIsScored) { scoreHalf("tuning"); }
+void expectFloors(const std::array<Tally, kFields>& tally, const std::array<Floor, kFields>& floors) {
+    for (int f = 0; f < kFields; ++f) {
+        const Tally& k = tally[f];
+        EXPECT_GE(k.found * 100, floors[f].recall * k.truths)
+            << kFieldNames[f] << " recall " << k.found << "/" << k.truths;
+        EXPECT_GE(k.found * 100, floors[f].precision * k.proposed)
+            << kFieldNames[f] << " precision " << k.found << "/" << k.proposed;
+    }
+}
+
+// The reader's aims: recall 0.9 for the destination's fields, 0.85 for what
+// the notice asks for, precision 0.95 everywhere.
+constexpr std::array<Floor, kFields> kAims{{{90, 95}, {90, 95}, {90, 95}, {85, 95}, {85, 95}, {85, 95}, {85, 95}}};
+
+// The held-out half meets the aims but for comments, whose figures as first
+// measured (11/15 found, 11/12 right) are kept as floors until it does.
+TEST(RealNotices, HeldOutHalfIsScored) {
+    std::array<Floor, kFields> floors = kAims;
+    floors[Comment] = {73, 91};
+    expectFloors(scoreHalf("heldout"), floors);
+}
+
+TEST(RealNotices, TuningHalfIsScored) { expectFloors(scoreHalf("tuning"), kAims); }
 
 // The loader refuses what it cannot score, so that a damaged file never
 // passes as a notice the reader missed.

@@ -80,7 +80,7 @@ binary)
 lintian)
   # Errors fail; every warning left must be named in docs/DEVELOPMENT.md.
   status=0
-  report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  report=$(LC_ALL=C.UTF-8 lintian --fail-on error "$deb" 2>&1) || status=$?
   report=$(grep -v 'running with root privileges' <<<"$report" || true)
   [ "$status" = 0 ] || fail "lintian exited $status: $report"
   echo "${report:-lintian: no errors, no warnings}"

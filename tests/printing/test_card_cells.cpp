@@ -1,10 +1,15 @@
 // The shared cell layout and the postal-code boxes, on round font measures
 // so every expected position can be worked out by hand.
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
 #include "printing/card_reach.h"
 #include "printing/zip_boxes.h"
+#include "support/fake_platform.h"
 #include "support/form_values.h"
 
 namespace penko {
@@ -168,6 +173,47 @@ TEST(CardReach, LinesPastTheReachAreNamedWithTheirWorstOverrun) {
             want.push_back(sj(w));
         EXPECT_EQ(got, want);
     }
+}
+
+// The lengths a question names read alike under every locale, one that
+// writes a decimal comma included (made for the test with localedef, as no
+// PENKO desktop has one installed; skipped where localedef cannot).
+TEST(CardReach, LengthsReadWithAPointUnderEveryLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const auto expectPoints = [] {
+        EXPECT_EQ(tenthsMmText(1.46), "1.5");
+        EXPECT_EQ(tenthsMmText(0.01), "0.1") << "a loss never reads 0.0";
+        EXPECT_EQ(tenthsMmText(15.4), "15.4");
+    };
+    for (const char* name : {"C.UTF-8", "ja_JP.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name << " is not installed";
+        expectPoints();
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+
+    // glibc reads only LOCPATH's locales while it is set.
+    test::TempFolder locales;
+    const std::string made = (locales / "de_DE.utf8").string();
+    if (std::system(("localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "localedef could not make de_DE.UTF-8";
+    const char* before = std::getenv("LOCPATH");
+    const std::string keptPath = before ? before : "";
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        SCOPED_TRACE("de_DE.UTF-8");
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+        EXPECT_STREQ(buf, "1,5") << "the made locale writes no comma: the test shows nothing";
+        expectPoints();
+    } else {
+        ADD_FAILURE() << "de_DE.UTF-8 was made but does not load";
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    if (before)
+        setenv("LOCPATH", keptPath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }
 
 // Where the printer reaches: its printable area moved by its offset, cut to the card.

@@ -157,7 +157,8 @@ TEST(AddressSide, WholePageForAFullWidthCode) {
          PrintStep::fontSize(11), PrintStep::emptyLine(), PrintStep::emptyLine(),
          PrintStep::emptyLine(), // LINES_GAP 2
          PrintStep::line({sp4, sj("東京都港区１－１")}), PrintStep::emptyLine(),
-         PrintStep::line({sp4, sj("株式会社ペンコ"), sj("  御中")})}};
+         PrintStep::line({sp4, sj("株式会社ペンコ"), sj("  御中")})},
+        {}};
     EXPECT_EQ(addressSide(form, adj, pad), expected);
 }
 

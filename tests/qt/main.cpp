@@ -1,6 +1,7 @@
 // Widget and printing tests run under the offscreen platform with a real
 // QApplication, created once for the whole program.
 #include <QApplication>
+#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // As the program does whatever the desktop's locale: Japanese numbers,
+    // dates and millimetres in Qt's own dialogs.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

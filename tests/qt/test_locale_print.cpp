@@ -133,8 +133,9 @@ TEST(LocalePrint, EachPrintOfTheProgramReachesTheSpoolerUnderEveryLocale) {
             printed = squeezed(printed);
             for (const QString& text : step.texts)
                 EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " not in " << printed.toStdString();
-            if (step.extra)
+            if (step.extra) {
                 EXPECT_TRUE(printed.contains(QString::fromUtf8(step.extra))) << printed.toStdString();
+            }
         }
         penko.kill();
         penko.waitForFinished();

@@ -58,8 +58,8 @@ TEST_F(MenuBar, MenusInTheOrderAUserWorks) {
         {u("データファイルを開く…\tCtrl+O"), u("全自動ファイルを開く…"), u("次のデータ\tCtrl+N"), u("先頭"), "-",
          u("応募予定とまとめて印刷…"), u("応募履歴…"), u("全自動ファイルに追加…"), "-", u("終了")},
         {u("表印字\tCtrl+P"), u("裏印字\tCtrl+Shift+P"), "-", u("表面（表印字）"), u("裏面（裏印字）")},
-        {u("プロファイル (p.CFG) の編集…"), u("郵便番号から住所を入れる"), u("住所から郵便番号を入れる"),
-         u("郵便番号辞書…"), u("印を付けて読み込む…"), u("試し印刷の写真から読む…")},
+        {u("宛名を縦書きにする"), "-", u("プロファイル (p.CFG) の編集…"), u("郵便番号から住所を入れる"),
+         u("住所から郵便番号を入れる"), u("郵便番号辞書…"), u("印を付けて読み込む…"), u("試し印刷の写真から読む…")},
         {u("使い方\tF1"), u("バージョン情報")},
     };
     for (int i = 0; i < 4; ++i)
@@ -67,7 +67,10 @@ TEST_F(MenuBar, MenusInTheOrderAUserWorks) {
 
     // The window menu's items are the very same actions as the context menu's.
     EXPECT_TRUE(menu(0)->actions().contains(windowAction(w.platform.window(), WindowAction::Desk)));
-    EXPECT_EQ(menu(2)->actions().value(0), windowAction(w.platform.window(), WindowAction::EditProfile));
+    // ツール: the vertical address side's check item first, then a separator.
+    EXPECT_EQ(menu(2)->actions().value(0), windowAction(w.platform.window(), WindowAction::VerticalAddress));
+    EXPECT_TRUE(menu(2)->actions().value(0)->isCheckable());
+    EXPECT_EQ(menu(2)->actions().value(2), windowAction(w.platform.window(), WindowAction::EditProfile));
 
     // Each side's submenu: the card menu's items.
     QMenu* front = menu(1)->actions()[3]->menu();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/codec.h"
+#include "printing/harfbuzz_shaper.h"
 #include "shell/layout.h"
 
 namespace penko::test {
@@ -127,8 +128,23 @@ void FakePrintSurface::printLine(const std::vector<std::string>& texts) {
     record({PrintOp::Line, 0, joined, texts});
 }
 void FakePrintSurface::printEmptyLine() { record({PrintOp::EmptyLine}); }
+void FakePrintSurface::placeGlyphs(const std::vector<PlacedGlyph>& glyphs) {
+    std::string joined;
+    std::vector<std::string> parts;
+    for (const auto& g : glyphs) {
+        joined += g.text;
+        parts.push_back(g.text);
+    }
+    record({PrintOp::Glyphs, 0, joined, parts});
+}
 void FakePrintSurface::endPage() { record({PrintOp::EndPage}); }
 void FakePrintSurface::endDocument() { record({PrintOp::EndDocument}); }
+
+std::shared_ptr<const ColumnShaper> ipaGothicShaper() {
+    static const std::shared_ptr<const ColumnShaper> shaper =
+        makeHarfBuzzShaperFromFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+    return shaper;
+}
 
 FakePlatform::FakePlatform() {
     for (const auto& c : CONTROL_LAYOUT) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "printing/column_shaper.h"
 #include "printing/print_surface.h"
 
 namespace penko::test {
@@ -155,14 +156,15 @@ struct PrintOp {
         StartPage,
         Line,
         EmptyLine,
+        Glyphs,
         EndPage,
         EndDocument,
         Released
     };
     Kind kind;
     int size = 0;                   // SetFontSize
-    std::string text;               // StartDocument: the name; Line: the texts joined
-    std::vector<std::string> parts; // Line: the texts as given
+    std::string text;               // StartDocument: the name; Line, Glyphs: the texts joined
+    std::vector<std::string> parts; // Line: the texts as given; Glyphs: each glyph's text
 };
 
 class FakePrintSurface : public PRINT_SURFACE {
@@ -176,6 +178,7 @@ public:
     void startPage() override;
     void printLine(const std::vector<std::string>& texts) override;
     void printEmptyLine() override;
+    void placeGlyphs(const std::vector<PlacedGlyph>& glyphs) override;
     void endPage() override;
     void endDocument() override;
 
@@ -183,6 +186,9 @@ private:
     void record(PrintOp op);
     FakePlatform& m_platform;
 };
+
+// HarfBuzz on IPAGothic's font file, as the print shapes its columns.
+std::shared_ptr<const ColumnShaper> ipaGothicShaper();
 
 class FakePlatform : public Platform {
 public:
@@ -198,6 +204,8 @@ public:
     Date today() override { return date; }
     int deliveryDays() override { return delivery; }
     std::optional<PrintTarget> printTarget() override { return target; }
+    bool verticalAddress() override { return vertical; }
+    std::shared_ptr<const ColumnShaper> columnShaper() override { return shaper; }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }
 
     FakeControl& get(std::string_view name); // fails the test when unknown
@@ -210,6 +218,8 @@ public:
     Date date{2026, 12, 18};
     int delivery = kDefaultDeliveryDays;
     std::optional<PrintTarget> target; // none: no line is judged
+    bool vertical = false;             // the address side written vertically
+    std::shared_ptr<const ColumnShaper> shaper = ipaGothicShaper();
 
     // Print surface script and record.
     std::deque<bool> printerAnswers; // choosePrinter results; none left fails the test

@@ -84,6 +84,11 @@ void PrintTo(const PrintStep& s, std::ostream* os) {
         for (const auto& t : s.texts)
             *os << " " << test::shown(t);
         break;
+    case PrintStep::Glyphs:
+        *os << "glyphs";
+        for (const auto& g : s.glyphs)
+            *os << " " << test::shown(g.text) << "@" << g.left << "," << g.baseline;
+        break;
     }
 }
 
