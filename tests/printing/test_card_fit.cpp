@@ -258,6 +258,15 @@ TEST(CardFit, NoAddressLineIsPushedPastWhatThePrinterReaches) {
               sj("4 行目（夏のプ…）が はがきの印字できる範囲に入りません（下へ 1.0 mm）。"));
     ASSERT_EQ(lost.beyondAfter.size(), 1u);
     EXPECT_LE(lost.beyondAfter[0].down, lost.beyondBefore[0].down + 0.01);
+
+    // Written vertically the address is placed by rule: the fit keeps the
+    // postal code alone, as on the open page.
+    const CardFit vertical = fitZipAdjustments(rec, tight, kAddress, false);
+    EXPECT_TRUE(vertical.beyondBefore.empty());
+    EXPECT_TRUE(vertical.beyondAfter.empty());
+    EXPECT_EQ(vertical.proposed,
+              fitZipAdjustments(rec, test::ipaGothicTarget({3, 0}, {}, 94, 148), {}, false).proposed);
+    EXPECT_NE(vertical.proposed, fit.proposed) << "the horizontal lines held the digits back";
 }
 
 // What the fit writes into p.CFG reads back as the fitted profile, even when

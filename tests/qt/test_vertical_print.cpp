@@ -247,6 +247,22 @@ TEST_F(VerticalPdf, PreviewEqualsPrint) {
     QSettings("PENKO", "penko").clear();
 }
 
+// The test sheet prints the side as the card would, vertical columns included.
+TEST_F(VerticalPdf, TheTestSheetWritesTheAddressVertically) {
+    const std::string path = (folder / "sheet.pdf").string();
+    form.printTestSheet(CardSide::Address, makeQtPdfSurface(path));
+    const auto pages = test::readPdfWords(QString::fromStdString(path));
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<test::PdfWord> cells;
+    for (const auto& w : pages[0].words)
+        if (w.text.size() <= 2 && w.xMin > 40 * kMm) // the card's cells, whatever a sheet adds beside them
+            cells.push_back(w);
+    const auto cols = columnsOf(cells, 22 * kMm);
+    ASSERT_GE(cols.size(), 2u);
+    EXPECT_EQ(cols[0].text(), u("東京都千代田区飯田橋三五一"));
+    EXPECT_EQ(cols[1].text(), u("ペンコビル一二階"));
+}
+
 // ツール's check item: its state is the choice, remembered for the next start.
 TEST(VerticalChoice, TheCheckItemIsRemembered) {
     QSettings("PENKO", "penko").clear();
