@@ -38,6 +38,11 @@ struct PrintTarget {
     // How far this printer puts everything right of and below where PENKO
     // means it, in mm; every print on it is moved back by as much.
     double offsetRight = 0, offsetDown = 0;
+    // How far the print on this printer is moved so that the text lands on
+    // the card where it landed on the printer the profile's adjustments were
+    // fitted or first printed for: the difference of the two printable
+    // origins, in mm. The offset applies on top.
+    double shiftRight = 0, shiftDown = 0;
     FontMeasureFn measure;
     GlyphInkFn ink;
 };

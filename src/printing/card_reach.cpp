@@ -27,7 +27,9 @@ size_t charCount(std::string_view s) {
 
 } // namespace
 
-PointMm cellOrigin(const PrintTarget& target) { return {target.left, target.top}; }
+PointMm cellOrigin(const PrintTarget& target) {
+    return {target.left + target.shiftRight, target.top + target.shiftDown};
+}
 
 RectMm printableArea(const PrintTarget& t) {
     if (t.reachWidth > 0 && t.reachHeight > 0)

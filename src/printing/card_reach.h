@@ -13,8 +13,9 @@
 namespace penko {
 
 // Where the cells' origin (the printable area's top-left as the page layout
-// gives it) lies on the card: the print is moved by the printer's offset, so
-// the text lands where PENKO means it.
+// gives it, moved by the shift to the origin the adjustments were made for)
+// lies on the card: the print is moved by the printer's offset, so the text
+// lands where PENKO means it.
 PointMm cellOrigin(const PrintTarget& target);
 // Where the printer puts ink on the page as it is fed (before its offset):
 // the area it really prints, else the page layout's printable area.

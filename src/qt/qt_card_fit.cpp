@@ -27,6 +27,13 @@ namespace penko {
 
 namespace {
 
+// The fit places the text from this printer's own origin: applied, it makes
+// that the profile's origin, so no shift to another printer's stands.
+PrintSetup fitSetup(PrintSetup setup) {
+    setup.shift = {};
+    return setup;
+}
+
 QString trimmedField(const PROFILE_REC_T& rec, ProfileField f) { return toQString(rec.trimmed(f)); }
 
 QString mmText(double mm) { return QString::number(mm, 'f', 1) + QStringLiteral(" mm"); }
@@ -135,7 +142,7 @@ void CardFitDialog::showOffset() {
 
 void CardFitDialog::refit() {
     m_form.runAction("FIT", [&] {
-        m_setup = rememberedPrintSetup();
+        m_setup = fitSetup(rememberedPrintSetup());
         m_target = printTargetOf(m_setup);
         if (std::optional<CardFit> fit = m_form.fitCard(m_target))
             m_fit = std::move(*fit);
@@ -190,6 +197,8 @@ void CardFitDialog::showFit() {
 void CardFitDialog::apply() {
     if (!m_form.runAction("FIT", [&] { m_form.writeProfileChanges(fittedItems(m_fit)); }))
         return; // reported; p.CFG and the profile are as they were
+    // The adjustments now place the text from this printer's origin.
+    Settings().setPrintOrigin(profileFolder(), m_setup.origin());
     m_dialogs.messageBox(sj("位置の自動調整"), sj("p.CFG に書き込みました。元の内容は p.CFG.bak に残してあります。"),
                          Buttons::Ok, Icon::Information);
     accept();
@@ -198,7 +207,7 @@ void CardFitDialog::apply() {
 void showCardFitDialog(QWidget* owner, MainForm& form, Dialogs& dialogs) {
     form.runAction("FIT", [&] {
         checkPrintFace(kPrintFace); // the fit measures the print's face; without it nothing fits
-        PrintSetup setup = rememberedPrintSetup();
+        PrintSetup setup = fitSetup(rememberedPrintSetup());
         std::optional<CardFit> fit = form.fitCard(printTargetOf(setup));
         if (!fit)
             return; // refused, as the print is

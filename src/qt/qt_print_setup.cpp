@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QPointer>
 #include <QPrintDialog>
@@ -331,8 +332,14 @@ PrintSetup printSetupOf(const QPrinter& printer, QueueMediaReading& media) {
     setup.mediaKey = setup.layout.pageSize().key();
     setup.offset = Settings().offset(setup.printer);
     setup.area = printerArea(printer, setup.printer.toFile ? Ppd() : media.of(setup.printer.name));
+    if (const auto fitted = Settings().printOrigin(profileFolder())) {
+        const PointMm here = setup.origin();
+        setup.shift = {fitted->x - here.x, fitted->y - here.y};
+    }
     return setup;
 }
+
+QString profileFolder() { return QDir::current().absolutePath(); }
 
 PrintSetup printSetupOf(const QPrinter& printer) {
     QueueMediaReading media;

@@ -45,6 +45,13 @@ struct PrintSetup {
     PointMm offset; // the printer's, as kept for it
     // Where the printer really prints on the page, before its offset, and who says so.
     PrinterArea area;
+    // How far the print is moved so that the text lands where it landed on
+    // the printer the profile was fitted or first printed for.
+    PointMm shift;
+    PointMm origin() const {
+        const QRectF r = printableMm();
+        return {r.left(), r.top()};
+    }
 
     QRectF pageMm() const { return layout.fullRect(QPageLayout::Millimeter); }
     RectMm page() const {
@@ -61,6 +68,9 @@ struct PrintSetup {
     // 100 x 148 mm within half a millimetre, portrait.
     bool postcard() const;
 };
+
+// The folder whose p.CFG the prints lay out: the program's own.
+QString profileFolder();
 
 // The setup the next print starts from: the last printer while it still
 // exists (else the default queue), with the page kept or proposed for it.

@@ -95,6 +95,9 @@ public:
         const PointMm offset{target.offsetRight, target.offsetDown};
         if (offset.x != 0 || offset.y != 0)
             painter.translate(-mmToTwips(offset.x), -mmToTwips(offset.y));
+        // The cells from the origin the profile was made for.
+        if (now.shift.x != 0 || now.shift.y != 0)
+            painter.translate(mmToTwips(now.shift.x), mmToTwips(now.shift.y));
         if (m_decorate) {
             painter.save();
             // The page as the engine addresses it: in whole points (Qt's postcard is 283 x 420 pt).
@@ -134,6 +137,12 @@ public:
             // A stopped queue holds the job: nothing will happen to it for now.
             if (!queue.stopped)
                 m_job = spooledJob(*cups, queue.name, codec::toUtf8(documentName()), where());
+        }
+        // A card's first print fixes the origin its profile is laid out from; a test sheet is no card.
+        if (!m_decorate) {
+            Settings settings;
+            if (!settings.printOrigin(profileFolder()))
+                settings.setPrintOrigin(profileFolder(), now.origin());
         }
         if (!told.isEmpty())
             m_notice = codec::fromUtf8(told.toStdString()) + (m_notice.empty() ? "" : "\r\n" + m_notice);

@@ -82,7 +82,10 @@ PrintTarget printAreaTarget(const QRectF& printableMm, PointMm offsetMm, const Q
 }
 
 PrintTarget printAreaTarget(const PrintSetup& setup) {
-    return printAreaTarget(setup.printableMm(), setup.offset, setup.area.reachMm);
+    PrintTarget t = printAreaTarget(setup.printableMm(), setup.offset, setup.area.reachMm);
+    t.shiftRight = setup.shift.x;
+    t.shiftDown = setup.shift.y;
+    return t;
 }
 
 PrintTarget printTargetOf(const PrintSetup& setup) {

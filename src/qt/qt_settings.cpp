@@ -165,6 +165,25 @@ void Settings::setCropTold(const PrinterId& printer) {
     m_file.setValue(printerGroup("area-", printer) + QStringLiteral("/cropTold"), true);
 }
 
+std::optional<PointMm> Settings::printOrigin(const QString& folder) const {
+    const QString key =
+        QStringLiteral("origin-") + QString::fromLatin1(QUrl::toPercentEncoding(folder)) + QStringLiteral("/mm");
+    const QStringList parts = m_file.value(key).toString().split(' ', Qt::SkipEmptyParts);
+    bool okX = false, okY = false;
+    const double x = parts.size() == 2 ? parts[0].toDouble(&okX) : 0,
+                 y = parts.size() == 2 ? parts[1].toDouble(&okY) : 0;
+    // Beyond a card's margins it is no origin a printer had.
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 20 || std::abs(y) > 20)
+        return std::nullopt;
+    return PointMm{x, y};
+}
+
+void Settings::setPrintOrigin(const QString& folder, PointMm origin) {
+    m_file.setValue(QStringLiteral("origin-") + QString::fromLatin1(QUrl::toPercentEncoding(folder)) +
+                        QStringLiteral("/mm"),
+                    QStringLiteral("%1 %2").arg(origin.x, 0, 'g', 10).arg(origin.y, 0, 'g', 10));
+}
+
 int Settings::deliveryDays() const {
     bool ok = false;
     const int days = m_file.value(QStringLiteral("deadline/deliveryDays")).toInt(&ok);

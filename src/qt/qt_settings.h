@@ -81,6 +81,11 @@ public:
     bool cropTold(const PrinterId& printer) const;
     void setCropTold(const PrinterId& printer);
 
+    // The printable origin (mm on the card) the profile in folder was last
+    // fitted or first printed for; none before its first print.
+    std::optional<PointMm> printOrigin(const QString& folder) const;
+    void setPrintOrigin(const QString& folder, PointMm origin);
+
     // Within 0 to kMaxDeliveryDays, else the default.
     int deliveryDays() const;
     void setDeliveryDays(int days);

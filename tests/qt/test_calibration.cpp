@@ -669,6 +669,54 @@ protected:
     std::unique_ptr<MainForm> form;
 };
 
+// Two printers whose printable origins lie 5 mm apart (Print to File with
+// 5 mm margins, then with none): the profile was first printed on the first,
+// so the second moves its print by the difference and every word lands
+// where it landed on the first. A fit on the second makes its origin the profile's.
+TEST_F(OffsetWindow, AnotherPrintersOriginMovesThePrintSoTheTextLandsAlike) {
+    const auto pageWithMargins = [](double mm) {
+        KeptPage page;
+        page.mediaKey = QPageSize(QPageSize::Postcard).key();
+        page.sizePt = QPageSize(QPageSize::Postcard).size(QPageSize::Point);
+        page.name = QPageSize(QPageSize::Postcard).name();
+        page.margins = KeptMargins{QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter};
+        Settings().setPage(kFile, page);
+    };
+    const auto words = [&](const char* event, const std::string& name) {
+        print(event, name);
+        const auto pages = test::readPdfWords(QString::fromStdString((folder / name).string()));
+        return pages.empty() ? std::vector<test::PdfWord>{} : pages[0].words;
+    };
+    pageWithMargins(5);
+    const auto first = words("BUTTON8_ON", "first.pdf");
+    ASSERT_GT(first.size(), 3u);
+    // Qt's engine puts the area at whole points: 14 pt.
+    const double origin = 14 / kPt;
+    const auto fixed = Settings().printOrigin(profileFolder());
+    ASSERT_TRUE(fixed) << "the first print fixes it";
+    EXPECT_NEAR(fixed->x, origin, 1e-6);
+    EXPECT_NEAR(fixed->y, origin, 1e-6);
+    pageWithMargins(0);
+    EXPECT_NEAR(printSetupFor(kFile).shift.x, origin, 1e-6);
+    EXPECT_NEAR(printSetupFor(kFile).shift.y, origin, 1e-6);
+    const auto second = words("BUTTON8_ON", "second.pdf");
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i].text.toStdString());
+        EXPECT_EQ(second[i].text, first[i].text);
+        EXPECT_NEAR(second[i].xMin, first[i].xMin, 0.1 * kPt);
+        EXPECT_NEAR(second[i].yMin, first[i].yMin, 0.1 * kPt);
+    }
+    // The preview of the second shows it so: its cells from the first's origin.
+    EXPECT_NEAR(cellOrigin(printTargetOf(printSetupFor(kFile))).x, origin, 1e-6);
+    // The same profile fitted on the second printer: from then on its origin counts.
+    Settings().setPrintOrigin(profileFolder(), printSetupFor(kFile).origin());
+    EXPECT_EQ(printSetupFor(kFile).shift, (PointMm{0, 0}));
+    const auto fitted = words("BUTTON8_ON", "fitted.pdf");
+    ASSERT_EQ(fitted.size(), first.size());
+    EXPECT_NEAR(fitted[0].xMin, first[0].xMin - 14, 0.1 * kPt) << "placed from its own origin";
+}
+
 TEST_F(OffsetWindow, BothSidesPrintMovedUntilTheOffsetIsZeroAgain) {
     // Print to File first, so that the menu's dialog is for the file.
     const test::PdfWord address0 = print("BUTTON8_ON", "a0.pdf"), message0 = print("BUTTON9_ON", "m0.pdf");
