@@ -9,6 +9,7 @@
 // - 応募予定 of 500 entries with a Gutenprint queue as the default.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -91,6 +92,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A notice after the print (a driver setting PENKO changed) is taken as read.
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                QMetaObject::invokeMethod(
+                    box, [box] { box->accept(); }, Qt::QueuedConnection);
         if (event->type() == QEvent::Show && shownNs < 0)
             if (auto* dialog = qobject_cast<QPrintDialog*>(watched)) {
                 shownNs = clock.nsecsElapsed();
@@ -217,6 +223,12 @@ void BM_OkToPressReturns(benchmark::State& state) {
     if (!press.started) {
         state.SkipWithError("the window did not start");
         return;
+    }
+    // The first print on a queue may tell of a setting PENKO changed there: not what is timed.
+    {
+        DialogAnswer first(true);
+        press.press(first);
+        press.w.platform.finishPrints();
     }
     std::vector<double> penko, floor;
     for (auto _ : state) {

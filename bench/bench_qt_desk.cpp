@@ -1,11 +1,17 @@
 // The desk: the 応募予定 list of a 500-entry full-auto file, a batch of
 // cards composed and written to one PDF per side, and 応募履歴 of 10,000
 // records.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
 
 #include "bench_support.h"
 #include "common/codec.h"
@@ -130,6 +136,75 @@ void BM_HistoryWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HistoryWindow)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the process, in bytes.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// RIREKI of n records, as BM_HistoryWindow writes them.
+std::filesystem::path writeHistory(const QTemporaryDir& dir, int n) {
+    const std::filesystem::path rireki = dir.filePath("RIREKI").toStdString();
+    std::ofstream out(rireki, std::ios::binary);
+    for (int i = 0; i < n; ++i)
+        out << "26/" << (i % 12 + 1) / 10 << (i % 12 + 1) % 10 << "/1" << i % 10 << ","
+            << sj("見本製菓株式会社　春のおやつクイズ係") << i % 50 << "," << sj("Ａ賞　お菓子の詰め合わせ") << ","
+            << (i % 7 == 0 ? sj("麦茶の\r\n氷が鳴って\r\n夏が来る") : sj("チョコレート")) << "\r\n";
+    return rireki;
+}
+
+// 応募履歴 of a million records: from reload() to the rows shown and drawn,
+// the memory the window then holds against the file's size, and how late a
+// 10 ms timer on the window's thread fires at worst meanwhile.
+void BM_HistoryWindowMillion(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::filesystem::path rireki = writeHistory(dir, static_cast<int>(state.range(0)));
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(rireki));
+    state.counters["file_MB"] = fileBytes / 1e6;
+    double worstLateMs = 0, memoryRatio = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = residentBytes();
+        auto w = std::make_unique<HistoryWindow>(rireki, nullptr);
+        w->show();
+        QElapsedTimer since;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        double late = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            late = std::max(late, static_cast<double>(since.nsecsElapsed()) / 1e6 - 10.0);
+            since.restart();
+        });
+        since.start();
+        tick.start(10);
+        w->reload();
+        while (w->model().rowCount() != state.range(0))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        benchmark::DoNotOptimize(w->grab());
+        tick.stop();
+        late = std::max(late, static_cast<double>(since.nsecsElapsed()) / 1e6 - 10.0);
+        state.PauseTiming();
+        worstLateMs = std::max(worstLateMs, late);
+        memoryRatio = std::max(memoryRatio, (residentBytes() - before) / fileBytes);
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_timer_late_ms"] = worstLateMs;
+    state.counters["memory_x_file"] = memoryRatio;
+}
+BENCHMARK(BM_HistoryWindowMillion)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The floor: the same file read and converted to UTF-8 once.
+void BM_HistoryFileReadOnce(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::filesystem::path rireki = writeHistory(dir, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec::toUtf8(readWholeFile(rireki)));
+}
+BENCHMARK(BM_HistoryFileReadOnce)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 } // namespace penko

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "common/codec.h"
+#include "common/error.h"
 #include "common/file_io.h"
 #include "desk/history_reader.h"
 #include "printing/history.h"
@@ -51,6 +52,20 @@ std::optional<std::string> batchQuestion(const std::vector<CardReasons>& cards) 
     return lines + sj("このまま印刷しますか？");
 }
 
+namespace {
+
+// "1 枚目（宛名）、2 枚目（宛名）", the first few, then how many more.
+std::string cardNames(const std::vector<CardReasons>& cards) {
+    std::string names;
+    for (size_t i = 0; i < cards.size() && i < kBatchQuestionLines; ++i)
+        names += (i ? sj("、") : "") + std::to_string(cards[i].number) + sj(" 枚目（") + cards[i].addressee + sj("）");
+    if (cards.size() > kBatchQuestionLines)
+        names += sj("ほか ") + std::to_string(cards.size() - kBatchQuestionLines) + sj(" 枚");
+    return names;
+}
+
+} // namespace
+
 PrintSide composeCard(const BatchCard& card, CardSide side, const PROFILE_REC_T& profile,
                       const AddressWriting& writing) {
     return sideLines(side, cardForm(card.entryText, card.fill).form, profile, writing);
@@ -79,23 +94,34 @@ BatchOutcome runBatch(Platform& platform, const CardContext& context, const std:
     // print, after the records of earlier prints.
     auto records = std::make_shared<std::vector<std::string>>();
     const std::filesystem::path rireki = historyFile(folder);
-    const auto write = [&platform, records, rireki] {
+    const auto write = [&platform, records, rireki, names = cardNames(reasons)] {
         if (records->empty())
             return;
-        std::unordered_set<std::string> already;
-        const HistoryFile history = HistoryFile::load(rireki);
-        for (size_t i = 0; i < history.size(); ++i)
-            if (history.isRecord(i))
-                already.insert(historyRecord(std::string(history.date(i)), std::string(history.organiser(i)),
-                                             std::string(history.prize(i)), history.answer(i)));
-        std::string append;
-        for (const std::string& record : *records)
-            if (already.insert(record).second)
-                append += record;
-        platform.setPointer(Pointer::Hourglass);
-        if (!append.empty())
-            appendRecord(rireki, append);
-        platform.setPointer(Pointer::Arrow);
+        try {
+            std::unordered_set<std::string> already;
+            const HistoryFile history = HistoryFile::load(rireki);
+            for (size_t i = 0; i < history.size(); ++i)
+                if (history.isRecord(i))
+                    already.insert(historyRecord(std::string(history.date(i)), std::string(history.organiser(i)),
+                                                 std::string(history.prize(i)), history.answer(i)));
+            std::string append;
+            for (const std::string& record : *records)
+                if (already.insert(record).second)
+                    append += record;
+            platform.setPointer(Pointer::Hourglass);
+            // The wait for another program's lock keeps the window painted.
+            if (!append.empty())
+                appendRecord(rireki, append, std::chrono::seconds(3),
+                             [&platform](std::chrono::milliseconds step) { platform.pause(step); });
+            platform.setPointer(Pointer::Arrow);
+        } catch (const Error& e) {
+            // The cards are on paper by now: the user must know which of
+            // them RIREKI does not hold, or they are sent twice.
+            throw Error(e.code(),
+                        sj("はがきは印刷しましたが、印刷記録（RIREKI）に記録できませんでした: ") + names + sj("。") +
+                            e.text(),
+                        e.where());
+        }
     };
     const std::string card = sj("まとめて印刷（") + std::to_string(cards.size()) + sj(" 枚）");
     const bool printed = runPrintAction(

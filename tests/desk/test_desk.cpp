@@ -319,6 +319,35 @@ TEST(BatchQuestion, OneLinePerCardWithAReasonThenTheQuestion) {
               sj("ほか 2 枚\r\nこのまま印刷しますか？"));
 }
 
+// A RIREKI that cannot take the records (here a folder in its place) after
+// the cards have gone to the printer: the error says they were printed and
+// names them, so that nobody prints them a second time.
+TEST_F(Desk, ABatchWhoseRecordsFailSaysWhichCardsWerePrinted) {
+    loadSample();
+    platform.date = {2026, 5, 8};
+    std::vector<BatchCard> cards = batchOrder(firstCards(2), false, 1);
+    for (BatchCard& c : cards)
+        c.fill = {sj("旅行券"), "", sj("作品")};
+    std::filesystem::create_directory(folder / "RIREKI");
+    dialogs().messageAnswers = {Answer::Yes};
+    platform.printerAnswers = {true};
+    try {
+        runBatch(platform, cardContext(), form->folder(), CardSide::Message, cards, platform.createPrintSurface());
+        ADD_FAILURE() << "the failed records were not reported";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text().rfind(sj("はがきは印刷しましたが、印刷記録（RIREKI）に記録できませんでした: 1 枚目（") +
+                                     cardReasons(cardContext(), cards[0], CardSide::Message).addressee +
+                                     sj("）、2 枚目（"),
+                                 0),
+                  0u)
+            << codec::toUtf8(e.text());
+        EXPECT_NE(e.text().find(sj("フォルダー")), std::string::npos) << codec::toUtf8(e.text());
+    }
+    EXPECT_TRUE(std::any_of(platform.printOps.begin(), platform.printOps.end(), [](const PrintOp& op) {
+        return op.kind == PrintOp::EndDocument;
+    })) << "the cards were printed";
+}
+
 // Before the print dialog, once: No prints nothing and writes no record; each
 // side names only its own button's reasons; a batch that lacks nothing prints
 // unasked.
