@@ -2,12 +2,16 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <optional>
 
 #include "qt/qt_card_guides.h"
 #include "qt/qt_card_preview.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_print_surface.h"
 #include "qt/qt_printer_offset.h"
+#include "qt/qt_settings.h"
+#include "qt/qt_sheet_photo.h"
+#include "qt/qt_window_menu.h"
 
 namespace penko {
 
@@ -48,6 +52,9 @@ std::vector<CardMenu::Item> CardMenu::items(CardSide side) {
              if (m_fit)
                  m_fit(side);
          }},
+        // Always the address side's sheet: only it has the boxes to read.
+        {QString::fromUtf8("試し印刷の写真から読む…"), true,
+         [this] { m_form.runAction("SHEET_PHOTO", [this] { readSheetPhoto(&m_platform.window()); }); }},
     };
 }
 
@@ -76,19 +83,29 @@ void CardMenu::preview(CardSide side) {
 
 void CardMenu::testSheet(CardSide side) {
     const bool zipBoxes = side == CardSide::Address;
-    const PageDecoration guides = [zipBoxes](QPainter& p, const PrintTarget& target, const QRectF& pageMm) {
+    std::optional<PointMm> printedWith;
+    const PageDecoration guides = [zipBoxes, &printedWith](QPainter& p, const PrintTarget& target,
+                                                           const QRectF& pageMm) {
         drawTestSheetGuides(p, target, zipBoxes, pageMm);
+        printedWith = PointMm{target.offsetRight, target.offsetDown};
     };
     // The sheet starts from the cards' setup, so it shows their offset; a
     // plain-paper choice made for it must not become the next card's page,
     // but the printer it went to is the one プリンターのずれ… opens on.
-    m_form.runAction("TEST_SHEET",
-                     [&] { m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), guides, false)); });
+    const bool printed = m_form.runAction(
+        "TEST_SHEET", [&] { m_form.printTestSheet(side, makeQtPrintSurface(&m_platform.window(), guides, false)); });
+    // A photo of this sheet is read against the offset it was printed with.
+    if (printed && printedWith && zipBoxes)
+        if (const std::optional<PrinterId> printer = Settings().lastPrinter())
+            Settings().setSheetPrinted(*printer, *printedWith);
 }
 
 CardMenu& installCardMenu(QtPlatform& platform, MainForm& form) {
     if (CardMenu* old = findCardMenu(platform.window()))
         delete old;
+    setWindowAction(platform.window(), WindowAction::SheetPhoto, [&platform, &form] {
+        form.runAction("SHEET_PHOTO", [&platform] { readSheetPhoto(&platform.window()); });
+    });
     return *new CardMenu(platform, form);
 }
 

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "printing/print_surface.h"
+#include "qt/qt_print_surface.h"
 
 namespace penko {
 
-// path in file-system bytes; face is the fixed-pitch face to print with.
-std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face = "IPAGothic");
+// path in file-system bytes; face is the fixed-pitch face to print with;
+// decorate draws what a test sheet adds around the side.
+std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face = "IPAGothic",
+                                                PageDecoration decorate = {});
 
 } // namespace penko

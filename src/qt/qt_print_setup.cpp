@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
-#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -93,23 +92,6 @@ void restorePrintSetup(QPrinter& printer, QueueMediaReading& media) {
     const PrinterId id = printerId(printer);
     applyPage(printer, pageFor(id, s.page(id), media));
 }
-
-// Properties measures the page in the units of the default locale's
-// country; a card is metric everywhere, and in inches the page settings round
-// margins to 0.01 in, so 8.5 pt confirmed unchanged would come back as 8.64 pt.
-class MetricPageSettings {
-public:
-    MetricPageSettings() {
-        if (m_was.measurementSystem() != QLocale::MetricSystem)
-            QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    }
-    ~MetricPageSettings() { QLocale::setDefault(m_was); }
-    MetricPageSettings(const MetricPageSettings&) = delete;
-    MetricPageSettings& operator=(const MetricPageSettings&) = delete;
-
-private:
-    QLocale m_was;
-};
 
 // Qt builds the page settings of Properties for each printer chosen in the
 // dialog, from the queue's default page. Each time they first show, this
@@ -267,12 +249,7 @@ bool execPrintDialog(QPrintDialog& dialog, PressSetup& press, bool keep) {
     // to File is what it selects.
     putBack(printer, press.setup());
     PageKeeper keeper(dialog, press.media());
-    bool accepted = false;
-    {
-        MetricPageSettings metric;
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!keeper.userConfirmedPage()) {
         if (printerId(printer) == press.setup().printer)

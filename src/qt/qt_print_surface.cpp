@@ -40,9 +40,10 @@ public:
         : CellSurface([this](int points) { return measure(points); }), m_owner(owner), m_keepSetup(keepSetup),
           m_face(std::move(face)), m_decorate(std::move(decorate)),
           m_press(press ? std::move(press) : std::make_shared<PressSetup>()), m_printer(&m_press->printer()) {}
-    QtPrintSurface(const QString& pdfPath, QString face)
+    QtPrintSurface(const QString& pdfPath, QString face, PageDecoration decorate)
         : CellSurface([this](int points) { return measure(points); }), m_face(std::move(face)),
-          m_pdf(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_printer(m_pdf.get()) {
+          m_decorate(std::move(decorate)), m_pdf(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+          m_printer(m_pdf.get()) {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(pdfPath);
         m_printer->setPageSize(QPageSize(QPageSize::Postcard));
@@ -256,8 +257,10 @@ std::unique_ptr<PRINT_SURFACE> makeQtPrintSurface(QWidget* owner, std::shared_pt
     return std::make_unique<QtPrintSurface>(owner, kPrintFace, std::move(press), PageDecoration{}, true);
 }
 
-std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face) {
-    return std::make_unique<QtPrintSurface>(QString::fromStdString(path), QString::fromStdString(face));
+std::unique_ptr<PRINT_SURFACE> makeQtPdfSurface(const std::string& path, const std::string& face,
+                                                PageDecoration decorate) {
+    return std::make_unique<QtPrintSurface>(QString::fromStdString(path), QString::fromStdString(face),
+                                            std::move(decorate));
 }
 
 } // namespace penko

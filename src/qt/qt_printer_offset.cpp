@@ -33,15 +33,7 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     // The offset belongs to one printer: the user picks which, starting on
     // the one the next print would use.
-    m_choice = new QComboBox(this);
-    m_choice->setObjectName(QStringLiteral("printerChoice"));
-    QStringList queues = QPrinterInfo::availablePrinterNames();
-    if (!printer.toFile && !printer.name.isEmpty() && !queues.contains(printer.name))
-        queues.prepend(printer.name);
-    for (const QString& queue : queues)
-        m_choice->addItem(queue, queue);
-    m_choice->addItem(printerCaption(PrinterId{true, {}}), QString());
-    m_choice->setCurrentIndex(printer.toFile ? m_choice->count() - 1 : std::max(0, m_choice->findData(printer.name)));
+    m_choice = makePrinterChoice(this, printer);
     auto* chooser = new QFormLayout;
     chooser->addRow(QStringLiteral("印刷先"), m_choice);
     layout->addLayout(chooser);
@@ -113,10 +105,25 @@ PrinterOffsetDialog::PrinterOffsetDialog(const PrinterId& printer, QWidget* pare
     m_right->setFocus();
 }
 
-PrinterId PrinterOffsetDialog::chosenPrinter() const {
-    const QString queue = m_choice->currentData().toString();
+QComboBox* makePrinterChoice(QWidget* parent, const PrinterId& printer) {
+    auto* choice = new QComboBox(parent);
+    choice->setObjectName(QStringLiteral("printerChoice"));
+    QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (!printer.toFile && !printer.name.isEmpty() && !queues.contains(printer.name))
+        queues.prepend(printer.name);
+    for (const QString& queue : queues)
+        choice->addItem(queue, queue);
+    choice->addItem(printerCaption(PrinterId{true, {}}), QString());
+    choice->setCurrentIndex(printer.toFile ? choice->count() - 1 : std::max(0, choice->findData(printer.name)));
+    return choice;
+}
+
+PrinterId chosenPrinter(const QComboBox& choice) {
+    const QString queue = choice.currentData().toString();
     return {queue.isEmpty(), queue};
 }
+
+PrinterId PrinterOffsetDialog::chosenPrinter() const { return penko::chosenPrinter(*m_choice); }
 
 // A reading belongs to the sheet of the printer it was taken for.
 void PrinterOffsetDialog::showOffsetOf(const PrinterId& id) {

@@ -14,6 +14,11 @@ class QLabel;
 
 namespace penko {
 
+// The queues and PDF ファイル to choose from, starting on printer (a queue
+// no longer there is still offered, first).
+QComboBox* makePrinterChoice(QWidget* parent, const PrinterId& printer);
+PrinterId chosenPrinter(const QComboBox& choice);
+
 class PrinterOffsetDialog : public QDialog {
     Q_OBJECT
 public:

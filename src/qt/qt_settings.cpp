@@ -192,6 +192,29 @@ int Settings::deliveryDays() const {
 
 void Settings::setDeliveryDays(int days) { m_file.setValue(QStringLiteral("deadline/deliveryDays"), days); }
 
+std::optional<PointMm> Settings::sheetOffset(const PrinterId& printer) const {
+    const QString group = printerGroup("sheet-", printer) + QLatin1Char('/');
+    if (!m_file.contains(group + QStringLiteral("rightMm")))
+        return std::nullopt;
+    return usableOffset({m_file.value(group + QStringLiteral("rightMm"), 0.0).toDouble(),
+                         m_file.value(group + QStringLiteral("downMm"), 0.0).toDouble()});
+}
+
+std::optional<PrinterId> Settings::lastSheetPrinter() const {
+    if (!m_file.contains(QStringLiteral("lastSheet/toFile")))
+        return std::nullopt;
+    return PrinterId{m_file.value(QStringLiteral("lastSheet/toFile")).toBool(),
+                     m_file.value(QStringLiteral("lastSheet/printer")).toString()};
+}
+
+void Settings::setSheetPrinted(const PrinterId& printer, PointMm offset) {
+    const QString group = printerGroup("sheet-", printer);
+    m_file.setValue(group + QStringLiteral("/rightMm"), offset.x);
+    m_file.setValue(group + QStringLiteral("/downMm"), offset.y);
+    m_file.setValue(QStringLiteral("lastSheet/toFile"), printer.toFile);
+    m_file.setValue(QStringLiteral("lastSheet/printer"), printer.name);
+}
+
 bool Settings::verticalAddress() const { return m_file.value(QStringLiteral("address/vertical"), false).toBool(); }
 
 void Settings::setVerticalAddress(bool vertical) { m_file.setValue(QStringLiteral("address/vertical"), vertical); }

@@ -66,6 +66,12 @@ public:
     PointMm offset(const PrinterId& printer) const;
     void setOffset(const PrinterId& printer, PointMm offset);
 
+    // The offset the last address-side test sheet to a printer was printed
+    // with, and the printer the last such sheet went to: a photo of the sheet
+    // is read against the offset it was printed with.
+    std::optional<PointMm> sheetOffset(const PrinterId& printer) const;
+    std::optional<PrinterId> lastSheetPrinter() const;
+    void setSheetPrinted(const PrinterId& printer, PointMm offset);
     // The margins read off the test sheet's edge scales and typed in for a
     // printer; none until some are. Each within 0 to kMaxMarginMm.
     std::optional<MarginsMm> margins(const PrinterId& printer) const;

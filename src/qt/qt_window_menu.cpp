@@ -11,9 +11,9 @@ namespace penko {
 namespace {
 
 constexpr std::array<const char*, kWindowActionCount> kCaptions = {
-    "プロファイル (p.CFG) の編集…", "応募予定とまとめて印刷…",  "応募履歴…",
-    "郵便番号から住所を入れる",     "住所から郵便番号を入れる", "郵便番号辞書…",
-    "印を付けて読み込む…",          "全自動ファイルに追加…",    "宛名を縦書きにする",
+    "プロファイル (p.CFG) の編集…", "応募予定とまとめて印刷…", "応募履歴…",           "郵便番号から住所を入れる",
+    "住所から郵便番号を入れる",     "郵便番号辞書…",           "印を付けて読み込む…", "全自動ファイルに追加…",
+    "宛名を縦書きにする",           "試し印刷の写真から読む…",
 };
 
 using K = BarItem::Kind;
@@ -42,6 +42,7 @@ constexpr BarItem kBarItems[] = {
     {BarMenu::Tools, K::Window, WindowAction::CodeFromAddress},
     {BarMenu::Tools, K::Window, WindowAction::PostalDictionary},
     {BarMenu::Tools, K::Window, WindowAction::MarkNotice},
+    {BarMenu::Tools, K::Window, WindowAction::SheetPhoto},
 
     {BarMenu::Help, K::Manual, {}, "使い方", "F1", nullptr, "manualAction"},
     {BarMenu::Help, K::About, {}, "バージョン情報", nullptr, nullptr, "aboutAction"},

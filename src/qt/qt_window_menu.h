@@ -22,8 +22,9 @@ enum class WindowAction {
     MarkNotice,       // 印を付けて読み込む…
     AppendToFullAuto, // 全自動ファイルに追加…
     VerticalAddress,  // 宛名を縦書きにする (a check item)
+    SheetPhoto,       // 試し印刷の写真から読む…
 };
-inline constexpr int kWindowActionCount = 9;
+inline constexpr int kWindowActionCount = 10;
 
 // The menu bar's menus, and what each shows, in order: one table, so an
 // item added to a menu is one row here.

@@ -26,11 +26,12 @@ contents)
     ./usr/share/penko/examples/zenjidou.txt ./usr/share/doc/penko/README.md \
     ./usr/share/doc/penko/README.en.md ./usr/share/doc/penko/docs/window.png \
     ./usr/share/doc/penko/docs/test_sheet.png \
-    ./usr/share/doc/penko/copyright ./usr/share/doc/penko/changelog.gz; do
+    ./usr/share/doc/penko/copyright ./usr/share/doc/penko/changelog.gz \
+    ./usr/lib/penko/modules/libpenko_photo.so; do
     grep -qxF "$f" <<<"$list" || fail "$f is not in the package"
   done
   # Nothing from the build tree or the tests, and the man page only compressed.
-  extra=$(grep -vE '^\./(usr/(bin/(penko)?|share/((applications|icons|man|metainfo|penko|doc)(/.*)?)?)?)?$' <<<"$list" || true)
+  extra=$(grep -vE '^\./(usr/(bin/(penko)?|lib/(penko/(modules/(libpenko_photo\.so)?)?)?|share/((applications|icons|man|metainfo|penko|doc)(/.*)?)?)?)?$' <<<"$list" || true)
   [ -z "$extra" ] || fail "unexpected files: $extra"
   ! grep -q 'penko\.1$' <<<"$list" || fail "an uncompressed man page"
   echo "$(wc -l <<<"$list") entries, all expected"
@@ -41,7 +42,8 @@ control)
   [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "Section"
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for d in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libgutenprint9 libc6; do
+  for d in fonts-ipafont-gothic qt6-qpa-plugins libqt6widgets6 libqt6printsupport6 libgutenprint9 libc6 \
+    libopencv-core406 libopencv-imgproc406; do
     grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d"
   done
   recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -122,7 +122,8 @@ protected:
 
 TEST_F(CardActions, RightButtonAndMenuKeyOpenTheCardMenuOnBothPrintButtons) {
     const QStringList items = {QString::fromUtf8("プレビュー…"), QString::fromUtf8("位置合わせ用の試し印刷…"),
-                               QString::fromUtf8("プリンターのずれ…"), QString::fromUtf8("位置の自動調整…")};
+                               QString::fromUtf8("プリンターのずれ…"), QString::fromUtf8("位置の自動調整…"),
+                               QString::fromUtf8("試し印刷の写真から読む…")};
     for (const char* name : {"BUTTON8", "BUTTON9"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(button(name)->toolTip().contains(QString::fromUtf8("右ボタン")));
@@ -302,8 +303,13 @@ TEST_F(CardActions, TestSheetPrintsTheSideWithItsGuidesAndLeavesNoHistory) {
     EXPECT_FALSE(std::filesystem::exists(folder / "RIREKI")) << "a test sheet is no card";
     // The sheet's printer is the last one, but its page is not the cards'.
     QSettings settings("PENKO", "penko");
-    EXPECT_EQ(settings.childGroups(), QStringList{"last"}) << "the cards' page stays as it was";
+    // The address side's sheet keeps the offset it was printed with, for a
+    // photo of it to be read against.
+    EXPECT_EQ(settings.childGroups(), (QStringList{"last", "lastSheet", "sheet-file"}))
+        << "the cards' page stays as it was";
     EXPECT_TRUE(settings.value("last/toFile").toBool());
+    EXPECT_TRUE(settings.value("lastSheet/toFile").toBool());
+    EXPECT_EQ(settings.value("sheet-file/rightMm").toDouble(), 0.0);
 }
 
 // Prints through MainForm onto PDF files, as the buttons do.

@@ -233,7 +233,7 @@ TEST_F(CardFitWindow, TheCardMenuOpensTheDialogWithItsPreview) {
                 return;
             timer->deleteLater();
             timer->stop();
-            ASSERT_EQ(menu->actions().size(), 4);
+            ASSERT_EQ(menu->actions().size(), 5);
             EXPECT_TRUE(menu->actions()[3]->isEnabled());
             menu->setActiveAction(menu->actions()[3]);
             QTest::keyClick(menu, Qt::Key_Return);

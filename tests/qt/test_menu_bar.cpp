@@ -59,7 +59,7 @@ TEST_F(MenuBar, MenusInTheOrderAUserWorks) {
          u("応募予定とまとめて印刷…"), u("応募履歴…"), u("全自動ファイルに追加…"), "-", u("終了")},
         {u("表印字\tCtrl+P"), u("裏印字\tCtrl+Shift+P"), "-", u("表面（表印字）"), u("裏面（裏印字）")},
         {u("宛名を縦書きにする"), "-", u("プロファイル (p.CFG) の編集…"), u("郵便番号から住所を入れる"),
-         u("住所から郵便番号を入れる"), u("郵便番号辞書…"), u("印を付けて読み込む…")},
+         u("住所から郵便番号を入れる"), u("郵便番号辞書…"), u("印を付けて読み込む…"), u("試し印刷の写真から読む…")},
         {u("使い方\tF1"), u("バージョン情報")},
     };
     for (int i = 0; i < 4; ++i)
@@ -77,7 +77,7 @@ TEST_F(MenuBar, MenusInTheOrderAUserWorks) {
     ASSERT_NE(front, nullptr);
     emit front->aboutToShow();
     EXPECT_EQ(shown(front), (QStringList{u("プレビュー…"), u("位置合わせ用の試し印刷…"), u("プリンターのずれ…"),
-                                         u("位置の自動調整…")}));
+                                         u("位置の自動調整…"), u("試し印刷の写真から読む…")}));
 }
 
 // Each item that stands for a button presses it, from the menu and from its

@@ -308,7 +308,8 @@ const QStringList kWindowItems = {u(kItem),
                                   u("郵便番号辞書…"),
                                   u("印を付けて読み込む…"),
                                   u("全自動ファイルに追加…"),
-                                  u("宛名を縦書きにする")};
+                                  u("宛名を縦書きにする"),
+                                  u("試し印刷の写真から読む…")};
 
 TEST_F(WindowMenu, LabelsAndBackgroundOfferTheEditorAndEditsKeepTheirOwnMenu) {
     QWidget* label = platform.window().widget("TEXT8");
