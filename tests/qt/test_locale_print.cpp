@@ -131,8 +131,9 @@ TEST(LocalePrint, EachPrintOfTheProgramReachesTheSpoolerUnderEveryLocale) {
             for (const auto& w : pages[0].words)
                 printed += w.text;
             printed = squeezed(printed);
-            for (const QString& text : step.texts)
+            for (const QString& text : step.texts) {
                 EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " not in " << printed.toStdString();
+            }
             if (step.extra) {
                 EXPECT_TRUE(printed.contains(QString::fromUtf8(step.extra))) << printed.toStdString();
             }
