@@ -46,9 +46,14 @@ private:
 } // namespace
 
 QtEditControl::QtEditControl(QLineEdit* line, bool storeOnly) : m_line(line), m_storeOnly(storeOnly) {
-    QObject::connect(line, &QLineEdit::textChanged, line, [this] { userEdited(); });
-    new FocusWatch(
+    m_edited = QObject::connect(line, &QLineEdit::textChanged, line, [this] { userEdited(); });
+    m_focusWatch = new FocusWatch(
         line, [this] { rememberSelection(); }, [this] { m_lineSelection.reset(); });
+}
+
+QtEditControl::~QtEditControl() {
+    QObject::disconnect(m_edited);
+    delete m_focusWatch.data();
 }
 
 void QtEditControl::rememberSelection() {
@@ -59,7 +64,7 @@ void QtEditControl::rememberSelection() {
 }
 
 QtEditControl::QtEditControl(QPlainTextEdit* multi, bool storeOnly) : m_multi(multi), m_storeOnly(storeOnly) {
-    QObject::connect(multi, &QPlainTextEdit::textChanged, multi, [this] { userEdited(); });
+    m_edited = QObject::connect(multi, &QPlainTextEdit::textChanged, multi, [this] { userEdited(); });
 }
 
 QWidget* QtEditControl::widget() const { return m_line ? static_cast<QWidget*>(m_line) : m_multi; }

@@ -3,7 +3,9 @@
 // common/platform.h on Qt widgets.
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,9 @@ class QtEditControl : public Control {
 public:
     QtEditControl(QLineEdit* line, bool storeOnly);
     QtEditControl(QPlainTextEdit* multi, bool storeOnly);
+    // The edit may outlive its control while the window is taken down:
+    // nothing of the edit may call back into a control that is gone.
+    ~QtEditControl() override;
     void show() override;
     bool isVisible() const override;
     void copySelection() override;
@@ -61,6 +66,8 @@ private:
     bool m_storeOnly; // EDIT10, EDIT11: text stores that never appear
     bool m_setting = false;
     std::optional<std::string> m_bytes;
+    QMetaObject::Connection m_edited;
+    QPointer<QObject> m_focusWatch;
 };
 
 class QtLabelControl : public Control {
