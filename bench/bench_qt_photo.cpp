@@ -20,18 +20,18 @@ const QString& photoPath() {
         const QImage sheet = test::addressTestSheet600(folder.path(), &why);
         if (sheet.isNull())
             qFatal("%s", qPrintable(why));
-        test::SheetPictureSpec spec;
-        spec.printOffset = {1.5, -1.0};
-        spec.photo = true;
-        spec.rotationDeg = 12;
-        spec.slant = 0.1;
-        spec.blurMm = 0.25;
-        spec.light = 0.3;
-        spec.noise = 5;
-        spec.jpegQuality = 80;
+        test::SheetShot shot;
+        shot.printOffset = {1.5, -1.0};
+        shot.photo = true;
+        shot.rotationDeg = 12;
+        shot.slant = 0.1;
+        shot.blurMm = 0.25;
+        shot.light = 0.3;
+        shot.noise = 5;
+        shot.jpegQuality = 80;
         const QString p = folder.filePath("photo.jpg");
         QFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(test::sheetPicture(sheet, spec)) <= 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(test::sheetPicture(sheet, shot)) <= 0)
             qFatal("cannot write %s", qPrintable(p));
         return p;
     }();

@@ -123,19 +123,19 @@ QImage addressTestSheet600(const QString& folder, QString* why) {
     return sheet.convertToFormat(QImage::Format_RGB32);
 }
 
-QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
-    std::mt19937 random(spec.seed);
-    QImage card = blankCard(spec.boxShift, spec.redBoxes);
-    if (spec.marks) {
+QByteArray sheetPicture(const QImage& sheet600, const SheetShot& shot) {
+    std::mt19937 random(shot.seed);
+    QImage card = blankCard(shot.boxShift, shot.redBoxes);
+    if (shot.marks) {
         // Ink darkens the paper: the sheet multiplies onto the card.
         QPainter p(&card);
         // What the printer does not reach stays paper.
         QImage page = sheet600;
         {
             QPainter clip(&page);
-            const QRectF reach(spec.marginLeft * kDpi600, spec.marginTop * kDpi600,
-                               (kCardWidthMm - spec.marginLeft - spec.marginRight) * kDpi600,
-                               (kCardHeightMm - spec.marginTop - spec.marginBottom) * kDpi600);
+            const QRectF reach(shot.marginLeft * kDpi600, shot.marginTop * kDpi600,
+                               (kCardWidthMm - shot.marginLeft - shot.marginRight) * kDpi600,
+                               (kCardHeightMm - shot.marginTop - shot.marginBottom) * kDpi600);
             QPainterPath outside;
             outside.addRect(QRectF(page.rect()));
             QPainterPath inside;
@@ -143,25 +143,25 @@ QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
             clip.fillPath(outside.subtracted(inside), Qt::white);
         }
         p.setCompositionMode(QPainter::CompositionMode_Multiply);
-        p.drawImage(QPointF(spec.printOffset.x * kDpi600, spec.printOffset.y * kDpi600), page);
+        p.drawImage(QPointF(shot.printOffset.x * kDpi600, shot.printOffset.y * kDpi600), page);
     }
 
     // The scene: a 300 dpi scan with the lid open, or a 4000 x 3000 photo on a table.
-    const double pxPerMm = spec.photo ? 2350.0 / kCardHeightMm : 300 / 25.4;
-    const QSize size = spec.photo ? QSize(4000, 3000) : QSize(int(118 * 300 / 25.4), int(166 * 300 / 25.4));
+    const double pxPerMm = shot.photo ? 2350.0 / kCardHeightMm : 300 / 25.4;
+    const QSize size = shot.photo ? QSize(4000, 3000) : QSize(int(118 * 300 / 25.4), int(166 * 300 / 25.4));
     QImage scene(size, QImage::Format_RGB32);
-    scene.fill(spec.photo ? QColor(118, 86, 62) : QColor(46, 46, 48));
+    scene.fill(shot.photo ? QColor(118, 86, 62) : QColor(46, 46, 48));
     card = card.scaled(int(kCardWidthMm * pxPerMm), int(kCardHeightMm * pxPerMm), Qt::IgnoreAspectRatio,
                        Qt::SmoothTransformation);
     const double w = card.width(), h = card.height();
     std::uniform_real_distribution<double> jitter(-1, 1);
-    const QPointF centre(size.width() / 2.0 + jitter(random) * (spec.photo ? 250 : 40),
-                         size.height() / 2.0 + jitter(random) * (spec.photo ? 120 : 40));
+    const QPointF centre(size.width() / 2.0 + jitter(random) * (shot.photo ? 250 : 40),
+                         size.height() / 2.0 + jitter(random) * (shot.photo ? 120 : 40));
     // The far (top) edge shorter by slant: the camera leans over the card.
-    QPolygonF corners({QPointF(-w / 2 * (1 - spec.slant), -h / 2), QPointF(w / 2 * (1 - spec.slant), -h / 2),
+    QPolygonF corners({QPointF(-w / 2 * (1 - shot.slant), -h / 2), QPointF(w / 2 * (1 - shot.slant), -h / 2),
                        QPointF(w / 2, h / 2), QPointF(-w / 2, h / 2)});
     QTransform turn;
-    turn.rotate(spec.rotationDeg);
+    turn.rotate(shot.rotationDeg);
     corners = turn.map(corners).translated(centre);
     QTransform t;
     if (!QTransform::quadToQuad(QPolygonF({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}), corners, t))
@@ -171,19 +171,19 @@ QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setRenderHint(QPainter::Antialiasing);
         p.setTransform(t);
-        if (spec.card)
+        if (shot.card)
             p.drawImage(0, 0, card);
     }
-    blur(scene, int(std::lround(spec.blurMm * pxPerMm / 2)));
+    blur(scene, int(std::lround(shot.blurMm * pxPerMm / 2)));
 
     // Uneven light across the picture, and the sensor's noise.
     // Noise drawn from a table of normal values, indexed by a cheap generator:
     // twelve million pixels would take seconds through std::normal_distribution.
-    std::normal_distribution<double> grain(0, spec.noise);
+    std::normal_distribution<double> grain(0, shot.noise);
     std::vector<int> noise(1 << 16);
     for (int& n : noise)
-        n = spec.noise > 0 ? int(std::lround(grain(random))) : 0;
-    std::uint32_t state = spec.seed * 2654435761u + 1;
+        n = shot.noise > 0 ? int(std::lround(grain(random))) : 0;
+    std::uint32_t state = shot.seed * 2654435761u + 1;
     const double angle = jitter(random) * M_PI;
     const double dx = std::cos(angle), dy = std::sin(angle);
     const double span = std::abs(dx) * size.width() + std::abs(dy) * size.height();
@@ -191,7 +191,7 @@ QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
     for (int y = 0; y < size.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(scene.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int shade = int(256 * (1 - spec.light * ((dx * x + dy * y - start) / span)));
+            const int shade = int(256 * (1 - shot.light * ((dx * x + dy * y - start) / span)));
             auto level = [&](int v) {
                 state ^= state << 13;
                 state ^= state >> 17;
@@ -206,7 +206,7 @@ QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(spec.jpegQuality);
+    writer.setQuality(shot.jpegQuality);
     writer.write(scene);
     return bytes;
 }

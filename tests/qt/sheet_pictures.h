@@ -12,7 +12,7 @@
 
 namespace penko::test {
 
-struct SheetPictureSpec {
+struct SheetShot {
     PointMm printOffset; // where the printer put the sheet, right and down
     PointMm boxShift;    // where the card's maker put its boxes
     bool photo = false;  // a 12-megapixel photo, else a 300 dpi scan
@@ -34,6 +34,6 @@ struct SheetPictureSpec {
 // 600 dpi (a 100 x 148 mm page). Empty (with the reason in why) on failure.
 QImage addressTestSheet600(const QString& folder, QString* why);
 // The picture file's bytes (JPEG).
-QByteArray sheetPicture(const QImage& sheet600, const SheetPictureSpec& spec);
+QByteArray sheetPicture(const QImage& sheet600, const SheetShot& shot);
 
 } // namespace penko::test

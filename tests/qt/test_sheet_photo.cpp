@@ -69,18 +69,18 @@ void expectRows(const std::vector<Row>& rows, bool photo, double tolerance,
     unsigned seed = photo ? 1000 : 2000;
     double worst = 0;
     for (const Row& r : rows) {
-        test::SheetPictureSpec spec;
-        spec.printOffset = {r.printX, r.printY};
-        spec.boxShift = {r.boxX, r.boxY};
-        spec.photo = photo;
-        spec.rotationDeg = r.rotation;
-        spec.slant = r.slant;
-        spec.blurMm = r.blurMm;
-        spec.light = r.light;
-        spec.noise = r.noise;
-        spec.jpegQuality = r.quality;
-        spec.seed = ++seed;
-        const photo::Reading reading = measure(test::sheetPicture(sheet, spec));
+        test::SheetShot shot;
+        shot.printOffset = {r.printX, r.printY};
+        shot.boxShift = {r.boxX, r.boxY};
+        shot.photo = photo;
+        shot.rotationDeg = r.rotation;
+        shot.slant = r.slant;
+        shot.blurMm = r.blurMm;
+        shot.light = r.light;
+        shot.noise = r.noise;
+        shot.jpegQuality = r.quality;
+        shot.seed = ++seed;
+        const photo::Reading reading = measure(test::sheetPicture(sheet, shot));
         SCOPED_TRACE(testing::Message() << "print " << r.printX << "," << r.printY << " boxes " << r.boxX << ","
                                         << r.boxY << " turned " << r.rotation);
         ASSERT_EQ(reading.failure, photo::Failure::None)
@@ -141,17 +141,17 @@ TEST_F(SheetPhoto, APictureWithoutCardBoxesOrMarksIsRefusedSayingWhich) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        test::SheetPictureSpec spec;
-        spec.photo = true;
-        spec.rotationDeg = 7;
-        spec.slant = 0.08;
-        spec.blurMm = 0.2;
-        spec.light = 0.3;
-        spec.noise = 5;
-        spec.redBoxes = row.redBoxes;
-        spec.marks = row.marks;
-        spec.card = row.card;
-        const photo::Reading r = measure(test::sheetPicture(*s_sheet, spec));
+        test::SheetShot shot;
+        shot.photo = true;
+        shot.rotationDeg = 7;
+        shot.slant = 0.08;
+        shot.blurMm = 0.2;
+        shot.light = 0.3;
+        shot.noise = 5;
+        shot.redBoxes = row.redBoxes;
+        shot.marks = row.marks;
+        shot.card = row.card;
+        const photo::Reading r = measure(test::sheetPicture(*s_sheet, shot));
         EXPECT_EQ(r.failure, row.failure);
         EXPECT_TRUE(sheetFailureText(r.failure).contains(QString::fromUtf8("撮り直してください")));
     }
@@ -164,8 +164,8 @@ TEST_F(SheetPhoto, APictureWithoutCardBoxesOrMarksIsRefusedSayingWhich) {
 // A file that cannot be a usable picture is refused before it is measured,
 // a huge one before it is decoded.
 TEST_F(SheetPhoto, FilesThatAreNoUsablePictureAreRefusedFromTheirBytes) {
-    test::SheetPictureSpec spec;
-    const QByteArray jpeg = test::sheetPicture(*s_sheet, spec);
+    test::SheetShot shot;
+    const QByteArray jpeg = test::sheetPicture(*s_sheet, shot);
     QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
     for (quint32 side : {30000u, 30000u})
         for (int shift : {24, 16, 8, 0})
@@ -222,10 +222,10 @@ TEST_F(SheetPhoto, TheItemShowsTheReadingAndOkAddsItToTheSheetsOffset) {
     } rows[] = {{"cancelled", true, false}, {"not a card", false, true}, {"accepted", true, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        test::SheetPictureSpec spec;
-        spec.printOffset = {1.2, 0.8};
-        spec.card = row.card;
-        const QByteArray jpeg = test::sheetPicture(*s_sheet, spec);
+        test::SheetShot shot;
+        shot.printOffset = {1.2, 0.8};
+        shot.card = row.card;
+        const QByteArray jpeg = test::sheetPicture(*s_sheet, shot);
         QFile f(QString::fromStdString((w.folder.path() / "sheet.jpg").string()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(jpeg);
@@ -283,22 +283,22 @@ TEST_F(SheetPhoto, TheEdgeScalesGiveThePrintersMargins) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << (row.photo ? "photo" : "scan") << " print " << row.printX << ","
                                         << row.printY);
-        test::SheetPictureSpec spec;
-        spec.photo = row.photo;
-        spec.printOffset = {row.printX, row.printY};
-        spec.marginTop = row.top;
-        spec.marginBottom = row.bottom;
-        spec.marginLeft = row.left;
-        spec.marginRight = row.right;
+        test::SheetShot shot;
+        shot.photo = row.photo;
+        shot.printOffset = {row.printX, row.printY};
+        shot.marginTop = row.top;
+        shot.marginBottom = row.bottom;
+        shot.marginLeft = row.left;
+        shot.marginRight = row.right;
         if (row.photo) {
-            spec.rotationDeg = 9;
-            spec.slant = 0.08;
-            spec.blurMm = 0.2;
-            spec.light = 0.25;
-            spec.noise = 5;
-            spec.jpegQuality = 85;
+            shot.rotationDeg = 9;
+            shot.slant = 0.08;
+            shot.blurMm = 0.2;
+            shot.light = 0.25;
+            shot.noise = 5;
+            shot.jpegQuality = 85;
         }
-        const photo::Reading r = measure(test::sheetPicture(*s_sheet, spec));
+        const photo::Reading r = measure(test::sheetPicture(*s_sheet, shot));
         ASSERT_EQ(r.failure, photo::Failure::None);
         const auto m = sheetMargins(r, {0, 0});
         ASSERT_TRUE(m.has_value());
