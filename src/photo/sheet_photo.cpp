@@ -63,7 +63,6 @@ std::vector<cv::Point2d> findCardQuad(const cv::Mat& rgb) {
         if (cv::contourArea(quad) > area * 1.15)
             continue;
         // Each side refined by a line through the outline's points near it.
-        std::vector<cv::Point2d> lines[4];
         std::vector<cv::Vec4f> fitted(4);
         bool ok = true;
         for (int side = 0; side < 4 && ok; ++side) {

@@ -92,8 +92,8 @@ QImage loadSheetPicture(const QString& path) {
                                    .arg(header.height));
     if (file.size() > 512LL * 1024 * 1024)
         refuse(ErrOutOfMemory, QStringLiteral("写真のファイルが大きすぎます。"));
-    file.seek(0);
-    const QByteArray bytes = file.readAll();
+    // The header's bytes are already read: the rest follows them.
+    const QByteArray bytes = head + file.readAll();
     if (header.kind == photo::PictureKind::Jpeg && !jpegIsWhole(bytes))
         refuse(ErrInputPastEnd, QStringLiteral("写真のファイルが途中で切れています。もう一度コピーしてください。"));
     QBuffer buffer;
