@@ -820,6 +820,14 @@ std::vector<Place> Index::places(uint32_t code, bool newNames) const {
     return out;
 }
 
+std::optional<std::string_view> Index::afterPref(std::string_view s, int pref) const {
+    size_t length = 0;
+    const int found = prefAt(s, length);
+    if (found >= 0 && found != pref)
+        return std::nullopt;
+    return s.substr(length);
+}
+
 int Index::prefAt(std::string_view s, size_t& length) const {
     for (int i = 0; i < 47; ++i)
         if (startsWith(s, m_prefNorm[static_cast<size_t>(i)])) {
@@ -840,16 +848,6 @@ bool Index::cityAt(std::string_view& rest, const City& c, bool wardToo) const {
     return false;
 }
 
-bool Index::townAt(std::string_view rest, const City& c, std::string_view town) const {
-    if (startsWith(rest, town))
-        return true;
-    if (c.kyoto)
-        for (size_t p : kyotoTownStarts(rest))
-            if (startsWith(rest.substr(p), town))
-                return true;
-    return false;
-}
-
 bool Index::businessAt(uint32_t b, const AddressText& address) const {
     const std::string own = normaliseAddress(get(m_businesses[b].address));
     std::string_view ownNumbers;
@@ -863,12 +861,10 @@ bool Index::businessAt(uint32_t b, const AddressText& address) const {
         const uint32_t i = m.areas.front();
         const City& c = m_cities[m_areas[i].city];
         const std::string_view town = matchTown(i);
-        std::string_view rest = address.joined;
-        size_t prefLen = 0;
-        const int pref = prefAt(rest, prefLen);
-        if (pref >= 0 && pref != c.pref)
+        const std::optional<std::string_view> afterPrefecture = afterPref(address.joined, c.pref);
+        if (!afterPrefecture)
             return false;
-        rest.remove_prefix(prefLen);
+        std::string_view rest = *afterPrefecture;
         if (!cityAt(rest, c, true) && town.empty())
             return false;
         std::vector<size_t> starts{0};
@@ -951,12 +947,10 @@ bool Index::fitsArea(uint32_t i, const AddressText& address, bool singleCity) co
     const Area& a = m_areas[i];
     const City& c = m_cities[a.city];
     const std::string_view town = matchTown(i);
-    std::string_view rest = address.joined;
-    size_t prefLen = 0;
-    const int pref = prefAt(rest, prefLen);
-    if (pref >= 0 && pref != c.pref)
+    const std::optional<std::string_view> afterPrefecture = afterPref(address.joined, c.pref);
+    if (!afterPrefecture)
         return false;
-    rest.remove_prefix(prefLen);
+    std::string_view rest = *afterPrefecture;
     std::string_view after = rest;
     bool city = cityAt(after, c, singleCity);
     for (size_t r = 0; !city && r < m_renames.size(); ++r) {

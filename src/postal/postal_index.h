@@ -4,6 +4,7 @@
 // search from an address to its codes. Texts are UTF-8.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -141,7 +142,6 @@ private:
     // The city's id, made (its texts appended to extra) when it is new.
     uint32_t cityOf(int pref, std::string_view raw, std::string& extra);
     bool cityAt(std::string_view& rest, const City& c, bool wardToo) const;
-    bool townAt(std::string_view rest, const City& c, std::string_view town) const;
     bool fitsArea(uint32_t area, const AddressText& address, bool singleCity) const;
     bool businessAt(uint32_t business, const AddressText& address) const;
     bool townFits(uint32_t area, std::string_view rest, std::string_view tail) const;
@@ -158,6 +158,8 @@ private:
     std::pair<size_t, size_t> areaRange(uint32_t code) const;
     std::pair<size_t, size_t> businessRange(uint32_t code) const;
     int prefAt(std::string_view normalised, size_t& length) const;
+    // The address without its prefecture; none when another prefecture begins it.
+    std::optional<std::string_view> afterPref(std::string_view normalised, int pref) const;
 
     std::string m_pool;
     std::vector<Pending> m_pending;

@@ -88,17 +88,16 @@ namespace {
 
 // The proposal for MEDIT's text, checked by the user: the marked text, or
 // nothing when the text already had marks (said so) or the check was cancelled.
-std::optional<std::string> proposeAndCheck(QtPlatform& platform, MainForm& form, const std::string& caption) {
-    Control* medit = platform.control("MEDIT");
-    // Destinations the dictionary rejects are never proposed; without one,
-    // nothing is checked.
+// The marks proposed for text, judged with the form's dictionary: a
+// destination it rejects is never proposed; without one, nothing is checked.
+NoticeProposal proposalFor(MainForm& form, std::string_view text) {
     const auto& dictionary = form.postalDictionary();
     const std::unique_ptr<PostalCheck> postal = postalCheckOf(dictionary ? dictionary->index() : nullptr);
-    const NoticeProposal proposal = proposeMarks(medit->text(), postal.get());
-    if (proposal.alreadyMarked) {
-        platform.dialogs().messageBox(caption, alreadyMarkedMessage(), Buttons::Ok, Icon::Information);
-        return std::nullopt;
-    }
+    return proposeMarks(text, postal.get());
+}
+
+// The proposal shown in 印の確認: the marked text, or none when cancelled.
+std::optional<std::string> checkMarks(QtPlatform& platform, const NoticeProposal& proposal) {
     MarkCheckDialog dialog(proposal, &platform.window());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -115,7 +114,12 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
     setWindowAction(window, WindowAction::MarkNotice, [&platform, &form] {
         const std::string caption = sj("印を付けて読み込む");
         form.runAction(caption, [&] {
-            const auto marked = proposeAndCheck(platform, form, caption);
+            const NoticeProposal proposal = proposalFor(form, platform.control("MEDIT")->text());
+            if (proposal.alreadyMarked) {
+                platform.dialogs().messageBox(caption, alreadyMarkedMessage(), Buttons::Ok, Icon::Information);
+                return;
+            }
+            const auto marked = checkMarks(platform, proposal);
             if (!marked)
                 return;
             // As 自動読込 does with an entry: into MEDIT, then the filling.
@@ -128,8 +132,9 @@ void installNoticeActions(QtPlatform& platform, MainForm& form) {
         form.runAction(caption, [&] {
             Control* medit = platform.control("MEDIT");
             std::string text = medit->text();
-            if (!hasWorkingMarks(text)) {
-                const auto marked = proposeAndCheck(platform, form, caption);
+            // A text already marked is added as it stands; else it is marked first.
+            if (const NoticeProposal proposal = proposalFor(form, text); !proposal.alreadyMarked) {
+                const auto marked = checkMarks(platform, proposal);
                 if (!marked)
                     return;
                 text = *marked;
