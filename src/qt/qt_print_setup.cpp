@@ -129,7 +129,7 @@ private:
         if (printers == nullptr)
             return;
         const QString name = printers->currentText();
-        const bool toFile = QPrinterInfo::printerInfo(name).isNull(); // "Print to File (PDF)"
+        const bool toFile = m_media.info(name).isNull(); // "Print to File (PDF)"
         const PrinterId id{toFile, toFile ? QString() : name};
         const auto page = pageFor(id, Settings().page(id), m_media);
         if (!page)

@@ -96,9 +96,9 @@ PrintTarget printTargetOf(const PrintSetup& setup) {
 }
 
 QString printerLabel(const PrintSetup& setup) {
-    const QString where = !setup.printer.toFile      ? setup.printer.name
-                          : setup.fileName.isEmpty() ? QString::fromUtf8("PDF ファイル")
-                                                     : QString::fromUtf8("PDF ファイル %1").arg(setup.fileName);
+    const QString where = setup.printer.toFile && !setup.fileName.isEmpty()
+                              ? printerCaption(setup.printer) + QLatin1Char(' ') + setup.fileName
+                              : printerCaption(setup.printer);
     const QString orientation =
         setup.layout.orientation() == QPageLayout::Landscape ? QString::fromUtf8("横") : QString::fromUtf8("縦");
     QString label =
