@@ -314,8 +314,6 @@ TEST(PrintSurface, ExamplePostalCodeFallsIntoTheCardsBoxes) {
         EXPECT_LT(cx, boxLeft[k] + 5.7) << "digit " << k + 1;
         EXPECT_GT(cy, 12.0) << "digit " << k + 1;
         EXPECT_LT(cy, 20.0) << "digit " << k + 1;
-        std::printf("digit %d centre %.2f mm (box centre %.2f), %.2f mm (box centre 16.00)\n", k + 1, cx,
-                    boxLeft[k] + 2.85, cy);
         ++k;
     }
     EXPECT_EQ(k, 7);

@@ -282,6 +282,7 @@ TEST(VerticalChoice, TheCheckItemIsRemembered) {
         test::SampleWindow w;
         ASSERT_TRUE(w.start());
         QAction* item = windowAction(w.platform.window(), WindowAction::VerticalAddress);
+        ASSERT_TRUE(item);
         EXPECT_TRUE(item->isChecked());
         EXPECT_TRUE(w.platform.verticalAddress());
         ASSERT_TRUE(w.platform.columnShaper());
